@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs what texforge and OrvexMessage need to build and test, from Debian's
+# archive only. Run as root on Debian 12.
+set -euo pipefail
+what="${1:-build}"   # build | test
+
+packages=(cmake make g++ pkg-config)
+if [ "$what" = test ]; then
+  packages+=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev zlib1g-dev)
+fi
+
+export DEBIAN_FRONTEND=noninteractive
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ "${#missing[@]}" -gt 0 ]; then
+  apt-get update
+  apt-get install -y --no-install-recommends "${missing[@]}"
+fi

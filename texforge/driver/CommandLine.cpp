@@ -1,0 +1,132 @@
+#include "driver/CommandLine.h"
+
+#include "driver/Combine.h"
+#include "driver/FolderScan.h"
+#include "driver/Settings.h"
+#include "driver/SizeLimits.h"
+#include "platform/Platform.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+constexpr int kSlots = 5;
+
+struct Arguments {
+    bool combine = false;
+    const char* slots[kSlots] = {};
+    int count = 0;
+};
+
+[[noreturn]] void ExitWithUsage(int argc, char** argv)
+{
+    std::printf("Arguments used:\n");
+    for (int i = 1; i < argc; ++i)
+        std::printf("'%s'\n", argv[i]);
+    std::printf("Usage:\ttexforge [saveoptions] <source> [<destination>]\n");
+    std::printf("or\t texforge -combine [saveoptions] [options] <source1> <source2> <source3> <source4> "
+                "<destination>\n");
+    std::printf("\n");
+    std::printf("SaveOptions:\t-size=<n>\n");
+    std::printf("\n");
+    std::printf("Options:\t-xborder=<bordersize> (0<bordersize<0.5, default 0.125)\n");
+    std::printf("\t-yborder=<bordersize>\n");
+    std::printf("\t-mask=<maskname>\n");
+    std::printf("\t-water=<watername>\n");
+    std::exit(1);
+}
+
+// When text begins with prefix (letter case ignored), the rest of it; else null.
+const char* AfterPrefix(const char* text, const char* prefix)
+{
+    for (; *prefix; ++text, ++prefix) {
+        if (std::tolower(static_cast<unsigned char>(*text)) != std::tolower(static_cast<unsigned char>(*prefix)))
+            return nullptr;
+    }
+    return text;
+}
+
+// Option values convert like the C library's number parsing: leading white
+// space skipped, stop at the first character that cannot belong, 0 when
+// nothing converts.
+bool ApplyOption(const char* option, Arguments& arguments)
+{
+    const char* value = nullptr;
+    if ((value = AfterPrefix(option, "combine")) != nullptr && *value == '\0') {
+        arguments.combine = true;
+    } else if ((value = AfterPrefix(option, "xborder=")) != nullptr) {
+        settings.xBorder = std::strtof(value, nullptr);
+    } else if ((value = AfterPrefix(option, "yborder=")) != nullptr) {
+        settings.yBorder = std::strtof(value, nullptr);
+    } else if ((value = AfterPrefix(option, "size=")) != nullptr) {
+        settings.sizeLimit = static_cast<int32_t>(std::strtol(value, nullptr, 10));
+    } else if ((value = AfterPrefix(option, "mask=")) != nullptr) {
+        std::printf("Bank %s\n", value);
+        maskName = value;
+    } else if ((value = AfterPrefix(option, "water=")) != nullptr) {
+        std::printf("Water %s\n", value);
+        waterName = value;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+Arguments ClassifyArguments(int argc, char** argv)
+{
+    Arguments arguments;
+    for (int i = 1; i < argc; ++i) {
+        const char* argument = argv[i];
+        if (argument[0] == '-' || argument[0] == '/') {
+            if (!ApplyOption(argument + 1, arguments))
+                ExitWithUsage(argc, argv);
+        } else {
+            if (arguments.count == kSlots)
+                ExitWithUsage(argc, argv);
+            arguments.slots[arguments.count++] = argument;
+        }
+    }
+    const bool valid = arguments.count >= 1 && (arguments.combine ? arguments.count == 5 : arguments.count <= 2);
+    if (!valid)
+        ExitWithUsage(argc, argv);
+    return arguments;
+}
+
+void PauseAtExit()
+{
+    if (settings.failed != 0) {
+        std::fflush(stdout);
+        ShowPausePrompt();
+    }
+}
+
+} // namespace
+
+int RunTexforge(int argc, char** argv)
+{
+    if (IsOwnConsole())
+        std::atexit(PauseAtExit);
+
+    const Arguments arguments = ClassifyArguments(argc, argv);
+    const char* const* slot = arguments.slots;
+    int32_t result;
+    if (arguments.combine) {
+        result = CombineIfOutdated(slot[4], slot[0], slot[1], slot[2], slot[3], settings.sizeLimit, maskName,
+                                   waterName);
+    } else {
+        LoadTexInfo();
+        if (arguments.count == 2)
+            result = ConvertNamed(slot[1], slot[0], settings.sizeLimit);
+        else
+            result = ConvertPath(slot[0]);
+    }
+    // A folder scan marks its failed files in settings.failed itself; clearing
+    // the flag here must not hide them.
+    if (result == 0 && !AnyScannedFileFailed())
+        settings.failed = 0;
+    std::fflush(stdout);
+    return settings.failed != 0 ? 1 : 0;
+}

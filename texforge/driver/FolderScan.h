@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The destination a source converts to by default: .tga and .paa sources give
+// .paa, any other source .pac, beside the source.
+std::string DestinationName(const std::string& source);
+
+// Converts one file to its default destination, or every picture of a folder
+// tree or wildcard pattern.
+int32_t ConvertPath(const std::string& source);
+
+// True once a file of a folder scan failed in this run.
+bool AnyScannedFileFailed();

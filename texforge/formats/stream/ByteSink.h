@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// A byte output with a failed state. Once failed, further writes are ignored,
+// so a writer may check the state once after a run of writes.
+class ByteSink {
+public:
+    virtual ~ByteSink() = default;
+
+    void Write(const void* data, size_t size)
+    {
+        if (!failed && size > 0)
+            WriteBytes(data, size);
+    }
+    void Put(uint8_t byte) { Write(&byte, 1); }
+
+    bool Failed() const { return failed; }
+
+protected:
+    virtual void WriteBytes(const void* data, size_t size) = 0;
+
+    bool failed = false;
+};
+
+// A growable in-memory byte stream; an allocation failure fails the stream.
+class ByteBuffer final : public ByteSink {
+public:
+    const uint8_t* Data() const { return bytes.data(); }
+    size_t Size() const { return bytes.size(); }
+
+protected:
+    void WriteBytes(const void* data, size_t size) override;
+
+private:
+    std::vector<uint8_t> bytes;
+};
+
+// A fixed-size output buffer: writing more bytes than it holds fails it (the
+// decoders produce into these and must never run past a plane).
+class FixedBuffer final : public ByteSink {
+public:
+    FixedBuffer(void* data, size_t capacity) : start(static_cast<uint8_t*>(data)), capacity(capacity) {}
+
+    size_t Size() const { return used; }
+
+protected:
+    void WriteBytes(const void* data, size_t size) override;
+
+private:
+    uint8_t* start;
+    size_t capacity;
+    size_t used = 0;
+};

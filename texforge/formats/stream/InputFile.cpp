@@ -1,0 +1,78 @@
+#include "formats/stream/InputFile.h"
+
+#include "platform/Platform.h"
+
+#include <new>
+
+bool InputFile::Open(const std::string& path)
+{
+    Close();
+    failed = false;
+    atEnd = false;
+    if (!OpensAsRegularFile(path))
+        return false;
+    buffer.reset(new (std::nothrow) uint8_t[kBufferSize]);
+    if (!buffer)
+        return false;
+    file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return false;
+    size = FileSize(file);
+    if (size < 0) {
+        Close();
+        return false;
+    }
+    bufferStart = 0;
+    bufferFill = 0;
+    cursor = limit = buffer.get();
+    return true;
+}
+
+void InputFile::Close()
+{
+    if (file)
+        std::fclose(file);
+    file = nullptr;
+    cursor = limit = nullptr;
+}
+
+int64_t InputFile::Remaining() const
+{
+    const int64_t position = bufferStart + (cursor - buffer.get());
+    return file ? size - position : 0;
+}
+
+bool InputFile::Refill()
+{
+    if (!file)
+        return false;
+    bufferStart += bufferFill;
+    bufferFill = static_cast<int64_t>(std::fread(buffer.get(), 1, kBufferSize, file));
+    cursor = buffer.get();
+    limit = cursor + bufferFill;
+    return bufferFill > 0;
+}
+
+bool InputFile::Skip(int64_t offset)
+{
+    if (!file || failed)
+        return false;
+    const int64_t position = bufferStart + (cursor - buffer.get());
+    const int64_t target = position + offset;
+    if (target < 0 || target > size) {
+        failed = true;
+        return false;
+    }
+    if (target >= bufferStart && target <= bufferStart + bufferFill) {
+        cursor = buffer.get() + (target - bufferStart);
+        return true;
+    }
+    if (!SeekFile(file, target)) {
+        failed = true;
+        return false;
+    }
+    bufferStart = target;
+    bufferFill = 0;
+    cursor = limit = buffer.get();
+    return true;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "formats/stream/ByteSource.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+// A binary file opened for reading through a 64 KB buffer of our own. Closes
+// the file when it goes out of scope.
+class InputFile final : public ByteSource {
+public:
+    InputFile() = default;
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+    ~InputFile() override { Close(); }
+
+    // Opens a regular file for reading; false for a missing file or a folder.
+    bool Open(const std::string& path);
+    void Close();
+    bool IsOpen() const { return file != nullptr; }
+
+    // Moves the read position by offset bytes (either direction). Moving before
+    // the start or past the end of the file fails the source and returns false.
+    bool Skip(int64_t offset);
+
+    // Bytes not yet read.
+    int64_t Remaining() const;
+
+protected:
+    bool Refill() override;
+
+private:
+    static constexpr size_t kBufferSize = 64 * 1024;
+
+    std::FILE* file = nullptr;
+    std::unique_ptr<uint8_t[]> buffer;
+    int64_t size = 0;
+    int64_t bufferStart = 0; // file offset of buffer[0]
+    int64_t bufferFill = 0;  // valid bytes in buffer
+};

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <type_traits>
+
+// An array of plain records that grows by a fixed step (64 entries): when an
+// append finds it full, the capacity becomes count + step. Used for the
+// required-colour list, the size-limit table and the quantizer's lists, whose
+// growth the rest of the system can observe through Capacity().
+template <typename T>
+class GrowableArray {
+    static_assert(std::is_trivially_copyable<T>::value, "GrowableArray holds plain records");
+
+public:
+    static constexpr int32_t kGrowthStep = 64;
+
+    GrowableArray() = default;
+    GrowableArray(const GrowableArray&) = delete;
+    GrowableArray& operator=(const GrowableArray&) = delete;
+    ~GrowableArray() { Release(); }
+
+    // Appends a copy of item; false (and nothing changed) when memory runs out.
+    bool Append(const T& item)
+    {
+        if (count == capacity) {
+            const int32_t newCapacity = count + kGrowthStep;
+            T* grown = static_cast<T*>(std::malloc(sizeof(T) * static_cast<size_t>(newCapacity)));
+            if (!grown)
+                return false;
+            if (count > 0)
+                std::memcpy(grown, items, sizeof(T) * static_cast<size_t>(count));
+            std::free(items);
+            items = grown;
+            capacity = newCapacity;
+        }
+        items[count++] = item;
+        return true;
+    }
+
+    // Frees the storage; count and capacity become 0.
+    void Release()
+    {
+        std::free(items);
+        items = nullptr;
+        count = 0;
+        capacity = 0;
+    }
+
+    T& operator[](int32_t i) { return items[i]; }
+    const T& operator[](int32_t i) const { return items[i]; }
+    T* Data() { return items; }
+    const T* Data() const { return items; }
+    int32_t Count() const { return count; }
+    int32_t Capacity() const { return capacity; }
+
+private:
+    T* items = nullptr;
+    int32_t count = 0;
+    int32_t capacity = 0;
+};

@@ -1,0 +1,83 @@
+#include "picture/Picture.h"
+
+#include "picture/Planes.h"
+
+void Picture::Reset()
+{
+    indices = nullptr;
+    pixels = nullptr;
+    lookupCache = nullptr;
+    requiredColours.Release();
+    premultiplied = false;
+    alphaIsOpacity = false;
+    hardAlpha = false;
+}
+
+void Picture::Free()
+{
+    DeletePlane(indices);
+    DeletePlane(pixels);
+    indices = nullptr;
+    pixels = nullptr;
+    FreeLookupCache();
+    requiredColours.Release();
+}
+
+void Picture::FreeLookupCache()
+{
+    DeletePlane(lookupCache);
+    lookupCache = nullptr;
+}
+
+int Picture::MakeTransparent()
+{
+    Free();
+    pixels = NewColourPlane(64);
+    if (!pixels)
+        return -1;
+    width = height = 8;
+    for (int i = 0; i < 64; ++i)
+        pixels[i] = kTransparentBlack;
+    premultiplied = true;
+    alphaIsOpacity = false;
+    hardAlpha = true;
+    paletteSize = 0;
+    return 0;
+}
+
+void Picture::InvertAlpha()
+{
+    if (!pixels)
+        return;
+    const int64_t n = PixelCount();
+    for (int64_t i = 0; i < n; ++i)
+        pixels[i] ^= 0xFF000000u;
+}
+
+void Picture::UseTransparency()
+{
+    if (pixels && alphaIsOpacity) {
+        InvertAlpha();
+        alphaIsOpacity = false;
+    }
+}
+
+void Picture::UseOpacity()
+{
+    if (!alphaIsOpacity) {
+        InvertAlpha();
+        alphaIsOpacity = true;
+    }
+}
+
+void Picture::CollectPaletteColours(const Picture& source)
+{
+    for (int32_t i = 0; i < source.paletteSize; ++i) {
+        const uint32_t colour = source.palette[i];
+        bool present = false;
+        for (int32_t j = 0; j < requiredColours.Count() && !present; ++j)
+            present = requiredColours[j] == colour;
+        if (!present)
+            requiredColours.Append(colour);
+    }
+}

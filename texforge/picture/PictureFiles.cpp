@@ -1,0 +1,27 @@
+#include "picture/Picture.h"
+
+#include "platform/Paths.h"
+
+// Chooses the reader and writer by the file name's extension.
+
+int Picture::Load(const std::string& name)
+{
+    Free();
+    if (EqualsIgnoringCase(name, "#transparent#"))
+        return MakeTransparent();
+    const std::string extension = ExtensionOf(name);
+    if (EqualsIgnoringCase(extension, ".tga"))
+        return LoadTga(name);
+    return -1;
+}
+
+int Picture::Save(const std::string& name)
+{
+    const std::string extension = ExtensionOf(name);
+    if (EqualsIgnoringCase(extension, ".tga")) {
+        Expand();
+        UseOpacity();
+        return SaveTga(name);
+    }
+    return -1;
+}
