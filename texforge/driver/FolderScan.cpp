@@ -1,13 +1,67 @@
 #include "driver/FolderScan.h"
 
-#include "driver/SizeLimits.h"
 #include "driver/Settings.h"
+#include "driver/SizeLimits.h"
 #include "platform/Paths.h"
 #include "platform/Platform.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
 
 namespace {
 
 bool scannedFileFailed = false;
+
+bool IsScannedPicture(const std::string& name)
+{
+    const std::string extension = name.substr(ExtensionPart(name));
+    return EqualsIgnoringCase(extension, ".gif") || EqualsIgnoringCase(extension, ".tga") ||
+           EqualsIgnoringCase(extension, ".pac");
+}
+
+// activeFolders holds the folders being scanned further up the recursion: a
+// link that leads back into one of them is not entered again, so a link loop
+// ends instead of recursing until the stack runs out.
+int32_t ConvertPathWithin(const std::string& source, std::vector<FolderIdentity>& activeFolders)
+{
+    if (OpensAsRegularFile(source))
+        return ConvertNamed(DestinationName(source), source, settings.sizeLimit);
+
+    std::string pattern = source;
+    const std::string sourceName = source.substr(FileNamePart(source));
+    if (sourceName.find_first_of("?*") == std::string::npos) {
+        AppendSeparator(pattern, kPathSeparator);
+        pattern += "*.*";
+    }
+    const std::string folder = pattern.substr(0, FileNamePart(pattern));
+
+    FolderIdentity identity;
+    const bool identified = IdentifyFolder(folder.empty() ? std::string(".") : folder, identity);
+    if (identified && std::find(activeFolders.begin(), activeFolders.end(), identity) != activeFolders.end())
+        return 0;
+
+    std::printf("Scanning folder %s\n", source.c_str());
+    FolderSearch search;
+    FolderEntry entry;
+    if (!search.First(pattern, entry))
+        return 0;
+    if (identified)
+        activeFolders.push_back(identity);
+    do {
+        const std::string path = folder + entry.name;
+        if (entry.isDirectory)
+            ConvertPathWithin(path, activeFolders);
+        if (IsScannedPicture(entry.name) &&
+            ConvertScanned(DestinationName(path), path, settings.sizeLimit) < 0) {
+            settings.failed = 1;
+            scannedFileFailed = true;
+        }
+    } while (search.Next(entry));
+    if (identified)
+        activeFolders.pop_back();
+    return 0;
+}
 
 } // namespace
 
@@ -22,9 +76,13 @@ std::string DestinationName(const std::string& source)
 
 int32_t ConvertPath(const std::string& source)
 {
-    if (OpensAsRegularFile(source))
-        return ConvertNamed(DestinationName(source), source, settings.sizeLimit);
-    return 0;
+    try {
+        std::vector<FolderIdentity> activeFolders;
+        return ConvertPathWithin(source, activeFolders);
+    } catch (...) { // out of memory while scanning: the run fails, nothing escapes
+        scannedFileFailed = true;
+        return -1;
+    }
 }
 
 bool AnyScannedFileFailed()

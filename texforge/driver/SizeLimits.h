@@ -3,10 +3,26 @@
 #include <cstdint>
 #include <string>
 
+// One record of TexInfo.bin (40 bytes in the file, little-endian).
+struct TexInfoEntry {
+    char name[32];         // destination file name; need not be zero-terminated
+    int16_t reserved1;     // not used here; 0 in entries created here
+    int16_t maxSize;       // largest allowed edge; 0: no limit
+    int32_t reserved2;     // not used here; 0 in entries created here
+};
+
 // Locates TexInfo.bin through the machine setting and reads it when it is newer
 // than the last load.
 void LoadTexInfo();
 
-// Converts a file named on the command line with the limit of its destination
-// (animated sequences included).
+// The entry for name (letter case ignored); a new entry with maxSize 1024 is
+// added when there is none. Null only when memory runs out.
+TexInfoEntry* FindTexInfo(const std::string& name);
+
+// maxSize of the entry for the path's file name.
+int32_t SizeLimitFor(const std::string& path);
+
+// Convert with the limit of the destination: a file named on the command line
+// (animated sequences expand) and a file found by a folder scan.
 int32_t ConvertNamed(const std::string& destination, const std::string& source, int32_t commandLimit);
+int32_t ConvertScanned(const std::string& destination, const std::string& source, int32_t commandLimit);
