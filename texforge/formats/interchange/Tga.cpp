@@ -40,9 +40,7 @@ struct TgaHeader {
 bool ReadHeader(InputFile& in, TgaHeader& header)
 {
     const int idLength = in.Get();
-    if (idLength < 0 || !in.Skip(idLength))
-        return false;
-    if (in.Get() != 0 || in.Get() != kTrueColourImage)
+    if (idLength < 0 || in.Get() != 0 || in.Get() != kTrueColourImage)
         return false;
     if (ReadWord(in) != 0 || ReadWord(in) != 0 || in.Get() != 0)
         return false; // colour map first entry, length, entry size
@@ -57,7 +55,8 @@ bool ReadHeader(InputFile& in, TgaHeader& header)
     if (DescriptorFor(header.depth) < 0 || (descriptor | kTopRowFirst) != DescriptorFor(header.depth))
         return false;
     header.topRowFirst = (descriptor & kTopRowFirst) != 0;
-    return true;
+    // The ID field stands between the header and the pixels.
+    return in.Skip(idLength);
 }
 
 bool ReverseRows(uint8_t* data, int64_t rowBytes, int height)

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "TestSupport.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+// Runs texforge in dir with the machine setting pointing at registryFile (a
+// file that does not exist means no setting).
+RunResult RunIn(const TempDir& dir, const std::vector<std::string>& arguments,
+              const std::string& registryFile = "/nonexistent/registry.reg");
+
+// Writes a registry export file naming folder as the TexInfo.bin folder.
+void WriteRegistry(const std::string& path, const std::string& folder);
+
+// Writes TexInfo.bin records (name, maxSize).
+void WriteTexInfo(const std::string& path, const std::vector<std::pair<std::string, int>>& entries);
+
+// Width and height of a TGA file written by texforge.
+std::pair<int, int> TgaSize(const std::string& path);

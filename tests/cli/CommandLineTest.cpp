@@ -1,0 +1,110 @@
+#include "CliSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* const kUsage = "Usage:\ttexforge [saveoptions] <source> [<destination>]\n"
+                           "or\t texforge -combine [saveoptions] [options] <source1> <source2> <source3> <source4> "
+                           "<destination>\n"
+                           "\n"
+                           "SaveOptions:\t-size=<n>\n"
+                           "\n"
+                           "Options:\t-xborder=<bordersize> (0<bordersize<0.5, default 0.125)\n"
+                           "\t-yborder=<bordersize>\n"
+                           "\t-mask=<maskname>\n"
+                           "\t-water=<watername>\n";
+
+TEST(CommandLine, NoArgumentsPrintsTheUsage)
+{
+    TempDir dir;
+    const RunResult result = RunIn(dir, {});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.output, std::string("Arguments used:\n") + kUsage);
+}
+
+TEST(CommandLine, WrongArgumentCountsAndUnknownOptionsPrintTheUsage)
+{
+    TempDir dir;
+    const std::vector<std::vector<std::string>> cases = {
+        {"a.tga", "b.tga", "c.tga"},
+        {"-COMBINE", "a", "b", "c", "d"},
+        {"-combine", "a", "b", "c", "d", "e", "f"},
+        {"a.tga", "-colour=3"},
+        {"-size=64"},
+    };
+    for (const auto& arguments : cases) {
+        const RunResult result = RunIn(dir, arguments);
+        EXPECT_EQ(result.status, 1);
+        std::string listed = "Arguments used:\n";
+        for (const std::string& argument : arguments)
+            listed += "'" + argument + "'\n";
+        EXPECT_EQ(result.output, listed + kUsage) << arguments[0];
+    }
+}
+
+TEST(CommandLine, OptionsIgnoreCaseAndAcceptEitherPrefix)
+{
+    TempDir dir;
+    WriteBytes(dir / "big.tga", MakeFlatTga32(600, 600, 0xFF336699));
+    const RunResult result = RunIn(dir, {"/Size=64", "-MASK=bank.tga", "big.tga", "out.tga"});
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_EQ(result.output, "Bank bank.tga\nLimit size of out.tga to 1024big.tga\n");
+    // 600 -> 300 -> 150 -> 75, which cannot be halved again.
+    EXPECT_EQ(TgaSize(dir / "out.tga"), std::make_pair(75, 75));
+}
+
+TEST(CommandLine, SizeWithoutDigitsMeansNoReduction)
+{
+    TempDir dir;
+    WriteBytes(dir / "big.tga", MakeFlatTga32(64, 64, 0xFF336699));
+    const RunResult result = RunIn(dir, {"-size=abc", "big.tga", "out.tga"});
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_EQ(TgaSize(dir / "out.tga"), std::make_pair(64, 64));
+}
+
+TEST(CommandLine, AspectLimitStretchesShortEdges)
+{
+    TempDir dir;
+    WriteBytes(dir / "strip.tga", MakeFlatTga32(256, 4, 0xFF336699));
+    ASSERT_EQ(RunIn(dir, {"strip.tga", "out.tga"}).status, 0);
+    EXPECT_EQ(TgaSize(dir / "out.tga"), std::make_pair(256, 32));
+}
+
+TEST(CommandLine, UpToDateDestinationIsSkippedAndOlderOneOverwritten)
+{
+    TempDir dir;
+    WriteBytes(dir / "src.tga", MakeFlatTga32(8, 8, 0xFF336699));
+    WriteBytes(dir / "out.tga", {1, 2, 3});
+    SetFileTime(dir / "src.tga", 1000000000);
+    SetFileTime(dir / "out.tga", 1000000000);
+    RunResult result = RunIn(dir, {"src.tga", "out.tga"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.output, "Limit size of out.tga to 1024");
+    EXPECT_EQ(ReadBytes(dir / "out.tga").size(), 3u);
+
+    SetFileTime(dir / "out.tga", 999999999);
+    result = RunIn(dir, {"src.tga", "out.tga"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.output, "Limit size of out.tga to 1024Overwrite src.tga->out.tga\nsrc.tga\n");
+    EXPECT_EQ(ReadBytes(dir / "out.tga").size(), 18u + 8 * 8 * 4);
+}
+
+TEST(CommandLine, FailedConversionsPrintTheErrorLineAndExitWithOne)
+{
+    TempDir dir;
+    WriteBytes(dir / "src.bmp", {1, 2, 3});
+    WriteBytes(dir / "empty.tga", MakeTga32(0, 0, {}));
+    WriteBytes(dir / "bad.tga", {0, 0, 2});
+    const std::pair<const char*, const char*> cases[] = {
+        {"src.bmp", "out.tga"}, {"empty.tga", "out.tga"}, {"bad.tga", "out.tga"}};
+    for (const auto& c : cases) {
+        const RunResult result = RunIn(dir, {c.first, c.second});
+        EXPECT_EQ(result.status, 1) << c.first;
+        EXPECT_EQ(result.output, std::string("Limit size of out.tga to 1024") + c.first + "\nError " + c.first +
+                                     "->out.tga\n");
+        EXPECT_FALSE(FileExists(dir / "out.tga"));
+    }
+}
+
+} // namespace

@@ -1,0 +1,76 @@
+#include "CliSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+class Sequences : public ::testing::Test {
+protected:
+    void Frames(const std::string& prefix, std::initializer_list<const char*> numbers)
+    {
+        for (const char* number : numbers)
+            WriteBytes(dir / (prefix + number + ".tga"), MakeFlatTga32(8, 8, 0xFF336699));
+    }
+
+    TempDir dir;
+};
+
+TEST_F(Sequences, ConvertsTheRunUntilAFrameIsMissing)
+{
+    Frames("water.", {"00", "01", "02", "03", "05"});
+    const RunResult result = RunIn(dir, {"water.00.tga", "out.00.tga"});
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_EQ(result.output, "Limit size of out.00.tga to 1024water.00.tga\nwater.01.tga\nwater.02.tga\nwater.03.tga\n");
+    EXPECT_TRUE(FileExists(dir / "out.03.tga"));
+    EXPECT_FALSE(FileExists(dir / "out.05.tga"));
+}
+
+TEST_F(Sequences, StartsAtTheGivenFrameAndKeepsTheSourceNumbers)
+{
+    Frames("water.", {"00", "01", "02", "03"});
+    const RunResult result = RunIn(dir, {"water.02.tga", "anim.07.tga"});
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_EQ(result.output, "Limit size of anim.07.tga to 1024water.02.tga\nwater.03.tga\n");
+    EXPECT_TRUE(FileExists(dir / "anim.02.tga"));
+    EXPECT_FALSE(FileExists(dir / "anim.00.tga"));
+    EXPECT_FALSE(FileExists(dir / "anim.07.tga"));
+}
+
+TEST_F(Sequences, FramesAreNamedWithAtLeastTwoDigits)
+{
+    Frames("water.", {"5", "99", "100"});
+    RunResult result = RunIn(dir, {"water.5.tga", "out.5.tga"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.output, "Limit size of out.5.tga to 1024"); // water.05.tga does not exist
+    result = RunIn(dir, {"water.99.tga", "out.99.tga"});
+    EXPECT_EQ(result.output, "Limit size of out.99.tga to 1024water.99.tga\nwater.100.tga\n");
+    EXPECT_TRUE(FileExists(dir / "out.100.tga"));
+}
+
+TEST_F(Sequences, OnlyTheFileNamePartCounts)
+{
+    mkdir((dir / "tex.d").c_str(), 0755);
+    Frames("tex.d/water.", {"00"});
+    const RunResult result = RunIn(dir, {"tex.d/water.00.tga", "tex.d/out.00.tga"});
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_TRUE(FileExists(dir / "tex.d/out.00.tga"));
+}
+
+TEST_F(Sequences, DestinationWithoutANumberIsASyntaxError)
+{
+    Frames("my.", {"00"});
+    WriteBytes(dir / "my.texture.tga", MakeFlatTga32(8, 8, 0xFF336699));
+    const RunResult result = RunIn(dir, {"my.texture.tga", "out.tga"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.output, "Limit size of out.tga to 1024Animated texture syntax error.\n");
+
+    // A plain name with two dots is frame 0 of its own sequence.
+    const RunResult frame = RunIn(dir, {"my.texture.tga", "x.y.tga"});
+    EXPECT_EQ(frame.status, 0);
+    EXPECT_EQ(frame.output, "Limit size of x.y.tga to 1024my.00.tga\n");
+    EXPECT_TRUE(FileExists(dir / "x.00.tga"));
+}
+
+} // namespace

@@ -1,0 +1,146 @@
+#include "TestSupport.h"
+#include "picture/Picture.h"
+#include "picture/Planes.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(PictureLoad, TransparentSourceIsEightByEightClearBlack)
+{
+    for (const char* name : {"#transparent#", "#TRANSPARENT#"}) {
+        Picture picture;
+        ASSERT_EQ(picture.Load(name), 0) << name;
+        EXPECT_EQ(picture.width, 8);
+        EXPECT_EQ(picture.height, 8);
+        ASSERT_NE(picture.pixels, nullptr);
+        for (int i = 0; i < 64; ++i)
+            EXPECT_EQ(picture.pixels[i], 0xFF000000u);
+        EXPECT_TRUE(picture.premultiplied);
+        EXPECT_TRUE(picture.hardAlpha);
+        EXPECT_FALSE(picture.alphaIsOpacity);
+        EXPECT_EQ(picture.paletteSize, 0);
+    }
+}
+
+TEST(PictureLoad, NamesWithoutAKnownExtensionFail)
+{
+    TempDir dir;
+    WriteBytes(dir / "archive.tga.bak", MakeFlatTga32(2, 2, 0xFF102030));
+    WriteBytes(dir / "texture", MakeFlatTga32(2, 2, 0xFF102030));
+    for (const std::string& name : {std::string("dir/#transparent#"), dir / "archive.tga.bak", dir / "texture",
+                                    std::string("old.dir/texture")}) {
+        Picture picture;
+        EXPECT_EQ(picture.Load(name), -1) << name;
+        EXPECT_FALSE(picture.HasContent()) << name;
+    }
+}
+
+TEST(PictureLoad, ExtensionCaseIsIgnored)
+{
+    TempDir dir;
+    WriteBytes(dir / "Bricks.TgA", MakeFlatTga32(3, 2, 0xFF102030));
+    Picture picture;
+    ASSERT_EQ(picture.Load(dir / "Bricks.TgA"), 0);
+    EXPECT_EQ(picture.width, 3);
+    EXPECT_TRUE(picture.alphaIsOpacity);
+    EXPECT_FALSE(picture.premultiplied);
+}
+
+TEST(PictureSave, TransparentSourceAsTgaIsClearBlackInOpacity)
+{
+    TempDir dir;
+    Picture picture;
+    ASSERT_EQ(picture.Load("#transparent#"), 0);
+    ASSERT_EQ(picture.Save(dir / "t.tga"), 0);
+    const std::vector<uint8_t> bytes = ReadBytes(dir / "t.tga");
+    ASSERT_EQ(bytes.size(), 18u + 64 * 4);
+    for (size_t i = 18; i < bytes.size(); ++i)
+        ASSERT_EQ(bytes[i], 0) << i;
+
+    Picture reloaded;
+    ASSERT_EQ(reloaded.Load(dir / "t.tga"), 0);
+    EXPECT_EQ(reloaded.pixels[0], 0u);
+    EXPECT_TRUE(reloaded.alphaIsOpacity);
+}
+
+TEST(PictureSave, PalettisedPictureAsTgaWritesOpaqueColoursAndClearKeys)
+{
+    TempDir dir;
+    Picture picture;
+    picture.width = 2;
+    picture.height = 1;
+    picture.paletteSize = 2;
+    picture.palette[0] = 0x00123456;
+    picture.palette[1] = kColourKey;
+    picture.indices = NewIndexPlane(2);
+    picture.indices[1] = 1;
+    ASSERT_EQ(picture.Save(dir / "p.tga"), 0);
+    Picture reloaded;
+    ASSERT_EQ(reloaded.Load(dir / "p.tga"), 0);
+    EXPECT_EQ(reloaded.pixels[0], 0xFF123456u);
+    EXPECT_EQ(reloaded.pixels[1], 0x00000000u);
+}
+
+TEST(PictureSave, FailedWriteLeavesTheOlderDestinationUntouched)
+{
+    TempDir dir;
+    const std::vector<uint8_t> older = MakeFlatTga32(2, 2, 0xFF000000);
+    WriteBytes(dir / "out.tga", older);
+    Picture empty; // no colour plane: the writer fails
+    EXPECT_EQ(empty.Save(dir / "out.tga"), -1);
+    EXPECT_EQ(ReadBytes(dir / "out.tga"), older);
+
+    Picture picture;
+    ASSERT_EQ(picture.Load("#transparent#"), 0);
+    EXPECT_EQ(picture.Save(dir / "missing-folder/out.tga"), -1);
+    EXPECT_FALSE(FileExists(dir / "missing-folder"));
+}
+
+TEST(PictureColours, CollectPaletteColoursAddsEachColourOnceAndGrowsBy64)
+{
+    Picture target, a, b;
+    a.paletteSize = 3;
+    a.palette[0] = 0x000000; // the first entry counts like any other
+    a.palette[1] = 0x111111;
+    a.palette[2] = 0x222222;
+    b.paletteSize = 2;
+    b.palette[0] = 0x222222;
+    b.palette[1] = 0x333333;
+    target.CollectPaletteColours(a);
+    target.CollectPaletteColours(b);
+    ASSERT_EQ(target.requiredColours.Count(), 4);
+    EXPECT_EQ(target.requiredColours[3], 0x333333u);
+    EXPECT_EQ(target.requiredColours.Capacity(), 64);
+
+    Picture many;
+    many.paletteSize = 65;
+    for (int i = 0; i < 65; ++i)
+        many.palette[i] = 0x010000u * static_cast<uint32_t>(i + 10);
+    target.requiredColours.Release();
+    target.CollectPaletteColours(many);
+    EXPECT_EQ(target.requiredColours.Count(), 65);
+    EXPECT_EQ(target.requiredColours.Capacity(), 128);
+}
+
+TEST(PictureColours, AlphaConventionSwitchesInvertOnlyTheAlphaByte)
+{
+    Picture picture;
+    picture.width = 2;
+    picture.height = 1;
+    picture.pixels = NewColourPlane(2);
+    picture.pixels[0] = 0xFF123456;
+    picture.pixels[1] = 0x40ABCDEF;
+    picture.alphaIsOpacity = true;
+    picture.UseTransparency();
+    EXPECT_FALSE(picture.alphaIsOpacity);
+    EXPECT_EQ(picture.pixels[0], 0x00123456u);
+    EXPECT_EQ(picture.pixels[1], 0xBFABCDEFu);
+    picture.UseTransparency(); // already in the transparency convention
+    EXPECT_EQ(picture.pixels[0], 0x00123456u);
+    picture.UseOpacity();
+    EXPECT_TRUE(picture.alphaIsOpacity);
+    EXPECT_EQ(picture.pixels[1], 0x40ABCDEFu);
+}
+
+} // namespace

@@ -1,0 +1,133 @@
+#include "picture/Picture.h"
+#include "picture/Planes.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void Fill(Picture& picture, int width, int height)
+{
+    picture.width = width;
+    picture.height = height;
+    picture.pixels = NewColourPlane(int64_t{width} * height);
+    for (int i = 0; i < width * height; ++i)
+        picture.pixels[i] = 0x01020304u * static_cast<uint32_t>(i + 1);
+}
+
+TEST(Averages, RoundingRulesOfTheFourAndTwoColourMeans)
+{
+    EXPECT_EQ(Average4(0x00000000, 0x00000000, 0x01010101, 0x01010101), 0x01010101u);
+    EXPECT_EQ(Average4(0x01010101, 0x01010101, 0x01010101, 0x02020202), 0x01010101u);
+    EXPECT_EQ(Average4(0x01010101, 0x02020202, 0x02020202, 0x02020202), 0x02020202u);
+    EXPECT_EQ(Average4(0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF), 0xFFFFFFFFu);
+    EXPECT_EQ(Average2(0x00000000, 0x00000000), 0x01010101u);
+    EXPECT_EQ(Average2(0xFFFFFFFF, 0xFFFFFFFF), 0xFFFFFFFFu);
+    EXPECT_EQ(Average2(0x00000001, 0x00000002), 0x01010102u);
+    EXPECT_EQ(Average2(0xFEFEFEFE, 0xFEFEFEFE), 0xFFFFFFFFu);
+}
+
+TEST(HalveMip, AveragesBlocksAndEndsAtSmallOrOddEdges)
+{
+    Picture picture;
+    Fill(picture, 4, 4);
+    const uint32_t* p = picture.pixels;
+    const uint32_t expected = Average4(p[2], p[3], p[6], p[7]);
+    ASSERT_TRUE(picture.HalveMip());
+    EXPECT_EQ(picture.width, 2);
+    EXPECT_EQ(picture.height, 2);
+    EXPECT_EQ(picture.pixels[1], expected);
+
+    Picture flat;
+    Fill(flat, 4, 2);
+    EXPECT_FALSE(flat.HalveMip());
+    EXPECT_EQ(flat.width, 4);
+
+    Picture six;
+    Fill(six, 6, 6);
+    ASSERT_TRUE(six.HalveMip());
+    EXPECT_EQ(six.width, 3);
+    EXPECT_FALSE(six.HalveMip());
+}
+
+TEST(HalveMip, PalettisedPictureIsExpandedAndLosesItsIndices)
+{
+    Picture picture;
+    picture.width = picture.height = 4;
+    picture.paletteSize = 1;
+    picture.palette[0] = 0x00406080;
+    picture.indices = NewIndexPlane(16);
+    ASSERT_TRUE(picture.HalveMip());
+    EXPECT_EQ(picture.indices, nullptr);
+    EXPECT_EQ(picture.pixels[0], 0x00406080u);
+}
+
+TEST(HalveWidth, SixByFourGivesThreeByFourAndFillsEveryPixel)
+{
+    Picture picture;
+    Fill(picture, 6, 4);
+    std::vector<uint32_t> expected;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 3; ++x)
+            expected.push_back(Average2(picture.pixels[y * 6 + 2 * x], picture.pixels[y * 6 + 2 * x + 1]));
+    ASSERT_TRUE(picture.HalveWidth());
+    EXPECT_EQ(picture.width, 3);
+    EXPECT_EQ(std::vector<uint32_t>(picture.pixels, picture.pixels + 12), expected);
+}
+
+TEST(DoubleEdges, InterpolateAndAverageTheLastColumnOrRowWithItself)
+{
+    Picture picture;
+    picture.width = 2;
+    picture.height = 1;
+    picture.pixels = NewColourPlane(2);
+    picture.pixels[0] = 0x00000010;
+    picture.pixels[1] = 0x00000020;
+    ASSERT_TRUE(picture.DoubleWidth());
+    ASSERT_EQ(picture.width, 4);
+    EXPECT_EQ(picture.pixels[0], 0x00000010u);
+    EXPECT_EQ(picture.pixels[1], Average2(0x10, 0x20));
+    EXPECT_EQ(picture.pixels[2], 0x00000020u);
+    EXPECT_EQ(picture.pixels[3], 0x01010121u); // not an exact copy
+    ASSERT_TRUE(picture.DoubleHeight());
+    EXPECT_EQ(picture.height, 2);
+    EXPECT_EQ(picture.pixels[4 + 2], Average2(0x20, 0x20));
+}
+
+TEST(LimitAspect, DoublesShortEdgesOnly)
+{
+    struct Case {
+        int width, height, wantWidth, wantHeight;
+    };
+    for (const Case& c : {Case{4, 4, 8, 8}, Case{1024, 16, 1024, 128}, Case{8, 256, 32, 256}, Case{64, 64, 64, 64}}) {
+        Picture picture;
+        Fill(picture, c.width, c.height);
+        EXPECT_TRUE(picture.LimitAspect());
+        EXPECT_EQ(picture.width, c.wantWidth) << c.width << "x" << c.height;
+        EXPECT_EQ(picture.height, c.wantHeight) << c.width << "x" << c.height;
+    }
+}
+
+TEST(LimitAspect, ZeroEdgeFailsInsteadOfLooping)
+{
+    Picture picture;
+    picture.width = 0;
+    picture.height = 16;
+    EXPECT_FALSE(picture.LimitAspect());
+}
+
+TEST(ResizeTo, ReachesPowersOfTwoOnly)
+{
+    Picture picture;
+    Fill(picture, 256, 32);
+    picture.ResizeTo(64, 64);
+    EXPECT_EQ(picture.width, 64);
+    EXPECT_EQ(picture.height, 64);
+
+    Picture hundred;
+    Fill(hundred, 100, 100);
+    hundred.ResizeTo(64, 64);
+    EXPECT_EQ(hundred.width, 50);
+    EXPECT_EQ(hundred.height, 50);
+}
+
+} // namespace
