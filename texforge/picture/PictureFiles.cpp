@@ -10,6 +10,8 @@ int Picture::Load(const std::string& name)
     if (EqualsIgnoringCase(name, "#transparent#"))
         return MakeTransparent();
     const std::string extension = ExtensionOf(name);
+    if (EqualsIgnoringCase(extension, ".gif"))
+        return LoadGif(name);
     if (EqualsIgnoringCase(extension, ".tga"))
         return LoadTga(name);
     return -1;

@@ -1,0 +1,97 @@
+// GIF -> TGA through the texforge executable, compared with ImageMagick's own
+// decoding of the same files (tests/fixtures/gif/reference).
+
+#include "GifTestSupport.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+struct Tga {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels; // 0xAARRGGBB, rows top first
+};
+
+// Reads a 32-bit top-first TGA as the converter writes it, independently of
+// its own reader.
+Tga ReadTga32(const std::string& path)
+{
+    const std::vector<uint8_t> bytes = ReadBytes(path);
+    Tga tga;
+    if (bytes.size() < 18 || bytes[2] != 2 || bytes[16] != 32 || bytes[17] != 0x28)
+        return tga;
+    tga.width = bytes[12] | bytes[13] << 8;
+    tga.height = bytes[14] | bytes[15] << 8;
+    if (bytes.size() != 18 + size_t{4} * tga.width * tga.height)
+        return Tga{};
+    for (size_t i = 18; i < bytes.size(); i += 4)
+        tga.pixels.push_back(uint32_t{bytes[i + 3]} << 24 | uint32_t{bytes[i + 2]} << 16 |
+                             uint32_t{bytes[i + 1]} << 8 | bytes[i]);
+    return tga;
+}
+
+struct Fixture {
+    const char* name;
+    int width;
+    int height;
+};
+
+void PrintTo(const Fixture& fixture, std::ostream* out) { *out << fixture.name; }
+
+class GifToTga : public testing::TestWithParam<Fixture> {};
+
+// The converter doubles edges that are too short for their picture's aspect
+// (keeping every source pixel at the even positions), so each source pixel
+// (x, y) is found at (x << kx, y << ky). Colour-key entries (magenta, cyan)
+// become transparent black; every other pixel is the reference colour, opaque.
+TEST_P(GifToTga, MatchesImageMagick)
+{
+    const Fixture fixture = GetParam();
+    TempDir dir;
+    std::filesystem::copy_file(GifFixture(std::string(fixture.name) + ".gif"), dir / "source.gif");
+    const RunResult run = RunTexforge({"source.gif", "out.tga"}, dir.Path());
+    ASSERT_EQ(run.status, 0) << run.output;
+
+    const std::vector<uint8_t> reference = ReadBytes(GifFixture(std::string("reference/") + fixture.name + ".rgb"));
+    ASSERT_EQ(reference.size(), size_t{3} * fixture.width * fixture.height);
+    const Tga tga = ReadTga32(dir / "out.tga");
+    int kx = 0, ky = 0;
+    while ((fixture.width << kx) < tga.width)
+        ++kx;
+    while ((fixture.height << ky) < tga.height)
+        ++ky;
+    ASSERT_EQ(tga.width, fixture.width << kx);
+    ASSERT_EQ(tga.height, fixture.height << ky);
+
+    for (int y = 0; y < fixture.height; ++y) {
+        for (int x = 0; x < fixture.width; ++x) {
+            const uint8_t* rgb = &reference[3 * (size_t{1} * y * fixture.width + x)];
+            const uint32_t colour = uint32_t{rgb[0]} << 16 | uint32_t{rgb[1]} << 8 | rgb[2];
+            const bool key = colour == 0xFF00FF || colour == 0x00FFFF;
+            const uint32_t expected = key ? 0 : 0xFF000000 | colour;
+            ASSERT_EQ(tga.pixels[(size_t{1} * y << ky) * tga.width + (size_t{1} * x << kx)], expected)
+                << fixture.name << " at " << x << "," << y;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, GifToTga,
+                         testing::Values(Fixture{"rose", 70, 46}, Fixture{"rose-large", 140, 92},
+                                         Fixture{"rose-interlaced", 70, 46}, Fixture{"wide3000", 3000, 2},
+                                         Fixture{"interlaced", 7, 19}, Fixture{"local-table", 8, 4},
+                                         Fixture{"wide-on-small-screen", 300, 3}, Fixture{"two-images", 4, 2},
+                                         Fixture{"colour-keys", 4, 4}),
+                         [](const testing::TestParamInfo<Fixture>& info) {
+                             std::string name = info.param.name;
+                             for (char& c : name)
+                                 if (c == '-')
+                                     c = '_';
+                             return name;
+                         });
+
+} // namespace

@@ -1,0 +1,212 @@
+#include "formats/interchange/Gif.h"
+
+#include "formats/interchange/GifDecoder.h"
+#include "formats/stream/InputFile.h"
+#include "picture/Picture.h"
+#include "picture/Planes.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <new>
+
+namespace {
+
+constexpr int32_t kExtensionIntroducer = 0x21;
+constexpr int32_t kImageSeparator = 0x2C;
+constexpr int32_t kTrailer = 0x3B;
+constexpr int32_t kColourTableFlag = 0x80;
+constexpr int32_t kInterlacedFlag = 0x40;
+
+bool IsDigit(int32_t c) { return c >= '0' && c <= '9'; }
+
+// "GIF" and a version of two digits and a letter ("87a", "89a").
+bool IsGifHeader(const int32_t (&bytes)[6])
+{
+    return bytes[0] == 'G' && bytes[1] == 'I' && bytes[2] == 'F' && IsDigit(bytes[3]) && IsDigit(bytes[4]) &&
+           bytes[5] >= 'A' && bytes[5] <= 'z';
+}
+
+// The size of the colour table announced by the low three bits of a packed byte.
+int32_t ColourTableSize(int32_t packed) { return 2 << (packed & 7); }
+
+std::unique_ptr<GifColour[]> NewColourMap(int32_t count)
+{
+    std::unique_ptr<GifColour[]> map(new (std::nothrow) GifColour[static_cast<size_t>(count)]);
+    if (!map)
+        std::fprintf(stderr, "Cannot allocate GIF Colour Map\n");
+    return map;
+}
+
+// Reads count red, green, blue triples. A byte missing at the end of the file
+// counts as 255; the caller sees the end of the file when it reads on.
+void ReadColourTable(GifDecoder& decoder, GifColour* map, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i) {
+        map[i].red = static_cast<uint8_t>(decoder.ReadGifByte());
+        map[i].green = static_cast<uint8_t>(decoder.ReadGifByte());
+        map[i].blue = static_cast<uint8_t>(decoder.ReadGifByte());
+        map[i].unused = 0;
+    }
+}
+
+// Skips the label and data sub-blocks of an extension: graphic control,
+// comment and application blocks carry nothing a texture source uses.
+void SkipExtension(GifDecoder& decoder)
+{
+    if (decoder.ReadGifByte() < 0)
+        return;
+    for (;;) {
+        const int32_t length = decoder.ReadGifByte();
+        if (length <= 0)
+            return;
+        for (int32_t i = 0; i < length; ++i) {
+            if (decoder.ReadGifByte() < 0)
+                return;
+        }
+    }
+}
+
+// The most pixels the rest of a file could ever decode to: every code takes
+// at least 3 bits and stands for at most one table's worth of pixels. A
+// declared size beyond that cannot be backed by the file, however it was
+// cut, and is refused before anything is allocated.
+int64_t MostDecodablePixels(int64_t remainingBytes)
+{
+    return remainingBytes * 8 / 3 * 4096;
+}
+
+bool AllocateRows(GifImage& image, int64_t remainingBytes)
+{
+    const int64_t pixelCount = int64_t{image.width} * image.height;
+    if (pixelCount > MostDecodablePixels(remainingBytes))
+        return false;
+    image.rows.reset(new (std::nothrow) uint8_t*[static_cast<size_t>(image.height)]());
+    if (!image.rows)
+        return false;
+    if (pixelCount > 0) {
+        image.pixelData.reset(new (std::nothrow) uint8_t[static_cast<size_t>(pixelCount)]());
+        if (!image.pixelData)
+            return false;
+        for (int32_t y = 0; y < image.height; ++y)
+            image.rows[y] = image.pixelData.get() + int64_t{y} * image.width;
+    }
+    return true;
+}
+
+// Reads the image descriptor (the separator already read), the image's own
+// colour table if it has one, and its data; returns the read's status.
+int32_t ReadImage(GifDecoder& decoder, InputFile& in, GifImage& image, std::unique_ptr<GifColour[]>& globalMap,
+                  int32_t globalCount)
+{
+    int32_t descriptor[9];
+    for (int32_t& byte : descriptor) {
+        byte = decoder.ReadGifByte();
+        if (byte < 0)
+            return -1;
+    }
+    // descriptor[0..3] hold the position on the logical screen, which a
+    // texture has no use for.
+    image.width = descriptor[4] | descriptor[5] << 8;
+    image.height = descriptor[6] | descriptor[7] << 8;
+    const int32_t packed = descriptor[8];
+    image.colourCount = static_cast<int16_t>(globalCount);
+    image.colourMap = std::move(globalMap);
+    if (packed & kColourTableFlag) {
+        const int32_t localCount = ColourTableSize(packed);
+        std::unique_ptr<GifColour[]> localMap = NewColourMap(localCount);
+        if (!localMap)
+            return -1;
+        ReadColourTable(decoder, localMap.get(), localCount);
+        if (in.Failed())
+            return -1;
+        image.colourCount = static_cast<int16_t>(localCount);
+        image.colourMap = std::move(localMap);
+    }
+
+    if (!AllocateRows(image, in.Remaining())) {
+        std::fprintf(stderr, "Cannot allocate memory for picture\n");
+        return -1;
+    }
+    if (!decoder.SetTarget(image, (packed & kInterlacedFlag) != 0)) {
+        std::fprintf(stderr, "Cannot allocate space for GIF decoder line\n");
+        return -1;
+    }
+    return decoder.DecodeGifLzw(image.width);
+}
+
+} // namespace
+
+int32_t ReadGif(GifImage& image, const std::string& path)
+{
+    InputFile in;
+    if (!in.Open(path)) {
+        std::fprintf(stderr, "Cannot open GIF file %s\n", path.c_str());
+        return -1;
+    }
+    GifDecoder decoder(in);
+
+    int32_t header[6];
+    for (int32_t& byte : header)
+        byte = decoder.ReadGifByte();
+    int32_t screen[7]; // width, height, packed byte, background, aspect
+    for (int32_t& byte : screen)
+        byte = decoder.ReadGifByte();
+    const int32_t packed = static_cast<uint8_t>(screen[4]);
+    const int32_t globalCount = ColourTableSize(packed);
+    std::unique_ptr<GifColour[]> globalMap = NewColourMap(globalCount);
+    if (!globalMap)
+        return -1;
+    if (!IsGifHeader(header) || !(packed & kColourTableFlag)) {
+        std::fprintf(stderr, "Invalid GIF file format: %s\n", path.c_str());
+        return -1;
+    }
+    ReadColourTable(decoder, globalMap.get(), globalCount);
+
+    for (;;) {
+        const int32_t introducer = decoder.ReadGifByte();
+        if (introducer == kExtensionIntroducer) {
+            SkipExtension(decoder);
+            continue;
+        }
+        if (introducer == kImageSeparator)
+            return ReadImage(decoder, in, image, globalMap, globalCount);
+        return introducer == kTrailer ? 0 : -1;
+    }
+}
+
+int Picture::LoadGif(const std::string& name)
+{
+    Free();
+    GifImage image;
+    if (ReadGif(image, name) < 0 || !image.colourMap || image.colourCount < 1 || image.colourCount > 256)
+        return -1;
+    width = image.width;
+    height = image.height;
+    paletteSize = image.colourCount;
+    for (int32_t i = 0; i < 256; ++i) {
+        palette[i] = 0;
+        if (i < image.colourCount) {
+            const GifColour& entry = image.colourMap[i];
+            palette[i] = uint32_t{entry.red} << 16 | uint32_t{entry.green} << 8 | entry.blue;
+        }
+    }
+    indices = NewIndexPlane(PixelCount());
+    if (!indices)
+        return -1;
+    uint8_t largest = 0;
+    for (int32_t y = 0; y < height; ++y) {
+        const uint8_t* row = image.rows[y];
+        if (!row)
+            return -1;
+        uint8_t* destination = indices + int64_t{y} * width;
+        std::copy(row, row + width, destination);
+        largest = std::max(largest, *std::max_element(row, row + width));
+    }
+    // Entries beyond the largest index in use are not counted, however long
+    // the file's table is.
+    paletteSize = largest + 1;
+    hardAlpha = false;
+    premultiplied = true;
+    FreeLookupCache();
+    return 0;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+// GIF87a and GIF89a pictures, read as palettised sources.
+
+// One colour-table entry: red, green and blue (0..255 each) and an unused 0.
+struct GifColour {
+    uint16_t red = 0;
+    uint16_t green = 0;
+    uint16_t blue = 0;
+    uint16_t unused = 0;
+};
+
+// The first image of a GIF file. colourMap and rows are set only once an image
+// descriptor was read: a record without colourMap holds no image.
+struct GifImage {
+    int32_t width = 0;       // from the image descriptor, not the logical screen
+    int32_t height = 0;
+    int16_t colourCount = 0; // entries of colourMap: 2, 4, ..., 256
+    std::unique_ptr<GifColour[]> colourMap;
+    // height row pointers, each to width palette indices, top row first. They
+    // point into pixelData; rows the data never reached hold zeros.
+    std::unique_ptr<uint8_t*[]> rows;
+    std::unique_ptr<uint8_t[]> pixelData;
+};
+
+// Reads the first image of a GIF file into image, printing its own messages.
+// Returns 0 on success (also for a file cut short inside the image data, with
+// the rows decoded so far), -20 for an LZW code size outside 2..9, and -1 for
+// every other failure.
+int32_t ReadGif(GifImage& image, const std::string& path);
