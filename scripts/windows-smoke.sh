@@ -27,30 +27,56 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 
 started=$SECONDS
 step() { echo "=== $* (at ${SECONDS}s)"; }
+passed=0
+failed=0
+pass() { echo "PASS  $1"; passed=$((passed + 1)); }
+fail() { echo "FAIL  $1: $2"; failed=$((failed + 1)); }
+finish() {
+  echo "=== done in $((SECONDS - started))s"
+  echo "$passed passed, $failed failed"
+  [ "$failed" = 0 ]
+  exit
+}
 
-step "build mingw-x86_64 and the native reference"
-{ cmake --preset mingw-x86_64 >/dev/null && cmake --build --preset mingw-x86_64; } || { echo "mingw build failed"; exit 1; }
-if [ ! -x "$native" ]; then
-  { cmake --preset release >/dev/null && cmake --build --preset release --target texforge; } ||
-    { echo "native build failed"; exit 1; }
+rm -rf "$work"
+mkdir -p "$work"
+
+# Both Windows builds, i686 being the one that ships; a warning fails the case
+# (a fresh build, as in CI, compiles every file and so shows every warning).
+step "Windows builds"
+for preset in mingw-i686 mingw-x86_64; do
+  log=$work/build-$preset.log
+  if ! { cmake --preset "$preset" && cmake --build --preset "$preset"; } >"$log" 2>&1; then
+    fail "$preset build" "build failed, see $log"
+    [ "$preset" = mingw-x86_64 ] && finish
+  elif grep -q "warning:" "$log"; then
+    fail "$preset build" "$(grep -c "warning:" "$log") warnings, see $log"
+  else
+    pass "$preset build without warnings"
+  fi
+done
+
+# The native reference must come from the same sources as the Windows build.
+step "native reference build"
+if ! { [ -f "$native_build/CMakeCache.txt" ] || cmake --preset release; } >"$work/build-release.log" 2>&1 ||
+   ! cmake --build --preset release --target texforge >>"$work/build-release.log" 2>&1; then
+  fail "native reference build" "see $work/build-release.log"
+  finish
 fi
-[ -x "$WINE" ] || { echo "no wine64 loader at $WINE"; exit 1; }
 
 step "wine prefix $WINEPREFIX"
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  "$WINE" wineboot --init </dev/null >/dev/null 2>&1 || { echo "wineboot failed"; exit 1; }
+if [ ! -x "$WINE" ]; then
+  fail "wine" "no wine64 loader at $WINE"
+  finish
+fi
+if [ ! -f "$WINEPREFIX/system.reg" ] && ! "$WINE" wineboot --init </dev/null >"$work/wineboot.log" 2>&1; then
+  fail "wine prefix" "wineboot failed, see $work/wineboot.log"
+  finish
 fi
 # One wine server for the whole run instead of one per program; stopped on exit.
 "$WINESERVER" -p
 trap '"$WINESERVER" -k 2>/dev/null' EXIT
 "$WINE" reg delete 'HKLM\Software\Tovin\Quillon' /f </dev/null >/dev/null 2>&1
-
-rm -rf "$work"
-mkdir -p "$work"
-passed=0
-failed=0
-pass() { echo "PASS  $1"; passed=$((passed + 1)); }
-fail() { echo "FAIL  $1: $2"; failed=$((failed + 1)); }
 
 # The default prefix maps drive Z: to the Unix root.
 windows_path() { local p=${1//\//\\}; echo "Z:$p"; }
@@ -241,6 +267,4 @@ if [ "${#peer_cases[@]}" -gt 0 ]; then
   done
 fi
 
-echo "=== done in $((SECONDS - started))s"
-echo "$passed passed, $failed failed"
-[ "$failed" = 0 ]
+finish
