@@ -17,13 +17,15 @@ uint32_t FileModificationTime(const std::string& path)
 
 bool OpensAsRegularFile(const std::string& path)
 {
-    // Without FILE_FLAG_BACKUP_SEMANTICS a folder cannot be opened.
-    HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Without FILE_FLAG_BACKUP_SEMANTICS a folder cannot be opened; a device
+    // name such as CON or NUL opens, but is no file on disk.
+    const HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return false;
+    const bool regular = GetFileType(handle) == FILE_TYPE_DISK;
     CloseHandle(handle);
-    return true;
+    return regular;
 }
 
 int64_t FileSize(std::FILE* file)

@@ -1,0 +1,270 @@
+#!/usr/bin/env bash
+# Smoke test of the Windows build: cross-compiles the mingw-x86_64 preset and
+# runs texforge.exe under wine64 against the native (release) build on the
+# same inputs. Every conversion must give byte-identical files and the same
+# console output (line ends and path separators aside). Prints
+# "N passed, M failed" and exits non-zero when anything failed.
+#
+# Environment: WINE (the wine64 loader), WINESERVER, WINE_SMOKE_PREFIX (the wine
+# prefix to use; made under build/ when missing, kept for the next run).
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+native_build=$root/build/release
+windows_build=$root/build/mingw-x86_64
+native=$native_build/texforge/texforge
+windows=$windows_build/texforge/texforge.exe
+fixtures=$root/tests/windows
+work=$root/build/windows-smoke
+
+WINE=${WINE:-$(command -v wine64 || echo /usr/lib/wine/wine64)}
+WINESERVER=${WINESERVER:-$(command -v wineserver || echo /usr/lib/wine/wineserver64)}
+export WINEPREFIX=${WINE_SMOKE_PREFIX:-$root/build/wine-prefix}
+export WINEARCH=win64 WINEDEBUG=-all DISPLAY=
+# No Mono or Gecko installer prompts: nothing here needs .NET or a browser.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+
+started=$SECONDS
+step() { echo "=== $* (at ${SECONDS}s)"; }
+passed=0
+failed=0
+pass() { echo "PASS  $1"; passed=$((passed + 1)); }
+fail() { echo "FAIL  $1: $2"; failed=$((failed + 1)); }
+finish() {
+  echo "=== done in $((SECONDS - started))s"
+  echo "$passed passed, $failed failed"
+  [ "$failed" = 0 ]
+  exit
+}
+
+rm -rf "$work"
+mkdir -p "$work"
+
+# Both Windows builds, i686 being the one that ships; a warning fails the case
+# (a fresh build, as in CI, compiles every file and so shows every warning).
+step "Windows builds"
+for preset in mingw-i686 mingw-x86_64; do
+  log=$work/build-$preset.log
+  if ! { cmake --preset "$preset" && cmake --build --preset "$preset"; } >"$log" 2>&1; then
+    fail "$preset build" "build failed, see $log"
+    [ "$preset" = mingw-x86_64 ] && finish
+  elif grep -q "warning:" "$log"; then
+    fail "$preset build" "$(grep -c "warning:" "$log") warnings, see $log"
+  else
+    pass "$preset build without warnings"
+  fi
+done
+
+# The native reference must come from the same sources as the Windows build.
+step "native reference build"
+if ! { [ -f "$native_build/CMakeCache.txt" ] || cmake --preset release; } >"$work/build-release.log" 2>&1 ||
+   ! cmake --build --preset release --target texforge >>"$work/build-release.log" 2>&1; then
+  fail "native reference build" "see $work/build-release.log"
+  finish
+fi
+
+step "wine prefix $WINEPREFIX"
+if [ ! -x "$WINE" ]; then
+  fail "wine" "no wine64 loader at $WINE"
+  finish
+fi
+if [ ! -f "$WINEPREFIX/system.reg" ] && ! "$WINE" wineboot --init </dev/null >"$work/wineboot.log" 2>&1; then
+  fail "wine prefix" "wineboot failed, see $work/wineboot.log"
+  finish
+fi
+# One wine server for the whole run instead of one per program; stopped on exit.
+"$WINESERVER" -p
+trap '"$WINESERVER" -k 2>/dev/null' EXIT
+"$WINE" reg delete 'HKLM\Software\Tovin\Quillon' /f </dev/null >/dev/null 2>&1
+
+# The default prefix maps drive Z: to the Unix root.
+windows_path() { local p=${1//\//\\}; echo "Z:$p"; }
+
+# run_native DIR ARGS... and run_windows DIR ARGS...: run texforge inside DIR,
+# leaving the console output in DIR.out and the exit status in DIR.status.
+# Arguments are written with '/'; the Windows run gets backslashes.
+run_native() {
+  local dir=$1; shift
+  (cd "$dir" && "$native" "$@" </dev/null >"$dir.out" 2>&1; echo $? >"$dir.status")
+}
+run_windows() {
+  local dir=$1; shift
+  local args=() arg
+  for arg in "$@"; do args+=("${arg//\//\\}"); done
+  (cd "$dir" && "$WINE" "$windows" "${args[@]}" </dev/null 2>&1 | tr -d '\r' | tr '\\' '/' >"$dir.out"
+   echo "${PIPESTATUS[0]}" >"$dir.status")
+}
+
+# Both runs end with the same status (the expected one unless it is "native"),
+# print the same lines and leave the same files with the same bytes.
+compare_runs() {
+  local label=$1 expected=$2 native_dir=$3 windows_dir=$4
+  local native_status windows_status
+  native_status=$(cat "$native_dir.status")
+  windows_status=$(cat "$windows_dir.status")
+  if [ "$windows_status" != "$native_status" ]; then
+    fail "$label" "exit status $windows_status, native $native_status"
+  elif [ "$expected" != native ] && [ "$windows_status" != "$expected" ]; then
+    fail "$label" "exit status $windows_status, expected $expected"
+  elif ! diff -u "$native_dir.out" "$windows_dir.out" >"$windows_dir.diff"; then
+    fail "$label" "console output differs from native, see $windows_dir.diff"
+  elif ! diff -r --no-dereference "$native_dir" "$windows_dir" >"$windows_dir.diff"; then
+    fail "$label" "files differ from native, see $windows_dir.diff"
+  else
+    rm -f "$windows_dir.diff"
+    return 0
+  fi
+  return 1
+}
+
+# --- inputs ------------------------------------------------------------------
+setup_empty() { :; }
+setup_gradient() { cp "$fixtures/gradient.tga" "$1/"; }
+# Matches for scan/*.tga: a.tga, B.TGA and the folder sub.tga (entered, and then
+# offered as a file, which fails); other/ and the non-TGA names are left alone.
+setup_scan_tree() {
+  mkdir -p "$1/scan/sub.tga" "$1/scan/other"
+  cp "$fixtures/gradient.tga" "$1/scan/a.tga"
+  cp "$fixtures/gradient.tga" "$1/scan/B.TGA"
+  cp "$fixtures/gradient.tga" "$1/scan/sub.tga/e.tga"
+  cp "$fixtures/gradient.tga" "$1/scan/other/f.tga"
+  cp "$fixtures/gradient.tga" "$1/scan/d.tga.bak"
+  : >"$1/scan/notes.txt"
+}
+
+# A link to a folder elsewhere is entered like a folder; a link back to a
+# folder the scan is inside is not, so the scan ends.
+setup_link_tree() {
+  mkdir -p "$1/tree/inner" "$1/elsewhere"
+  cp "$fixtures/gradient.tga" "$1/tree/inner/x.tga"
+  cp "$fixtures/gradient.tga" "$1/elsewhere/y.tga"
+  ln -s ../../elsewhere "$1/tree/inner/ext"
+  ln -s .. "$1/tree/inner/back"
+}
+check_link_names() {
+  grep -qx "Scanning folder tree/inner/ext" "$1" && ! grep -q "inner/back" "$1"
+}
+
+# The scan must have used Windows' own matching the way the native build
+# emulates it: checked on the Windows transcript itself, not only against native.
+check_scan_names() {
+  grep -qx "Scanning folder scan/sub.tga" "$1" && grep -q "scan/a.tga" "$1" && grep -q "scan/B.TGA" "$1" &&
+    ! grep -q "other\|f\.tga\|d\.tga\.bak\|notes" "$1"
+}
+
+# --- runs compared against the native build -----------------------------------
+# label | input setup | texforge arguments ('/' separators) | exit status
+# ("native": whatever the native build returns) | optional check of the
+# Windows console output
+compared_cases=(
+  "usage and exit status 1 without arguments|setup_empty||1"
+  "TGA -> TGA with -size=32|setup_gradient|gradient.tga small.tga -size=32|0"
+  "folder scan with a wildcard pattern|setup_scan_tree|scan/*.tga|native|check_scan_names"
+  "folder scan follows folder links but not a link loop|setup_link_tree|tree|native|check_link_names"
+  # "TGA -> PAA with -size=64|setup_gradient|gradient.tga out.paa -size=64|0"
+  # "TGA -> PAC with -size=64|setup_gradient|gradient.tga out.pac -size=64|0"
+)
+
+step "compared runs"
+index=0
+for row in "${compared_cases[@]}"; do
+  IFS='|' read -r label setup arguments expected check <<<"$row"
+  index=$((index + 1))
+  native_dir=$work/native/$index
+  windows_dir=$work/windows/$index
+  mkdir -p "$native_dir" "$windows_dir"
+  "$setup" "$native_dir"
+  "$setup" "$windows_dir"
+  read -r -a argv <<<"$arguments"
+  TEXFORGE_REGISTRY=/nonexistent run_native "$native_dir" "${argv[@]}"
+  run_windows "$windows_dir" "${argv[@]}"
+  if [ -n "$check" ] && ! "$check" "$windows_dir.out"; then
+    fail "$label" "unexpected console output, see $windows_dir.out"
+  elif compare_runs "$label" "$expected" "$native_dir" "$windows_dir"; then
+    pass "$label"
+  fi
+done
+
+# --- the registry lookup of TexInfo.bin ------------------------------------------
+# write_texinfo FILE NAME MAXSIZE: one 40-byte record.
+write_texinfo() {
+  local name=$2 size=$3
+  {
+    printf '%s' "$name"
+    head -c $((32 - ${#name})) /dev/zero
+    printf '\000\000'
+    printf "\\$(printf %03o $((size & 255)))\\$(printf %03o $((size >> 8)))"
+    printf '\000\000\000\000'
+  } >>"$1"
+}
+
+step "registry lookup"
+label="registry names the folder of TexInfo.bin"
+info=$work/texinfo
+mkdir -p "$info" "$work/native/registry" "$work/windows/registry"
+write_texinfo "$info/TexInfo.bin" other.paa 64
+write_texinfo "$info/TexInfo.bin" small.tga 16
+printf '[HKEY_LOCAL_MACHINE\\Software\\Tovin\\Quillon]\n"Final Txt Source"="%s"\n' "$info" >"$work/native.reg"
+"$WINE" reg add 'HKLM\Software\Tovin\Quillon' /v 'Final Txt Source' /t REG_SZ /d "$(windows_path "$info")" /f \
+  </dev/null >/dev/null 2>&1
+setup_gradient "$work/native/registry"
+setup_gradient "$work/windows/registry"
+TEXFORGE_REGISTRY=$work/native.reg run_native "$work/native/registry" gradient.tga small.tga -size=64
+run_windows "$work/windows/registry" gradient.tga small.tga -size=64
+if ! grep -q "^Limit size of small.tga to 16" "$work/windows/registry.out"; then
+  fail "$label" "no \"Limit size of small.tga to 16\" line, see $work/windows/registry.out"
+elif compare_runs "$label" 0 "$work/native/registry" "$work/windows/registry"; then
+  pass "$label"
+fi
+
+# A value that does not fit the 256-byte buffer cannot be read: default limit.
+label="registry value longer than 255 characters is ignored"
+mkdir -p "$work/windows/long"
+setup_gradient "$work/windows/long"
+"$WINE" reg add 'HKLM\Software\Tovin\Quillon' /v 'Final Txt Source' /t REG_SZ \
+  /d "$(windows_path "$info")\\$(printf 'x%.0s' {1..256})" /f </dev/null >/dev/null 2>&1
+run_windows "$work/windows/long" gradient.tga small.tga -size=64
+if grep -q "^Limit size of small.tga to 1024" "$work/windows/long.out" && [ "$(cat "$work/windows/long.status")" = 0 ]; then
+  pass "$label"
+else
+  fail "$label" "see $work/windows/long.out"
+fi
+"$WINE" reg delete 'HKLM\Software\Tovin\Quillon' /f </dev/null >/dev/null 2>&1
+
+# --- two processes talking through a DLL ---------------------------------------
+# label | first program and arguments | second program and arguments
+# (programs relative to build/mingw-x86_64; the first starts in the background,
+# both must exit with status 0 within the time-out; every folder of the build
+# holding a DLL is on the programs' PATH)
+peer_cases=(
+  # "messages both ways through OrvexMessage.dll|tests/orvexmessage/peer.exe server|tests/orvexmessage/peer.exe client"
+)
+
+if [ "${#peer_cases[@]}" -gt 0 ]; then
+  step "processes exchanging messages"
+  dll_path=
+  while read -r folder; do dll_path+="${dll_path:+;}$(windows_path "$folder")"; done \
+    < <(find "$windows_build" -name '*.dll' -printf '%h\n' | sort -u)
+  index=0
+  for row in "${peer_cases[@]}"; do
+    IFS='|' read -r label first second <<<"$row"
+    index=$((index + 1))
+    log=$work/peers.$index
+    read -r -a first_argv <<<"$first"
+    read -r -a second_argv <<<"$second"
+    (cd "$windows_build" && WINEPATH=$dll_path timeout 120 "$WINE" "${first_argv[@]}" </dev/null >"$log.first" 2>&1) &
+    first_pid=$!
+    (cd "$windows_build" && WINEPATH=$dll_path timeout 120 "$WINE" "${second_argv[@]}" </dev/null >"$log.second" 2>&1)
+    second_status=$?
+    wait "$first_pid"
+    first_status=$?
+    if [ "$first_status" = 0 ] && [ "$second_status" = 0 ]; then
+      pass "$label"
+    else
+      fail "$label" "exit status $first_status and $second_status, see $log.first and $log.second"
+    fi
+  done
+fi
+
+finish
