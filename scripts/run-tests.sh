@@ -11,3 +11,6 @@ for preset in release asan; do
   echo "=== $preset: test"
   ctest --preset "$preset"
 done
+
+echo "=== Windows (mingw-w64, run under wine)"
+bash scripts/windows-smoke.sh
