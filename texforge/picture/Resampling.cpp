@@ -61,24 +61,67 @@ bool Picture::HalveMip()
     return true;
 }
 
+namespace {
+
+// One edge of the colour plane seen as lines of texels: `length` texels along
+// the edge, `lines` lines across it. At() finds texel i of line j in a plane
+// whose resampled edge is edgeLength texels long.
+struct EdgeLayout {
+    int32_t length;
+    int32_t lines;
+    bool alongWidth;
+
+    int64_t At(int32_t i, int32_t j, int32_t edgeLength) const
+    {
+        return alongWidth ? int64_t{j} * edgeLength + i : int64_t{i} * lines + j;
+    }
+};
+
+// Halves one edge: each new texel is Average2 of the two it replaces.
+uint32_t* HalvedAlong(const uint32_t* plane, const EdgeLayout& edge)
+{
+    const int32_t half = edge.length / 2;
+    uint32_t* out = NewColourPlane(int64_t{half} * edge.lines);
+    if (!out)
+        return nullptr;
+    for (int32_t j = 0; j < edge.lines; ++j) {
+        for (int32_t i = 0; i < half; ++i)
+            out[edge.At(i, j, half)] = Average2(plane[edge.At(2 * i, j, edge.length)],
+                                                plane[edge.At(2 * i + 1, j, edge.length)]);
+    }
+    return out;
+}
+
+// Doubles one edge: old texels keep the even places, each odd place averages
+// its two neighbours, and the last one averages the last texel with itself.
+uint32_t* DoubledAlong(const uint32_t* plane, const EdgeLayout& edge)
+{
+    const int32_t twice = edge.length * 2;
+    uint32_t* out = NewColourPlane(int64_t{twice} * edge.lines);
+    if (!out)
+        return nullptr;
+    for (int32_t j = 0; j < edge.lines; ++j) {
+        for (int32_t i = 0; i < edge.length; ++i) {
+            const uint32_t texel = plane[edge.At(i, j, edge.length)];
+            const uint32_t next = plane[edge.At(i + 1 < edge.length ? i + 1 : i, j, edge.length)];
+            out[edge.At(2 * i, j, twice)] = texel;
+            out[edge.At(2 * i + 1, j, twice)] = Average2(texel, next);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
 bool Picture::HalveWidth()
 {
     if (width <= 2 || width % 2 != 0)
         return false;
     Expand();
-    if (!pixels)
-        return false;
-    const int32_t w = width / 2;
-    uint32_t* plane = NewColourPlane(int64_t{w} * height);
+    uint32_t* plane = pixels ? HalvedAlong(pixels, {width, height, true}) : nullptr;
     if (!plane)
         return false;
-    for (int32_t y = 0; y < height; ++y) {
-        const uint32_t* row = pixels + int64_t{y} * width;
-        uint32_t* out = plane + int64_t{y} * w;
-        for (int32_t x = 0; x < w; ++x)
-            out[x] = Average2(row[2 * x], row[2 * x + 1]);
-    }
-    TakePlane(*this, plane, w, height);
+    TakePlane(*this, plane, width / 2, height);
     return true;
 }
 
@@ -87,20 +130,10 @@ bool Picture::HalveHeight()
     if (height <= 2 || height % 2 != 0)
         return false;
     Expand();
-    if (!pixels)
-        return false;
-    const int32_t h = height / 2;
-    uint32_t* plane = NewColourPlane(int64_t{width} * h);
+    uint32_t* plane = pixels ? HalvedAlong(pixels, {height, width, false}) : nullptr;
     if (!plane)
         return false;
-    for (int32_t y = 0; y < h; ++y) {
-        const uint32_t* top = pixels + int64_t{2 * y} * width;
-        const uint32_t* bottom = top + width;
-        uint32_t* out = plane + int64_t{y} * width;
-        for (int32_t x = 0; x < width; ++x)
-            out[x] = Average2(top[x], bottom[x]);
-    }
-    TakePlane(*this, plane, width, h);
+    TakePlane(*this, plane, width, height / 2);
     return true;
 }
 
@@ -109,20 +142,10 @@ bool Picture::DoubleWidth()
     Expand();
     if (!pixels || width <= 0 || width > INT32_MAX / 2)
         return false;
-    const int32_t w = width * 2;
-    uint32_t* plane = NewColourPlane(int64_t{w} * height);
+    uint32_t* plane = DoubledAlong(pixels, {width, height, true});
     if (!plane)
         return false;
-    for (int32_t y = 0; y < height; ++y) {
-        const uint32_t* row = pixels + int64_t{y} * width;
-        uint32_t* out = plane + int64_t{y} * w;
-        for (int32_t x = 0; x < width; ++x) {
-            const uint32_t next = x + 1 < width ? row[x + 1] : row[x];
-            out[2 * x] = row[x];
-            out[2 * x + 1] = Average2(row[x], next);
-        }
-    }
-    TakePlane(*this, plane, w, height);
+    TakePlane(*this, plane, width * 2, height);
     return true;
 }
 
@@ -131,21 +154,10 @@ bool Picture::DoubleHeight()
     Expand();
     if (!pixels || height <= 0 || height > INT32_MAX / 2)
         return false;
-    const int32_t h = height * 2;
-    uint32_t* plane = NewColourPlane(int64_t{width} * h);
+    uint32_t* plane = DoubledAlong(pixels, {height, width, false});
     if (!plane)
         return false;
-    for (int32_t y = 0; y < height; ++y) {
-        const uint32_t* row = pixels + int64_t{y} * width;
-        const uint32_t* next = y + 1 < height ? row + width : row;
-        uint32_t* even = plane + int64_t{2 * y} * width;
-        uint32_t* odd = even + width;
-        for (int32_t x = 0; x < width; ++x) {
-            even[x] = row[x];
-            odd[x] = Average2(row[x], next[x]);
-        }
-    }
-    TakePlane(*this, plane, width, h);
+    TakePlane(*this, plane, width, height * 2);
     return true;
 }
 
