@@ -116,24 +116,25 @@ void BenchConversion(const std::string& folder)
             if (result == 0)
                 result = picture.Save(pac);
         });
-    if (result != 0) {
-        std::printf("TGA -> PAC conversion failed (%d)\n", result);
-        return;
-    }
-    std::printf("2048 x 2048 TGA -> PAC   %.3f s  (%.1f Mpixel/s)\n", ours, size * double(size) / 1e6 / ours);
+    if (result == 0)
+        std::printf("2048 x 2048 TGA -> PAC   %.3f s  (%.1f Mpixel/s)\n", ours, size * double(size) / 1e6 / ours);
+    else
+        std::printf("2048 x 2048 TGA -> PAC   failed (%d): no ratios\n", result);
 
+    // The other tools run once each: they are references, not the subject.
+    auto report = [&](const char* name, double seconds) {
+        if (seconds <= 0)
+            std::printf("  %-22s failed\n", name);
+        else if (result == 0)
+            std::printf("  %-22s %.3f s  ratio texforge/%s %.2f\n", name, seconds, name, ours / seconds);
+        else
+            std::printf("  %-22s %.3f s\n", name, seconds);
+    };
     const bool haveConvert = Installed("convert");
-    if (haveConvert) {
-        const double magick = ExternalTime("convert '" + tga + "' -colors 256 '" + folder + "/bench_magick.png'");
-        if (magick > 0)
-            std::printf("  convert -colors 256     %.3f s  ratio texforge/convert %.2f\n", magick, ours / magick);
-    }
-    if (Installed("pngquant") && haveConvert &&
-        std::system(("convert '" + tga + "' '" + png + "'").c_str()) == 0) {
-        const double quant = ExternalTime("pngquant 256 --force --output '" + folder + "/bench_pngquant.png' '" + png + "'");
-        if (quant > 0)
-            std::printf("  pngquant 256            %.3f s  ratio texforge/pngquant %.2f\n", quant, ours / quant);
-    }
+    if (haveConvert)
+        report("convert -colors 256", ExternalTime("convert '" + tga + "' -colors 256 '" + folder + "/bench_magick.png'"));
+    if (Installed("pngquant") && haveConvert && std::system(("convert '" + tga + "' '" + png + "'").c_str()) == 0)
+        report("pngquant 256", ExternalTime("pngquant 256 --force --output '" + folder + "/bench_pngquant.png' '" + png + "'"));
 }
 
 } // namespace
