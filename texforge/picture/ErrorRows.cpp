@@ -20,13 +20,15 @@ ErrorRows::~ErrorRows() { delete[] storage; }
 
 void ErrorRows::Diffuse(int32_t x, float e)
 {
-    const int32_t half = kernel.columns / 2;
-    for (int32_t i = 0; i < kernel.columns; ++i) {
-        const int32_t c = x + i - half;
-        if (c < 0 || c >= width)
-            continue;
-        for (int32_t j = 0; j < rows; ++j)
-            row[j][c] += e * kernel.Weight(j, i);
+    const int32_t columns = kernel.columns;
+    const int32_t left = x - columns / 2; // picture column of kernel column 0
+    const int32_t begin = std::max(0, -left);
+    const int32_t end = std::min(columns, width - left);
+    for (int32_t j = 0; j < rows; ++j) {
+        float* const target = row[j];
+        const float* const weights = kernel.weights + j * columns;
+        for (int32_t i = begin; i < end; ++i)
+            target[left + i] += e * weights[i];
     }
 }
 

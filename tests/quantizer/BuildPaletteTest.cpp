@@ -1,0 +1,159 @@
+#include "picture/Picture.h"
+#include "picture/Planes.h"
+#include "quantizer/ColourCount.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+const std::vector<uint32_t> kFixed = {0x000000, 0x0000FF, 0x00FF00, 0x00FEFE,
+                                      0xFF0000, 0xFE00FE, 0xFFFF00, 0xFFFFFF};
+
+void SetPixels(Picture& picture, const std::vector<uint32_t>& pixels, bool premultiplied = false)
+{
+    picture.Free();
+    picture.width = static_cast<int32_t>(pixels.size());
+    picture.height = 1;
+    picture.pixels = NewColourPlane(picture.PixelCount());
+    ASSERT_NE(picture.pixels, nullptr);
+    std::copy(pixels.begin(), pixels.end(), picture.pixels);
+    picture.premultiplied = premultiplied;
+    picture.alphaIsOpacity = false;
+}
+
+std::vector<uint32_t> PaletteOf(const Picture& picture)
+{
+    return std::vector<uint32_t>(picture.palette, picture.palette + picture.paletteSize);
+}
+
+std::vector<uint32_t> Concat(std::vector<uint32_t> a, const std::vector<uint32_t>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// count distinct cells in scrambled order, each colour carrying noise in its
+// low three bits; also returns the cell colours in ascending cell order.
+std::vector<uint32_t> DistinctCells(int count, std::vector<uint32_t>& cellColours)
+{
+    std::vector<uint32_t> pixels;
+    std::vector<int32_t> cells;
+    for (int i = 0; i < count; ++i) {
+        const int32_t cell = (i * 1237 + 11) % kHistogramCells;
+        cells.push_back(cell);
+        pixels.push_back(CellColour(cell) | static_cast<uint32_t>(i % 8) * 0x010101u);
+    }
+    std::sort(cells.begin(), cells.end());
+    cellColours.clear();
+    for (int32_t cell : cells)
+        cellColours.push_back(CellColour(cell));
+    return pixels;
+}
+
+TEST(BuildPalette, WithoutAColourPlaneThePaletteStays)
+{
+    Picture picture;
+    picture.paletteSize = 2;
+    picture.palette[0] = 0x123456;
+    picture.palette[1] = 0x654321;
+    picture.BuildPalette();
+    EXPECT_EQ(PaletteOf(picture), (std::vector<uint32_t>{0x123456, 0x654321}));
+}
+
+TEST(BuildPalette, UpTo248CellsBecomeThePaletteInCellOrder)
+{
+    Picture picture;
+    std::vector<uint32_t> cellColours;
+    SetPixels(picture, DistinctCells(248, cellColours));
+    picture.BuildPalette();
+    EXPECT_EQ(PaletteOf(picture), Concat(kFixed, cellColours));
+}
+
+TEST(BuildPalette, Over248CellsAreSplitInto248Boxes)
+{
+    Picture picture;
+    std::vector<uint32_t> cellColours;
+    SetPixels(picture, DistinctCells(249, cellColours));
+    picture.BuildPalette();
+    ASSERT_EQ(picture.paletteSize, 256);
+    EXPECT_EQ(std::vector<uint32_t>(picture.palette, picture.palette + 8), kFixed);
+    // 248 boxes for 249 cells: every box but one holds a single cell and
+    // gives its colour back exactly.
+    int exact = 0;
+    for (int i = 8; i < 256; ++i)
+        exact += std::count(cellColours.begin(), cellColours.end(), picture.palette[i]) > 0;
+    EXPECT_EQ(exact, 247);
+}
+
+TEST(BuildPalette, TransparencyReservesTheLastEntryForTheKey)
+{
+    Picture picture;
+    std::vector<uint32_t> cellColours;
+    std::vector<uint32_t> pixels = DistinctCells(247, cellColours);
+    pixels[5] |= 0x40000000; // transparency 64 counts in a straight picture
+    SetPixels(picture, pixels);
+    picture.BuildPalette();
+    EXPECT_EQ(PaletteOf(picture), Concat(Concat(kFixed, cellColours), {kColourKey}));
+
+    pixels = DistinctCells(248, cellColours);
+    pixels[0] |= 0xFF000000;
+    SetPixels(picture, pixels);
+    picture.BuildPalette();
+    ASSERT_EQ(picture.paletteSize, 256);
+    EXPECT_EQ(picture.palette[255], kColourKey);
+}
+
+TEST(BuildPalette, TransparentSourceGivesTenEntries)
+{
+    Picture picture;
+    ASSERT_EQ(picture.Load("#transparent#"), 0);
+    picture.BuildPalette();
+    EXPECT_EQ(PaletteOf(picture), Concat(kFixed, {0x000000, kColourKey}));
+    EXPECT_EQ(picture.palette[10], 0u);
+}
+
+TEST(BuildPalette, SmallPalettesOfOnePixel)
+{
+    struct Case {
+        uint32_t pixel;
+        bool premultiplied;
+        std::vector<uint32_t> tail;
+    };
+    const Case cases[] = {
+        {0x00FFFFFF, false, {0xF8F8F8}},             // pure white falls into the 248 cell
+        {0x00070707, false, {0x000000}},             // low bits are dropped
+        {0x3F808080, false, {0x808080}},             // transparency 63: still opaque
+        {0x40808080, false, {0x808080, kColourKey}}, // 64: transparent
+        // Premultiplied, any transparency counts, and the colour is
+        // unpremultiplied first: 128 x 255/192 = 170 -> cell 0xA8.
+        {0x3F808080, true, {0xA8A8A8, kColourKey}},
+        {0xFF808080, true, {0x000000, kColourKey}},
+    };
+    for (const Case& c : cases) {
+        Picture picture;
+        SetPixels(picture, {c.pixel}, c.premultiplied);
+        picture.BuildPalette();
+        EXPECT_EQ(PaletteOf(picture), Concat(kFixed, c.tail)) << std::hex << c.pixel;
+    }
+}
+
+TEST(CountColours, RequiredColoursRaiseTheirCellPerListing)
+{
+    Picture picture;
+    SetPixels(picture, {0x00102030, 0x00102037, 0x00800000});
+    picture.requiredColours.Append(0x00800000);
+    picture.requiredColours.Append(0x00123456); // not in the picture
+    picture.requiredColours.Append(0x00800101); // same cell as the first
+    GrowableArray<ColourCount> colours;
+    EXPECT_FALSE(picture.CountColours(colours));
+    ASSERT_EQ(colours.Count(), 2);
+    EXPECT_EQ(colours[0].colour, 0x102030u);
+    EXPECT_EQ(colours[0].weight, 2.0f);
+    EXPECT_EQ(colours[1].colour, 0x800000u);
+    EXPECT_EQ(colours[1].weight, 1.0f + 2 * 1024.0f);
+}
+
+} // namespace

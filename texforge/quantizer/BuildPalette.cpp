@@ -1,0 +1,96 @@
+#include "picture/Picture.h"
+
+#include "picture/Rounding.h"
+#include "quantizer/BoxSplitting.h"
+#include "quantizer/ColourCount.h"
+
+#include <new>
+
+namespace {
+
+// Always the first eight entries. Cyan and magenta sit one step away from the
+// two colour keys so that they never read as transparent.
+constexpr uint32_t kFixedColours[8] = {0x000000, 0x0000FF, 0x00FF00, 0x00FEFE,
+                                       0xFF0000, 0xFE00FE, 0xFFFF00, 0xFFFFFF};
+
+// Weight a required colour adds to its cell, once per listing.
+constexpr float kRequiredColourBonus = 1024.0f;
+
+uint32_t BoxColour(const ColourBox& box)
+{
+    uint32_t colour = 0;
+    for (int axis = 0; axis < 3; ++axis)
+        colour = colour << 8 | RoundToByte(box.mean[axis] * 255.0f);
+    return colour;
+}
+
+} // namespace
+
+bool Picture::CountColours(GrowableArray<ColourCount>& colours) const
+{
+    ColourCount* histogram = new (std::nothrow) ColourCount[kHistogramCells];
+    if (!histogram)
+        return false;
+    for (int32_t cell = 0; cell < kHistogramCells; ++cell)
+        histogram[cell] = {0.0f, CellColour(cell)};
+
+    bool transparencyFound = false;
+    const int64_t n = pixels ? PixelCount() : 0;
+    for (int64_t i = 0; i < n; ++i) {
+        uint32_t p = pixels[i];
+        const uint32_t t = p >> 24;
+        if (premultiplied) {
+            if (t != 0) {
+                transparencyFound = true;
+                p = UnpremultiplyColour(p);
+            }
+        } else if (t >= 64) {
+            transparencyFound = true;
+        }
+        histogram[HistogramCell(p)].weight += 1.0f;
+    }
+
+    for (int32_t i = 0; i < requiredColours.Count(); ++i) {
+        ColourCount& cell = histogram[HistogramCell(requiredColours[i])];
+        if (cell.weight != 0)
+            cell.weight += kRequiredColourBonus;
+    }
+
+    for (int32_t cell = 0; cell < kHistogramCells; ++cell) {
+        if (histogram[cell].weight != 0 && !colours.Append(histogram[cell]))
+            break;
+    }
+    delete[] histogram;
+    return transparencyFound;
+}
+
+void Picture::BuildPalette()
+{
+    if (!pixels)
+        return;
+    paletteSize = 0;
+    for (uint32_t colour : kFixedColours)
+        palette[paletteSize++] = colour;
+
+    int32_t target = 256 - paletteSize;
+    GrowableArray<ColourCount> colours;
+    const bool transparencyFound = CountColours(colours);
+    if (transparencyFound)
+        --target;
+
+    if (colours.Count() <= target) {
+        for (int32_t i = 0; i < colours.Count(); ++i)
+            palette[paletteSize++] = colours[i].colour;
+    } else {
+        ColourBox boxes[kMaxColourBoxes + 2];
+        const int32_t boxCount = CutIntoBoxes(colours.Data(), colours.Count(), target, boxes);
+        for (int32_t i = 0; i < boxCount; ++i)
+            palette[paletteSize++] = BoxColour(boxes[i]);
+    }
+
+    if (transparencyFound)
+        palette[paletteSize++] = kColourKey;
+    for (int32_t i = paletteSize; i < 256; ++i)
+        palette[i] = 0;
+    FreeLookupCache();
+}
