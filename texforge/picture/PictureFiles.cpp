@@ -12,8 +12,12 @@ int Picture::Load(const std::string& name)
     const std::string extension = ExtensionOf(name);
     if (EqualsIgnoringCase(extension, ".gif"))
         return LoadGif(name);
+    if (EqualsIgnoringCase(extension, ".pac"))
+        return LoadPac(name);
     if (EqualsIgnoringCase(extension, ".tga"))
         return LoadTga(name);
+    if (EqualsIgnoringCase(extension, ".paa"))
+        return LoadPaa(name);
     return -1;
 }
 
@@ -25,5 +29,9 @@ int Picture::Save(const std::string& name)
         UseOpacity();
         return SaveTga(name);
     }
-    return -1;
+    if (EqualsIgnoringCase(extension, ".paa")) {
+        Expand();
+        return IsGrey() ? SavePaa88(name) : SavePaa4444(name);
+    }
+    return -1; // PAC writing follows with the palette builder
 }

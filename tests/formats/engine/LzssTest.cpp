@@ -1,0 +1,205 @@
+#include "EngineFiles.h"
+#include "formats/engine/Lzss.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+struct Item {
+    bool literal = false;
+    int distance = 0;
+    int length = 1;
+};
+
+// Splits a packed stream into its items, reading the group format directly,
+// until count bytes are covered; the rest must be exactly the checksum.
+std::vector<Item> Items(const Bytes& packed, int count)
+{
+    std::vector<Item> items;
+    size_t at = 0;
+    while (count > 0 && at < packed.size()) {
+        const uint8_t flags = packed[at++];
+        for (int bit = 0; bit < 8 && count > 0; ++bit) {
+            Item item;
+            if (flags & (1 << bit)) {
+                item.literal = true;
+                ++at;
+            } else {
+                item.distance = packed[at] | (packed[at + 1] & 0xF0) << 4;
+                item.length = (packed[at + 1] & 0x0F) + 3;
+                at += 2;
+            }
+            count -= item.length;
+            items.push_back(item);
+        }
+    }
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(at + 4, packed.size());
+    return items;
+}
+
+int Decode(const Bytes& packed, Bytes& out, int64_t count)
+{
+    out.assign(static_cast<size_t>(count), 0xCC);
+    MemorySource in(packed.data(), packed.size());
+    FixedBuffer sink(out.data(), out.size());
+    return LzssDecode(count, in, sink);
+}
+
+Bytes TextureLike(size_t size, uint32_t seed)
+{
+    // Smooth gradients with a little noise and flat patches, as in real levels.
+    std::mt19937 random(seed);
+    Bytes bytes(size);
+    for (size_t i = 0; i < size; ++i) {
+        const size_t x = i % 1024, y = i / 1024;
+        const int base = static_cast<int>((x / 7 + y / 5) & 0xFF);
+        bytes[i] = (y / 64) % 3 == 0 ? uint8_t(base & 0xF0) : uint8_t(base + static_cast<int>(random() % 5));
+    }
+    return bytes;
+}
+
+TEST(LzssEncode, ThreeLiteralsAndTheirChecksum)
+{
+    ByteBuffer out;
+    MemorySource in("abc", 3);
+    EXPECT_EQ(LzssEncode(3, in, out), 8);
+    EXPECT_EQ(Bytes(out.Data(), out.Data() + out.Size()), (Bytes{0x07, 0x61, 0x62, 0x63, 0x26, 0x01, 0x00, 0x00}));
+}
+
+TEST(LzssEncode, NothingForNothing)
+{
+    ByteBuffer out;
+    MemorySource in(nullptr, 0);
+    EXPECT_EQ(LzssEncode(0, in, out), 0);
+    EXPECT_EQ(out.Size(), 0u);
+}
+
+TEST(LzssEncode, FailsWhenNoByteCanBeRead)
+{
+    ByteBuffer out;
+    MemorySource in(nullptr, 0);
+    EXPECT_EQ(LzssEncode(5, in, out), -1);
+    EXPECT_EQ(out.Size(), 0u);
+}
+
+TEST(LzssEncode, ChecksumCountsBytesAsSigned)
+{
+    const Bytes packed = Lzss({0xFF, 0x01});
+    ASSERT_EQ(packed.size(), 7u);
+    EXPECT_EQ(Bytes(packed.end() - 4, packed.end()), (Bytes{0, 0, 0, 0}));
+}
+
+// After the literal, every 18-byte reference copies the byte before it. At the
+// end the look-ahead holds nine 0x41 and nine untouched fill bytes; the first
+// all-0x41 node the search meets is the newest one, nine positions back.
+TEST(LzssEncode, RunOfOneByteValue)
+{
+    const Bytes packed = Lzss(Bytes(1000, 0x41));
+    EXPECT_EQ(packed.size(), 125u);
+    const std::vector<Item> items = Items(packed, 1000);
+    ASSERT_EQ(items.size(), 57u);
+    EXPECT_TRUE(items[0].literal);
+    for (size_t i = 1; i < 56; ++i) {
+        EXPECT_EQ(items[i].length, 18) << i;
+        EXPECT_EQ(items[i].distance, 1) << i;
+    }
+    EXPECT_EQ(items[56].length, 9);
+    EXPECT_EQ(items[56].distance, 9);
+    Bytes out;
+    ASSERT_EQ(Decode(packed, out, 1000), 0);
+    EXPECT_EQ(out, Bytes(1000, 0x41));
+}
+
+// Spaces match the initial fill of the window: the first reference reaches 18
+// bytes back into it, the rest repeat the byte just produced.
+TEST(LzssEncode, RunOfTheFillByte)
+{
+    const Bytes packed = Lzss(Bytes(1000, 0x20));
+    EXPECT_EQ(packed.size(), 123u);
+    const std::vector<Item> items = Items(packed, 1000);
+    ASSERT_EQ(items.size(), 56u);
+    EXPECT_FALSE(items[0].literal);
+    EXPECT_EQ(items[0].distance, 18);
+    for (size_t i = 1; i < items.size(); ++i) {
+        EXPECT_FALSE(items[i].literal);
+        EXPECT_EQ(items[i].distance, 1) << i;
+    }
+    EXPECT_EQ(items.back().length, 10);
+}
+
+TEST(LzssDecode, CountZeroReadsNothing)
+{
+    const uint8_t byte = 0x55;
+    MemorySource in(&byte, 1);
+    FixedBuffer out(nullptr, 0);
+    EXPECT_EQ(LzssDecode(0, in, out), 0);
+    EXPECT_EQ(in.Get(), 0x55);
+}
+
+TEST(LzssDecode, RefusesDamagedStreams)
+{
+    const Bytes good = Lzss(TextureLike(5000, 1));
+    Bytes out;
+    ASSERT_EQ(Decode(good, out, 5000), 0);
+
+    Bytes badSum = good;
+    badSum.back() ^= 1;
+    EXPECT_EQ(Decode(badSum, out, 5000), -1);
+
+    for (size_t cut : {size_t{0}, size_t{1}, good.size() / 2, good.size() - 4, good.size() - 1})
+        EXPECT_EQ(Decode(Bytes(good.begin(), good.begin() + static_cast<long>(cut)), out, 5000), -1) << cut;
+}
+
+// The stream of 1000 spaces ends with a 10-byte reference: asking for one byte
+// less must fail without producing anything past the count.
+TEST(LzssDecode, ReferencePastTheCountFails)
+{
+    const Bytes packed = Lzss(Bytes(1000, 0x20));
+    Bytes plane(999, 0);
+    plane.push_back(0x99); // guard byte beyond the count
+    MemorySource in(packed.data(), packed.size());
+    FixedBuffer sink(plane.data(), 999);
+    EXPECT_EQ(LzssDecode(999, in, sink), -1);
+    EXPECT_EQ(plane.back(), 0x99);
+}
+
+TEST(LzssDecode, FixedBufferSmallerThanCountFails)
+{
+    const Bytes packed = Lzss(Bytes(100, 7));
+    Bytes plane(50);
+    MemorySource in(packed.data(), packed.size());
+    FixedBuffer sink(plane.data(), plane.size());
+    EXPECT_EQ(LzssDecode(100, in, sink), -1);
+}
+
+TEST(Lzss, RoundTrips)
+{
+    std::mt19937 random(7);
+    Bytes noise(10000);
+    for (uint8_t& b : noise)
+        b = static_cast<uint8_t>(random());
+    Bytes pattern(20000);
+    for (size_t i = 0; i < pattern.size(); ++i) // repeats at distances beyond the window
+        pattern[i] = static_cast<uint8_t>((i % 5000) * 31 / 7);
+    const std::vector<std::pair<const char*, Bytes>> inputs = {
+        {"one byte", Bytes{0x42}},
+        {"seventeen bytes", Bytes(17, 3)},
+        {"all equal", Bytes(70000, 0xEE)},
+        {"random", noise},
+        {"longer than the window", pattern},
+        {"texture-like 4 MB", TextureLike(4 << 20, 3)},
+    };
+    for (const auto& [name, input] : inputs) {
+        const Bytes packed = Lzss(input);
+        Bytes out;
+        ASSERT_EQ(Decode(packed, out, static_cast<int64_t>(input.size())), 0) << name;
+        EXPECT_EQ(out, input) << name;
+    }
+}
+
+} // namespace

@@ -1,0 +1,215 @@
+#include "EngineFiles.h"
+#include "TestSupport.h"
+#include "picture/Picture.h"
+#include "picture/Planes.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+void MakeColourPicture(Picture& picture, int width, int height, uint32_t (*colour)(int x, int y))
+{
+    picture.Free();
+    picture.width = width;
+    picture.height = height;
+    picture.pixels = NewColourPlane(int64_t{width} * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            picture.pixels[y * width + x] = colour(x, y);
+    picture.alphaIsOpacity = true;
+    picture.premultiplied = false;
+    picture.paletteSize = 0;
+}
+
+uint32_t Grey128(int, int) { return 0xFF808080; }
+uint32_t Colourful(int x, int y) { return 0xFF000000u | uint32_t(x * 13 & 0xFF) << 16 | uint32_t(y * 29 & 0xFF) << 8 | 0x40; }
+
+TEST(PaaWriter, TwoByTwoGreyFile)
+{
+    TempDir dir;
+    Picture picture;
+    MakeColourPicture(picture, 2, 2, Grey128);
+    ASSERT_EQ(picture.Save(dir / "grey.paa"), 0);
+    EXPECT_EQ(ReadBytes(dir / "grey.paa"),
+              (Bytes{0x80, 0x80, 0x00, 0x00, 0x02, 0x00, 0x02, 0x00, 0x09, 0x00, 0x00, 0x03, 0x80,
+                     0xFF, 0x02, 0x03, 0xFC, 0xFD, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}));
+}
+
+TEST(PaaWriter, ColourFileCarriesAverageColourTag)
+{
+    TempDir dir;
+    Picture picture;
+    MakeColourPicture(picture, 2, 2, [](int x, int) { return x ? 0xFF0000FFu : 0xFFFF0000u; });
+    ASSERT_EQ(picture.Save(dir / "c.paa"), 0);
+    const ParsedTexture file = ParsePaa(ReadBytes(dir / "c.paa"));
+    ASSERT_TRUE(file.ok);
+    EXPECT_EQ(file.magic, 0x4444u);
+    EXPECT_EQ(file.tagNames, (std::vector<uint32_t>{0x41564743}));
+    EXPECT_EQ(file.tagValues, (std::vector<uint32_t>{0xFF800080}));
+    EXPECT_TRUE(file.palette.empty());
+    ASSERT_EQ(file.levels.size(), 1u);
+    EXPECT_EQ(file.levels[0].packed, Lzss({0x00, 0xFF, 0x0F, 0xF0, 0x00, 0xFF, 0x0F, 0xF0}));
+}
+
+TEST(PaaWriter, TransparencyIsWrittenAsOpacity)
+{
+    TempDir dir;
+    Picture picture;
+    MakeColourPicture(picture, 2, 2, [](int x, int) { return x ? 0xFF112233u : 0x00112233u; });
+    picture.alphaIsOpacity = false; // 0xFF: fully transparent
+    ASSERT_EQ(picture.SavePaa4444(dir / "t.paa"), 0);
+    EXPECT_TRUE(picture.alphaIsOpacity);
+    const ParsedTexture file = ParsePaa(ReadBytes(dir / "t.paa"));
+    ASSERT_EQ(file.levels.size(), 1u);
+    EXPECT_EQ(file.levels[0].packed, Lzss({0x23, 0xF1, 0x23, 0x01, 0x23, 0xF1, 0x23, 0x01}));
+}
+
+TEST(PaaWriter, MipChainLengths)
+{
+    const struct {
+        int width, height;
+        std::vector<int> widths;
+    } cases[] = {
+        {256, 256, {256, 128, 64, 32, 16, 8, 4, 2}},
+        {96, 64, {96, 48, 24, 12, 6, 3}},
+        {5, 8, {5}},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        Picture picture;
+        MakeColourPicture(picture, c.width, c.height, Colourful);
+        ASSERT_EQ(picture.Save(dir / "m.paa"), 0);
+        const ParsedTexture file = ParsePaa(ReadBytes(dir / "m.paa"));
+        ASSERT_TRUE(file.ok);
+        std::vector<int> widths;
+        for (const LevelRecord& level : file.levels) {
+            widths.push_back(level.width);
+            EXPECT_EQ(level.height * c.width, level.width * c.height);
+        }
+        EXPECT_EQ(widths, c.widths);
+        EXPECT_EQ(picture.width, c.widths.back());
+    }
+}
+
+TEST(PaaWriter, FailsCleanly)
+{
+    TempDir dir;
+    Picture picture;
+    MakeColourPicture(picture, 2, 2, Grey128);
+    EXPECT_EQ(picture.Save(dir / "missing/x.paa"), -1);
+    EXPECT_FALSE(FileExists(dir / "missing"));
+
+    // An edge the 16-bit field cannot hold fails instead of being cut short.
+    MakeColourPicture(picture, 65536, 1, Grey128);
+    EXPECT_EQ(picture.SavePaa88(dir / "wide.paa"), -1);
+    EXPECT_FALSE(FileExists(dir / "wide.paa"));
+}
+
+// ---------------------------------------------------------------- reading
+
+std::vector<uint8_t> Words(const std::vector<uint16_t>& words)
+{
+    Bytes bytes;
+    for (uint16_t w : words) {
+        bytes.push_back(static_cast<uint8_t>(w));
+        bytes.push_back(static_cast<uint8_t>(w >> 8));
+    }
+    return bytes;
+}
+
+const std::vector<uint16_t> kLevel = {0xF00F, 0xFFFF, 0x1234, 0x0000};
+
+TEST(PaaReader, AcceptedLayouts)
+{
+    const Bytes level = Lzss(Words(kLevel));
+    const std::vector<std::pair<const char*, Bytes>> files = {
+        {"magic and tag", FileBytes().Word(0x4444).Tag("CGVA", {1, 2, 3, 4}).Palette({}).Level(2, 2, level).EndMarker().bytes},
+        {"no magic, tag first", FileBytes().Tag("CGVA", {1, 2, 3, 4}).Palette({}).Level(2, 2, level).bytes},
+        {"no magic, palette first", FileBytes().Palette({}).Level(2, 2, level).bytes},
+        {"palette colours skipped", FileBytes().Word(0x4444).Palette({1, 2, 3}).Level(2, 2, level).bytes},
+        {"several tags, one empty", FileBytes().Word(0x4444).Tag("ABCD", {}).Tag("CGVA", {9, 9, 9, 9}).Tag("XXXX", Bytes(70000, 1)).Palette({}).Level(2, 2, level).bytes},
+        {"wrong packed size", FileBytes().Word(0x4444).Palette({}).Word(2).Word(2).Int24(3).Bytes(level).bytes},
+    };
+    TempDir dir;
+    for (const auto& [name, bytes] : files) {
+        WriteBytes(dir / "in.paa", bytes);
+        Picture picture;
+        picture.paletteSize = 5;
+        picture.hardAlpha = true;
+        ASSERT_EQ(picture.Load(dir / "in.paa"), 0) << name;
+        EXPECT_EQ(picture.width, 2);
+        EXPECT_EQ(picture.height, 2);
+        EXPECT_EQ(picture.paletteSize, 0);
+        EXPECT_EQ(picture.indices, nullptr);
+        EXPECT_TRUE(picture.alphaIsOpacity);
+        EXPECT_FALSE(picture.premultiplied);
+        EXPECT_FALSE(picture.hardAlpha);
+        ASSERT_NE(picture.pixels, nullptr);
+        EXPECT_EQ(std::vector<uint32_t>(picture.pixels, picture.pixels + 4),
+                  (std::vector<uint32_t>{0xF00000F0, 0xF0F0F0F0, 0x10203040, 0}))
+            << name;
+    }
+}
+
+TEST(PaaReader, AlphaGreyLayout)
+{
+    TempDir dir;
+    WriteBytes(dir / "g.paa", FileBytes().Word(0x8080).Palette({}).Level(2, 2, Lzss(Words(kLevel))).bytes);
+    Picture picture;
+    ASSERT_EQ(picture.Load(dir / "g.paa"), 0);
+    EXPECT_EQ(std::vector<uint32_t>(picture.pixels, picture.pixels + 4),
+              (std::vector<uint32_t>{0xF00F0F0F, 0xFFFFFFFF, 0x12343434, 0}));
+}
+
+TEST(PaaReader, RefusedFiles)
+{
+    const Bytes level = Lzss(Words(kLevel));
+    Bytes badSum = level;
+    badSum.back() ^= 0x40;
+    const std::vector<std::pair<const char*, Bytes>> files = {
+        {"empty", {}},
+        {"altered checksum", FileBytes().Word(0x4444).Palette({}).Level(2, 2, badSum).bytes},
+        {"palette count 257", FileBytes().Word(0x4444).Word(257).Bytes(Bytes(257 * 3, 0)).Level(2, 2, level).bytes},
+        {"tag length 2^31", FileBytes().Word(0x4444).Bytes({'G', 'G', 'A', 'T', 'C', 'G', 'V', 'A'}).Int32(0x80000000).Palette({}).Level(2, 2, level).bytes},
+        {"tag length -4", FileBytes().Word(0x4444).Bytes({'G', 'G', 'A', 'T', 'C', 'G', 'V', 'A'}).Int32(0xFFFFFFFC).Palette({}).Level(2, 2, level).bytes},
+        {"tag past the end", FileBytes().Word(0x4444).Bytes({'G', 'G', 'A', 'T', 'C', 'G', 'V', 'A'}).Int32(40).Palette({}).bytes},
+        {"level larger than its data", FileBytes().Word(0x4444).Palette({}).Level(2, 3, level).bytes},
+        {"empty level", FileBytes().Word(0x4444).Palette({}).Level(0, 2, {}).bytes},
+        {"huge level", FileBytes().Word(0x4444).Palette({}).Level(65535, 65535, level).bytes},
+    };
+    TempDir dir;
+    for (const auto& [name, bytes] : files) {
+        WriteBytes(dir / "bad.paa", bytes);
+        Picture picture;
+        EXPECT_EQ(picture.Load(dir / "bad.paa"), -1) << name;
+        EXPECT_EQ(picture.pixels, nullptr) << name;
+    }
+    Picture picture;
+    EXPECT_EQ(picture.Load(dir / "absent.paa"), -1);
+}
+
+TEST(PaaFiles, WrittenFileReadsBack)
+{
+    TempDir dir;
+    Picture picture;
+    MakeColourPicture(picture, 64, 32, Colourful);
+    ASSERT_EQ(picture.SavePaa4444(dir / "r.paa"), 0);
+    Picture read;
+    ASSERT_EQ(read.Load(dir / "r.paa"), 0);
+    ASSERT_EQ(read.width, 64);
+    ASSERT_EQ(read.height, 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const uint32_t c = Colourful(x, y);
+            uint32_t expected = 0;
+            for (int shift = 0; shift < 32; shift += 8) {
+                const uint32_t nibble = std::min(15u, (((c >> shift) & 0xFF) + 8) >> 4);
+                expected |= nibble << 4 << shift;
+            }
+            ASSERT_EQ(read.pixels[y * 64 + x], expected) << x << "," << y;
+        }
+}
+
+} // namespace

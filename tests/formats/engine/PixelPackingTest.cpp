@@ -1,0 +1,72 @@
+#include "formats/engine/PixelPacking.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+uint16_t Pack4444(uint32_t colour)
+{
+    uint16_t word = 0;
+    PackArgb4444(&word, &colour, 1, 1);
+    return word;
+}
+
+uint16_t Pack88(uint32_t colour)
+{
+    uint16_t word = 0;
+    PackAlphaGrey88(&word, &colour, 1, 1);
+    return word;
+}
+
+TEST(PixelPacking, Argb4444RoundsEachChannelToNibbles)
+{
+    EXPECT_EQ(Pack4444(0xFFFFFFFF), 0xFFFF);
+    EXPECT_EQ(Pack4444(0x07080000), 0x0100);   // alpha 7 -> 0, red 8 -> 1
+    EXPECT_EQ(Pack4444(0x0000F7F8), 0x00FF);   // 247 and 248 both -> 15
+    EXPECT_EQ(Pack4444(0x80402010), 0x8421);
+}
+
+TEST(PixelPacking, AlphaGrey88WeightsChannels)
+{
+    EXPECT_EQ(Pack88(0xFF808080), 0xFF80);
+    EXPECT_EQ(Pack88(0xFFFFFFFF), 0xFFFF);
+    EXPECT_EQ(Pack88(0x12000000), 0x1200);
+    EXPECT_EQ(Pack88(0x00FF0000), 76);  // 0.299 * 255 = 76.245
+    EXPECT_EQ(Pack88(0x0000FF00), 150); // 0.587 * 255 = 149.685
+    EXPECT_EQ(Pack88(0x000000FF), 29);  // 0.114 * 255 = 29.07
+}
+
+// The grey goes through float before it is rounded, ties to even: blue 250
+// weighs 28.500000000000007 in double, 28.5 in float, and rounds to 28;
+// green 4 and blue 168 give 21.5, which rounds to 22.
+TEST(PixelPacking, AlphaGrey88RoundsThroughFloatTiesToEven)
+{
+    EXPECT_EQ(Pack88(0x000000FA) & 0xFF, 28);
+    EXPECT_EQ(Pack88(0x000004A8) & 0xFF, 22);
+}
+
+TEST(PixelPacking, PacksEveryPixelInOrder)
+{
+    const uint32_t colours[6] = {0xFF000000, 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFFFFFFFF, 0x87878787};
+    uint16_t words[6] = {};
+    PackArgb4444(words, colours, 3, 2);
+    const uint16_t expected[6] = {0xF000, 0x0F00, 0x00F0, 0x000F, 0xFFFF, 0x8888};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(words[i], expected[i]) << i;
+}
+
+TEST(PixelPacking, Expand)
+{
+    const uint16_t words[3] = {0xF00F, 0xFFFF, 0x1234};
+    uint32_t colours[3] = {};
+    ExpandArgb4444(colours, words, 3);
+    EXPECT_EQ(colours[0], 0xF00000F0u);
+    EXPECT_EQ(colours[1], 0xF0F0F0F0u);
+    EXPECT_EQ(colours[2], 0x10203040u);
+    ExpandAlphaGrey88(colours, words, 3);
+    EXPECT_EQ(colours[0], 0xF00F0F0Fu);
+    EXPECT_EQ(colours[1], 0xFFFFFFFFu);
+    EXPECT_EQ(colours[2], 0x12343434u);
+}
+
+} // namespace

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "formats/stream/ByteSink.h"
+#include "formats/stream/ByteSource.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// The LZSS coder of texture levels: a 4096-byte ring window, references of 3 to
+// 18 bytes, and a trailing 32-bit sum of the unpacked bytes taken as signed
+// bytes. The packed bytes depend on the encoder's exact match search, so it
+// must not be "improved": files are compared byte for byte.
+
+// Packs every byte that in delivers (the caller gives a source of exactly size
+// bytes) and appends the groups and the checksum to out. Returns the number of
+// bytes written, 0 for size 0 (nothing written), -1 when nothing could be read
+// or out failed.
+int64_t LzssEncode(int64_t size, ByteSource& in, ByteSink& out);
+
+// LzssEncode over a block of memory; the caller checks out's state.
+void LzssPackBuffer(ByteSink& out, const void* data, size_t size);
+
+// Unpacks exactly count bytes from in into out and checks the checksum that
+// follows them. Returns 0, or -1 when the input ends early, the checksum
+// differs, a reference would run past count, or out fails. A count of 0 reads
+// nothing.
+int LzssDecode(int64_t count, ByteSource& in, ByteSink& out);
+
+// An upper bound of the bytes that packedSize bytes of stream can unpack to:
+// readers refuse a level the rest of the file cannot possibly fill before
+// allocating its plane.
+int64_t LzssMaxUnpackedSize(int64_t packedSize);

@@ -1,0 +1,69 @@
+#include "formats/engine/EngineLayout.h"
+#include "formats/engine/Lzss.h"
+#include "formats/engine/PixelPacking.h"
+#include "formats/engine/ReaderSections.h"
+#include "formats/stream/InputFile.h"
+#include "formats/stream/LittleEndian.h"
+#include "picture/Picture.h"
+#include "picture/Planes.h"
+
+#include <memory>
+#include <new>
+
+// Reads the first, largest level of a PAA file into a colour plane that holds
+// opacity in its alpha byte.
+
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
+              "PAA levels are unpacked straight into 16-bit words stored low byte first");
+
+namespace {
+
+// Reads the first level's 16-bit words and expands them; null on any failure.
+uint32_t* ReadFirstLevel(InputFile& in, bool alphaGrey, int32_t& width, int32_t& height)
+{
+    width = ReadWord(in);
+    height = ReadWord(in);
+    ReadInt24(in); // the packed size: the decoder runs on the unpacked size instead
+    if (in.Failed())
+        return nullptr;
+    const int64_t count = int64_t{width} * height;
+    if (count <= 0 || !FileCanBack(in, count * 2, LzssMaxUnpackedSize))
+        return nullptr;
+    std::unique_ptr<uint16_t[]> words(new (std::nothrow) uint16_t[static_cast<size_t>(count)]);
+    if (!words)
+        return nullptr;
+    FixedBuffer out(words.get(), static_cast<size_t>(count) * 2);
+    if (LzssDecode(count * 2, in, out) < 0)
+        return nullptr;
+    uint32_t* plane = NewColourPlane(count);
+    if (!plane)
+        return nullptr;
+    if (alphaGrey)
+        ExpandAlphaGrey88(plane, words.get(), count);
+    else
+        ExpandArgb4444(plane, words.get(), count);
+    return plane;
+}
+
+} // namespace
+
+int Picture::LoadPaa(const std::string& name)
+{
+    Free();
+    InputFile in;
+    if (!in.Open(name))
+        return -1;
+    const int32_t magic = ReadWord(in);
+    // Any other first word is no magic at all: such a file is 4:4:4:4 and its
+    // tags or palette start at the first byte.
+    if (magic != kPaaMagic88 && magic != kPaaMagic4444 && !in.Failed())
+        in.Skip(-2);
+    if (!SkipTagSection(in) || ReadPaletteRecord(in, nullptr) < 0)
+        return -1;
+    paletteSize = 0;
+    pixels = ReadFirstLevel(in, magic == kPaaMagic88, width, height);
+    premultiplied = false;
+    alphaIsOpacity = true;
+    hardAlpha = false;
+    return pixels ? 0 : -1;
+}

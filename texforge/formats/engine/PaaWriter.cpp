@@ -1,0 +1,71 @@
+#include "formats/engine/EngineLayout.h"
+#include "formats/engine/LevelWriting.h"
+#include "formats/engine/Lzss.h"
+#include "formats/engine/PixelPacking.h"
+#include "formats/stream/LittleEndian.h"
+#include "formats/stream/OutputFile.h"
+#include "picture/Picture.h"
+
+#include <memory>
+#include <new>
+
+// PAA files: 16-bit pixels in one layout for the whole file, every mip level
+// LZSS-packed. Pixels are written with opacity in their alpha field.
+
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
+              "PAA levels are packed straight from 16-bit words stored low byte first");
+
+namespace {
+
+using PackFunction = void (*)(uint16_t*, const uint32_t*, int32_t, int32_t);
+using LevelWriter = int (Picture::*)(ByteSink&) const;
+
+int WritePaaLevel(const Picture& picture, ByteSink& out, PackFunction pack)
+{
+    if (!picture.pixels || WriteLevelSize(out, picture.width, picture.height) < 0)
+        return -1;
+    const int64_t count = picture.PixelCount();
+    std::unique_ptr<uint16_t[]> words(new (std::nothrow) uint16_t[static_cast<size_t>(count)]);
+    if (!words)
+        return -1;
+    pack(words.get(), picture.pixels, picture.width, picture.height);
+    ByteBuffer packed;
+    LzssPackBuffer(packed, words.get(), static_cast<size_t>(count) * 2);
+    words.reset(); // only the packed level is needed from here on
+    return WritePackedLevel(out, packed);
+}
+
+int SavePaa(Picture& picture, const std::string& name, int32_t magic, bool withTags, LevelWriter writeLevel)
+{
+    OutputFile out;
+    out.Open(name); // a failure fails the stream, caught by the first check
+    WriteWord(static_cast<uint32_t>(magic), out);
+    if (withTags && picture.WriteTags(out) < 0)
+        return -1;
+    if (picture.WriteEmptyPalette(out) < 0)
+        return -1;
+    picture.UseOpacity();
+    do {
+        if ((picture.*writeLevel)(out) < 0)
+            return -1;
+    } while (picture.HalveMip());
+    WriteEndMarker(out);
+    return out.Commit();
+}
+
+} // namespace
+
+int Picture::SavePaa4444(const std::string& name)
+{
+    return SavePaa(*this, name, kPaaMagic4444, true, &Picture::WritePaa4444Level);
+}
+
+int Picture::SavePaa88(const std::string& name)
+{
+    // Grey textures carry no average-colour tag.
+    return SavePaa(*this, name, kPaaMagic88, false, &Picture::WritePaa88Level);
+}
+
+int Picture::WritePaa4444Level(ByteSink& out) const { return WritePaaLevel(*this, out, PackArgb4444); }
+
+int Picture::WritePaa88Level(ByteSink& out) const { return WritePaaLevel(*this, out, PackAlphaGrey88); }

@@ -1,0 +1,60 @@
+#include "formats/engine/PixelPacking.h"
+
+#include "picture/Rounding.h"
+
+namespace {
+
+uint32_t Nibble(uint32_t value)
+{
+    const uint32_t rounded = (value + 8) >> 4;
+    return rounded > 15 ? 15 : rounded;
+}
+
+uint16_t ToArgb4444(uint32_t colour)
+{
+    return static_cast<uint16_t>(Nibble(ChannelOf(colour, 24)) << 12 | Nibble(ChannelOf(colour, 16)) << 8 |
+                                 Nibble(ChannelOf(colour, 8)) << 4 | Nibble(ChannelOf(colour, 0)));
+}
+
+uint16_t ToAlphaGrey88(uint32_t colour)
+{
+    // The weights do not add up to exactly 1 in binary, and the rescale factor
+    // (1.0000000000000002) is part of the stored values: keep both, in double,
+    // and round through float as the files have always been written.
+    constexpr double kScale = 1.0 / (0.299 + 0.587 + 0.114);
+    const double grey = 0.587 * ChannelOf(colour, 8) + 0.299 * ChannelOf(colour, 16) + 0.114 * ChannelOf(colour, 0);
+    const uint32_t byte = RoundToByte(static_cast<float>(grey * kScale));
+    return static_cast<uint16_t>(ChannelOf(colour, 24) << 8 | byte);
+}
+
+} // namespace
+
+void PackArgb4444(uint16_t* words, const uint32_t* pixels, int32_t width, int32_t height)
+{
+    const int64_t count = int64_t{width} * height;
+    for (int64_t i = 0; i < count; ++i)
+        words[i] = ToArgb4444(pixels[i]);
+}
+
+void ExpandArgb4444(uint32_t* pixels, const uint16_t* words, int64_t count)
+{
+    for (int64_t i = 0; i < count; ++i) {
+        const uint32_t w = words[i];
+        pixels[i] = (w & 0xF000) << 16 | (w & 0x0F00) << 12 | (w & 0x00F0) << 8 | (w & 0x000F) << 4;
+    }
+}
+
+void PackAlphaGrey88(uint16_t* words, const uint32_t* pixels, int32_t width, int32_t height)
+{
+    const int64_t count = int64_t{width} * height;
+    for (int64_t i = 0; i < count; ++i)
+        words[i] = ToAlphaGrey88(pixels[i]);
+}
+
+void ExpandAlphaGrey88(uint32_t* pixels, const uint16_t* words, int64_t count)
+{
+    for (int64_t i = 0; i < count; ++i) {
+        const uint32_t grey = words[i] & 0xFF;
+        pixels[i] = static_cast<uint32_t>(words[i] >> 8) << 24 | grey << 16 | grey << 8 | grey;
+    }
+}
