@@ -85,7 +85,9 @@ public:
   Front(const Front &) = delete;
   Front &operator=(const Front &) = delete;
   CMessageFront *front() { return reinterpret_cast<CMessageFront *>(storage); }
-  bool Pending() { return front()->toServerHead != nullptr || front()->toClientHead != nullptr; }
+  // The peer links nothing of the library, so the type info of CMessageFront
+  // that UBSan's vptr check refers to is not there: read the lists unchecked.
+  __attribute__((no_sanitize_undefined)) bool Pending() { return front()->toServerHead != nullptr || front()->toClientHead != nullptr; }
   void Flush() {
     while (Pending()) {
       lib.trySend(front());
