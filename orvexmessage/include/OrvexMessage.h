@@ -1,0 +1,102 @@
+/* OrvexMessage: fixed-size messages between a server process and client
+ * processes on one machine, through a named shared-memory area of two
+ * 500-slot queues.
+ *
+ * C programs use the six plain functions at the end of this header. C++
+ * programs also get CMessageFront, whose pending lists hold posts that do not
+ * yet fit into the shared queue. Programs that load the library at run time
+ * (dlopen/LoadLibrary) should look up the plain names: member names carry the
+ * compiler's decoration, which differs between GCC and MSVC. */
+#ifndef ORVEXMESSAGE_H
+#define ORVEXMESSAGE_H
+
+#if defined(_WIN32)
+#  if defined(ORVEXMESSAGE_BUILDING)
+#    define ORVEXMESSAGE_API __declspec(dllexport)
+#  elif defined(ORVEXMESSAGE_STATIC)
+#    define ORVEXMESSAGE_API
+#  else
+#    define ORVEXMESSAGE_API __declspec(dllimport)
+#  endif
+#elif defined(ORVEXMESSAGE_BUILDING)
+#  define ORVEXMESSAGE_API __attribute__((visibility("default")))
+#else
+#  define ORVEXMESSAGE_API
+#endif
+
+/* One message. The library copies it as a whole and never looks inside; its
+ * layout is agreed between the applications. */
+typedef struct SOrxMessage {
+  unsigned char data[132];
+} SOrxMessage;
+
+#ifdef __cplusplus
+
+static_assert(sizeof(SOrxMessage) == 132, "SOrxMessage is exchanged as 132 bytes");
+
+/* A message waiting in a front until its shared queue has room. */
+struct SFrontItemTag {
+  SOrxMessage message;
+  SFrontItemTag *next;
+};
+
+/* A process's sending side. Posting never blocks: a message that does not fit
+ * into the shared queue waits in the front's pending list, in order, and
+ * moves on at the next post or TryToSendMessages. One front is used by one
+ * thread at a time. Copying a front copies its pending messages. */
+class ORVEXMESSAGE_API CMessageFront {
+public:
+  CMessageFront();
+  CMessageFront(const CMessageFront &other);
+  CMessageFront &operator=(const CMessageFront &other);
+  virtual ~CMessageFront();
+
+  void AddItem(const SOrxMessage &message, SFrontItemTag *&head, SFrontItemTag *&tail);
+  void RemItem(SFrontItemTag *&head, SFrontItemTag *&tail);
+  int TryToSendMessages();
+
+  /* 1 when the message was queued or is pending, 0 when it could not be
+   * stored at all (out of memory). */
+  int PostMessageToServer(const SOrxMessage &message);
+  int PostMessageToClient(const SOrxMessage &message);
+
+  /* Drop this front's pending messages of one direction and every message
+   * waiting in that shared queue, whichever process queued it. */
+  void ResetServerMessageFront();
+  void ResetClientMessageFront();
+
+  int GetServerAppState();
+  void SetServerAppState(int appState);
+  int GetClientAppState();
+  void SetClientAppState(int appState);
+
+  SFrontItemTag *toServerHead;
+  SFrontItemTag *toServerTail;
+  SFrontItemTag *toClientHead;
+  SFrontItemTag *toClientTail;
+};
+
+extern "C" {
+#else
+typedef struct CMessageFront CMessageFront;
+#endif
+
+/* Post through a front: 1 when queued or pending, 0 when the message could
+ * not be stored (or an argument is null). A server posts to the client. */
+ORVEXMESSAGE_API int PostMessageToClient(CMessageFront *front, const SOrxMessage *message);
+ORVEXMESSAGE_API int PostMessageToServer(CMessageFront *front, const SOrxMessage *message);
+
+/* Take the oldest message addressed to the client (or server): 1 and the
+ * message, or 0 with *message left unchanged when none is waiting. */
+ORVEXMESSAGE_API int GetClientMessage(SOrxMessage *message);
+ORVEXMESSAGE_API int GetServerMessage(SOrxMessage *message);
+
+/* Number of messages waiting for the client (or server). */
+ORVEXMESSAGE_API int GetClientMsgCount(void);
+ORVEXMESSAGE_API int GetServerMsgCount(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
