@@ -72,10 +72,16 @@ void LoadTexInfo()
     if (time <= texInfoTime)
         return;
     texInfoTime = time;
-    texInfo.Release();
     InputFile in;
-    if (!in.Open(path))
-        return;
+    if (in.Open(path))
+        ReadTexInfo(in);
+    else
+        texInfo.Release();
+}
+
+void ReadTexInfo(ByteSource& in)
+{
+    texInfo.Release();
     uint8_t record[kRecordSize];
     while (in.Read(record, kRecordSize) == kRecordSize) {
         if (!texInfo.Append(DecodeRecord(record)))

@@ -11,9 +11,15 @@ struct TexInfoEntry {
     int32_t reserved2;     // not used here; 0 in entries created here
 };
 
+class ByteSource;
+
 // Locates TexInfo.bin through the machine setting and reads it when it is newer
 // than the last load.
 void LoadTexInfo();
+
+// Replaces the table with the whole 40-byte records of in; a trailing piece
+// shorter than a record is ignored.
+void ReadTexInfo(ByteSource& in);
 
 // The entry for name (letter case ignored); a new entry with maxSize 1024 is
 // added when there is none. Null only when memory runs out.
