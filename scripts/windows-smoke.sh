@@ -238,7 +238,7 @@ fi
 # both must exit with status 0 within the time-out; every folder of the build
 # holding a DLL is on the programs' PATH)
 peer_cases=(
-  # "messages both ways through OrvexMessage.dll|tests/orvexmessage/peer.exe server|tests/orvexmessage/peer.exe client"
+  "messages both ways through OrvexMessage.dll|examples/orvex_example_server.exe|examples/orvex_example_client.exe 2000"
 )
 
 if [ "${#peer_cases[@]}" -gt 0 ]; then
