@@ -33,5 +33,5 @@ int Picture::Save(const std::string& name)
         Expand();
         return IsGrey() ? SavePaa88(name) : SavePaa4444(name);
     }
-    return -1; // PAC writing follows with the palette builder
+    return SavePac(name, true);
 }

@@ -82,6 +82,19 @@ TEST(EngineConversions, TgaToPaaToTga)
     EXPECT_EQ(TgaPixels(ReadBytes(dir / "back.tga"), 16, 8), expected);
 }
 
+TEST(EngineConversions, TgaToPacAndBack)
+{
+    TempDir dir;
+    WriteBytes(dir / "src.tga", MakeFlatTga32(32, 16, 0xFF336699));
+    ASSERT_EQ(Convert(dir, "src.tga", "out.pac").status, 0);
+    const ParsedTexture pac = ParsePac(ReadBytes(dir / "out.pac"));
+    ASSERT_TRUE(pac.ok);
+    EXPECT_EQ(pac.levels.size(), 4u); // 32 x 16 down to 4 x 2
+    const RunResult run = Convert(dir, "out.pac", "back.tga");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(TgaPixels(ReadBytes(dir / "back.tga"), 32, 16).size(), 32u * 16);
+}
+
 TEST(EngineConversions, DamagedSourceFails)
 {
     TempDir dir;
