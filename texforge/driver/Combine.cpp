@@ -1,7 +1,90 @@
 #include "driver/Combine.h"
 
-int32_t CombineIfOutdated(const std::string&, const std::string&, const std::string&, const std::string&,
-                          const std::string&, int32_t, const std::string&, const std::string&)
+#include "driver/Conversion.h"
+#include "driver/Settings.h"
+#include "picture/Picture.h"
+
+#include <cstdio>
+
+CombineParameters combineParameters;
+
+namespace {
+
+// Loads a mask or water texture into its program-wide picture, or empties the
+// picture when no name was given.
+int32_t LoadOptional(Picture& picture, const std::string& name)
 {
-    return -1;
+    if (name.empty()) {
+        picture.Free();
+        return 0;
+    }
+    return picture.Load(name) < 0 ? -1 : 0;
+}
+
+bool SameSize(const Picture& a, const Picture& b)
+{
+    return a.width == b.width && a.height == b.height;
+}
+
+} // namespace
+
+int32_t CombineIfOutdated(const std::string& destination, const std::string& source1, const std::string& source2,
+                          const std::string& source3, const std::string& source4, int32_t sizeLimit,
+                          const std::string& mask, const std::string& water)
+{
+    const uint32_t destinationTime = FileTime(destination);
+    bool upToDate = true;
+    for (const std::string* input : {&source1, &source2, &source3, &source4, &mask, &water}) {
+        if (!input->empty() && FileTime(*input) > destinationTime)
+            upToDate = false;
+    }
+    if (upToDate)
+        return 0;
+    if (LoadOptional(maskPicture, mask) < 0 || LoadOptional(waterPicture, water) < 0)
+        return -1;
+    combineParameters.sizeLimit = sizeLimit;
+    combineParameters.xBorder = settings.xBorder;
+    combineParameters.yBorder = settings.yBorder;
+    return CombineFiles(destination, source1, source2, source3, source4);
+}
+
+int32_t CombineFiles(const std::string& destination, const std::string& source1, const std::string& source2,
+                     const std::string& source3, const std::string& source4)
+{
+    std::printf("%s=%s+%s+%s+%s\n", destination.c_str(), source1.c_str(), source2.c_str(), source3.c_str(),
+                source4.c_str());
+    Picture p1, p2, p3, p4;
+    if (p1.Load(source1) < 0 || p2.Load(source2) < 0)
+        return -1;
+    if (p3.Load(source3) < 0 || p4.Load(source4) < 0) {
+        std::printf("Cannot load %s,%s.\n", source1.c_str(), source2.c_str());
+        return -1;
+    }
+    // Sources of different sizes cannot be blended; writing source 1 alone
+    // would give a texture that is no transition at all.
+    if (!SameSize(p1, p2) || !SameSize(p1, p3) || !SameSize(p1, p4)) {
+        std::printf("Cannot combine %s: source sizes differ (%dx%d, %dx%d, %dx%d, %dx%d).\n", destination.c_str(),
+                    p1.width, p1.height, p2.width, p2.height, p3.width, p3.height, p4.width, p4.height);
+        return -1;
+    }
+
+    // The palette built when saving favours the colours of the sources' own
+    // palettes and of the water.
+    for (const Picture* source : {&p1, &p2, &p3, &p4})
+        p1.CollectPaletteColours(*source);
+    if (waterPicture.HasContent())
+        p1.CollectPaletteColours(waterPicture);
+
+    if (!p1.CombineTransition(p2, p3, p4))
+        return -1;
+    if (combineParameters.sizeLimit > 1) {
+        while ((p1.width > combineParameters.sizeLimit || p1.height > combineParameters.sizeLimit) &&
+               p1.HalveMip()) {
+        }
+    }
+    if (p1.SavePac(destination, false) < 0) {
+        std::printf("Cannot save %s.\n", destination.c_str());
+        return -1;
+    }
+    return 0;
 }

@@ -1,0 +1,92 @@
+#include "driver/Combine.h"
+#include "driver/Settings.h"
+#include "picture/Picture.h"
+#include "picture/Planes.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+constexpr float kByteScale = 1.0f / 255;
+
+// Band weight of one column or row: 0 in the first band, 1 in the last, linear
+// in between. Border fractions outside 0..0.5 are accepted, so the weight is
+// clamped (a NaN counts as 0) to keep every blended byte defined.
+float BandWeight(int32_t position, int32_t border, int32_t edge, float reciprocal)
+{
+    if (position < border)
+        return 0;
+    if (position > edge - border)
+        return 1;
+    const float weight = static_cast<float>(position - border) * reciprocal;
+    if (std::isnan(weight) || weight < 0)
+        return 0;
+    return weight > 1 ? 1 : weight;
+}
+
+// A mask or water texture reaches the combined size only when its edges are
+// the texture's edges times a power of two; any other size cannot be laid over.
+bool FitsOver(const Picture& overlay, const Picture& texture, const char* what)
+{
+    if (!overlay.pixels || (overlay.width == texture.width && overlay.height == texture.height))
+        return true;
+    std::printf("%s size %dx%d cannot be fitted to the texture size %dx%d.\n", what, overlay.width, overlay.height,
+                texture.width, texture.height);
+    return false;
+}
+
+} // namespace
+
+bool Picture::CombineTransition(Picture& source2, Picture& source3, Picture& source4)
+{
+    for (Picture* picture : {this, &source2, &source3, &source4, &waterPicture, &maskPicture}) {
+        picture->Expand();
+        picture->UseTransparency();
+    }
+    if (waterPicture.pixels)
+        waterPicture.ResizeTo(width, height);
+    if (maskPicture.pixels)
+        maskPicture.ResizeTo(width, height);
+    for (const Picture* source : {&source2, &source3, &source4}) {
+        if (source->width != width || source->height != height)
+            return false;
+    }
+    if (!pixels || !source2.pixels || !source3.pixels || !source4.pixels)
+        return false;
+    if (!FitsOver(maskPicture, *this, "Mask") || !FitsOver(waterPicture, *this, "Water"))
+        return false;
+
+    const int32_t xBorder = static_cast<int32_t>(static_cast<float>(width) * combineParameters.xBorder);
+    const int32_t yBorder = static_cast<int32_t>(static_cast<float>(height) * combineParameters.yBorder);
+    const float rx = static_cast<float>(1.0 / (width - 2 * xBorder));
+    const float ry = static_cast<float>(1.0 / (height - 2 * yBorder));
+
+    uint32_t* blended = NewColourPlane(PixelCount());
+    if (!blended)
+        return false;
+    const bool withWater = maskPicture.pixels && waterPicture.pixels;
+    for (int32_t y = 0; y < height; ++y) {
+        const float fy = BandWeight(y, yBorder, height, ry);
+        for (int32_t x = 0; x < width; ++x) {
+            const int64_t i = int64_t{y} * width + x;
+            const float fx = BandWeight(x, xBorder, width, rx);
+            const uint32_t a = LerpColour(pixels[i], source2.pixels[i], fx);
+            const uint32_t b = LerpColour(source3.pixels[i], source4.pixels[i], fx);
+            uint32_t c = LerpColour(a, b, fy);
+            if (withWater) {
+                const float m = static_cast<float>(maskPicture.pixels[i] & 0xFF) * kByteScale;
+                c = LerpColour(waterPicture.pixels[i], c, m);
+            }
+            blended[i] = c;
+        }
+    }
+    if (waterPicture.pixels && waterPicture.hardAlpha)
+        hardAlpha = true;
+    DeletePlane(pixels);
+    DeletePlane(indices);
+    indices = nullptr;
+    pixels = blended;
+    paletteSize = 0;
+    return true;
+}
