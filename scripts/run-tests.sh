@@ -12,5 +12,8 @@ for preset in release asan; do
   ctest --preset "$preset"
 done
 
+echo "=== fuzz targets, short run each"
+bash scripts/fuzz-smoke.sh
+
 echo "=== Windows (mingw-w64, run under wine)"
 bash scripts/windows-smoke.sh
