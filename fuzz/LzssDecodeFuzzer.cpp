@@ -1,0 +1,17 @@
+// libFuzzer target: LZSS decoding of a level.
+#include "formats/engine/Lzss.h"
+
+#include <vector>
+
+// Input: the unpacked size as a little-endian uint16, then the packed stream.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 2)
+        return 0;
+    const size_t count = data[0] | size_t{data[1]} << 8;
+    std::vector<uint8_t> plane(count);
+    MemorySource in(data + 2, size - 2);
+    FixedBuffer out(plane.data(), plane.size());
+    LzssDecode(static_cast<int64_t>(count), in, out);
+    return 0;
+}
