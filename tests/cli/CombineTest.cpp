@@ -108,7 +108,7 @@ TEST_F(Combine, BorderFractionSetsTheBandWidth)
 TEST_F(Combine, BordersOutsideTheDocumentedRangeStillGiveDefinedColours)
 {
     WriteSources(64);
-    for (const char* border : {"-xborder=0.5", "-xborder=-1", "-xborder=nan"}) {
+    for (const char* border : {"-xborder=0.5", "-xborder=-1", "-xborder=nan", "-xborder=1e30", "-yborder=-inf"}) {
         std::remove((dir / "out.pac").c_str());
         const RunResult result = Combine4({border});
         EXPECT_EQ(result.status, 0) << border << result.output;

@@ -25,6 +25,18 @@ float BandWeight(int32_t position, int32_t border, int32_t edge, float reciproca
     return weight > 1 ? 1 : weight;
 }
 
+// Border width in texels: edge x fraction, truncated towards zero. Fractions
+// outside the documented range are accepted, so the product is kept within
+// -edge..edge (a NaN counts as 0) before it becomes an integer.
+int32_t BorderWidth(int32_t edge, float fraction)
+{
+    const float product = static_cast<float>(edge) * fraction;
+    if (std::isnan(product))
+        return 0;
+    const float limit = static_cast<float>(edge);
+    return static_cast<int32_t>(product < -limit ? -limit : product > limit ? limit : product);
+}
+
 // A mask or water texture reaches the combined size only when its edges are
 // the texture's edges times a power of two; any other size cannot be laid over.
 bool FitsOver(const Picture& overlay, const Picture& texture, const char* what)
@@ -57,8 +69,8 @@ bool Picture::CombineTransition(Picture& source2, Picture& source3, Picture& sou
     if (!FitsOver(maskPicture, *this, "Mask") || !FitsOver(waterPicture, *this, "Water"))
         return false;
 
-    const int32_t xBorder = static_cast<int32_t>(static_cast<float>(width) * combineParameters.xBorder);
-    const int32_t yBorder = static_cast<int32_t>(static_cast<float>(height) * combineParameters.yBorder);
+    const int32_t xBorder = BorderWidth(width, combineParameters.xBorder);
+    const int32_t yBorder = BorderWidth(height, combineParameters.yBorder);
     const float rx = static_cast<float>(1.0 / (width - 2 * xBorder));
     const float ry = static_cast<float>(1.0 / (height - 2 * yBorder));
 
