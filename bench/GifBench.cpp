@@ -12,7 +12,10 @@
 
 namespace {
 
-std::string Fixture(const char* name) { return std::string(TEXFORGE_GIF_FIXTURES) + "/" + name; }
+std::string Fixture(const char* name)
+{
+    return std::string(TEXFORGE_GIF_FIXTURES) + "/" + name;
+}
 
 void LoadGif(benchmark::State& state, const char* name)
 {

@@ -45,11 +45,8 @@ void FillPhotoLike(Picture& picture, int32_t size)
             }
             seed = seed * 1664525u + 1013904223u;
             const double grain = static_cast<double>(seed >> 24) / 32.0 - 4.0;
-            auto byte = [grain](double c) {
-                return static_cast<uint32_t>(std::min(255.0, std::max(0.0, c + grain)));
-            };
-            picture.pixels[static_cast<int64_t>(y) * size + x] =
-                0xFF000000u | byte(r) << 16 | byte(g) << 8 | byte(b);
+            auto byte = [grain](double c) { return static_cast<uint32_t>(std::min(255.0, std::max(0.0, c + grain))); };
+            picture.pixels[static_cast<int64_t>(y) * size + x] = 0xFF000000u | byte(r) << 16 | byte(g) << 8 | byte(b);
         }
     }
 }
@@ -85,12 +82,17 @@ void BenchStages(int32_t size)
     const double mpixels = static_cast<double>(size) * size / 1e6;
     Picture picture;
     const double build = BestTime(
-        3, [&] { FillPhotoLike(picture, size); picture.UseTransparency(); }, [&] { picture.BuildPalette(); });
+        3,
+        [&] {
+            FillPhotoLike(picture, size);
+            picture.UseTransparency();
+        },
+        [&] { picture.BuildPalette(); });
     picture.SortPalette();
     const double map = BestTime(
         3, [&] { picture.FreeLookupCache(); }, [&] { picture.MapToPalette(); });
-    std::printf("%5d x %-5d  BuildPalette %8.1f Mpixel/s   MapToPalette %8.1f Mpixel/s  (%d colours)\n", size,
-                size, mpixels / build, mpixels / map, picture.paletteSize);
+    std::printf("%5d x %-5d  BuildPalette %8.1f Mpixel/s   MapToPalette %8.1f Mpixel/s  (%d colours)\n", size, size,
+                mpixels / build, mpixels / map, picture.paletteSize);
 }
 
 void BenchConversion(const std::string& folder)
@@ -109,7 +111,8 @@ void BenchConversion(const std::string& folder)
     }
     int result = 0;
     const double ours = BestTime(
-        3, [] {}, [&] {
+        3, [] {},
+        [&] {
             Picture picture;
             result = picture.Load(tga);
             picture.SortPalette();
@@ -132,9 +135,11 @@ void BenchConversion(const std::string& folder)
     };
     const bool haveConvert = Installed("convert");
     if (haveConvert)
-        report("convert -colors 256", ExternalTime("convert '" + tga + "' -colors 256 '" + folder + "/bench_magick.png'"));
+        report("convert -colors 256",
+               ExternalTime("convert '" + tga + "' -colors 256 '" + folder + "/bench_magick.png'"));
     if (Installed("pngquant") && haveConvert && std::system(("convert '" + tga + "' '" + png + "'").c_str()) == 0)
-        report("pngquant 256", ExternalTime("pngquant 256 --force --output '" + folder + "/bench_pngquant.png' '" + png + "'"));
+        report("pngquant 256",
+               ExternalTime("pngquant 256 --force --output '" + folder + "/bench_pngquant.png' '" + png + "'"));
 }
 
 } // namespace

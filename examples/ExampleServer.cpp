@@ -6,30 +6,32 @@
 #include <cstdio>
 #include <thread>
 
-int main() {
-  CMessageFront front;
-  front.SetServerAppState(1);  // "serving", for clients that care to look
-  std::printf("server: waiting for clients\n");
-  unsigned answered = 0;
-  for (;;) {
-    SOrxMessage message;
-    if (GetServerMessage(&message) == 0) {
-      front.TryToSendMessages();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      continue;
+int main()
+{
+    CMessageFront front;
+    front.SetServerAppState(1); // "serving", for clients that care to look
+    std::printf("server: waiting for clients\n");
+    unsigned answered = 0;
+    for (;;) {
+        SOrxMessage message;
+        if (GetServerMessage(&message) == 0) {
+            front.TryToSendMessages();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+        }
+        if (KindOf(message) == kQuit)
+            break;
+        if (KindOf(message) == kPing) {
+            const SOrxMessage pong = MakeExampleMessage(kPong, NumberOf(message));
+            PostMessageToClient(&front, &pong);
+            ++answered;
+        }
     }
-    if (KindOf(message) == kQuit) break;
-    if (KindOf(message) == kPing) {
-      const SOrxMessage pong = MakeExampleMessage(kPong, NumberOf(message));
-      PostMessageToClient(&front, &pong);
-      ++answered;
+    while (front.toClientHead != nullptr) {
+        front.TryToSendMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-  }
-  while (front.toClientHead != nullptr) {
-    front.TryToSendMessages();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  front.SetServerAppState(0);
-  std::printf("server: answered %u pings\n", answered);
-  return 0;
+    front.SetServerAppState(0);
+    std::printf("server: answered %u pings\n", answered);
+    return 0;
 }

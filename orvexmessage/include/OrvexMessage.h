@@ -11,23 +11,23 @@
 #define ORVEXMESSAGE_H
 
 #if defined(_WIN32)
-#  if defined(ORVEXMESSAGE_BUILDING)
-#    define ORVEXMESSAGE_API __declspec(dllexport)
-#  elif defined(ORVEXMESSAGE_STATIC)
-#    define ORVEXMESSAGE_API
-#  else
-#    define ORVEXMESSAGE_API __declspec(dllimport)
-#  endif
-#elif defined(ORVEXMESSAGE_BUILDING)
-#  define ORVEXMESSAGE_API __attribute__((visibility("default")))
+#if defined(ORVEXMESSAGE_BUILDING)
+#define ORVEXMESSAGE_API __declspec(dllexport)
+#elif defined(ORVEXMESSAGE_STATIC)
+#define ORVEXMESSAGE_API
 #else
-#  define ORVEXMESSAGE_API
+#define ORVEXMESSAGE_API __declspec(dllimport)
+#endif
+#elif defined(ORVEXMESSAGE_BUILDING)
+#define ORVEXMESSAGE_API __attribute__((visibility("default")))
+#else
+#define ORVEXMESSAGE_API
 #endif
 
 /* One message. The library copies it as a whole and never looks inside; its
  * layout is agreed between the applications. */
 typedef struct SOrxMessage {
-  unsigned char data[132];
+    unsigned char data[132];
 } SOrxMessage;
 
 #ifdef __cplusplus
@@ -36,8 +36,8 @@ static_assert(sizeof(SOrxMessage) == 132, "SOrxMessage is exchanged as 132 bytes
 
 /* A message waiting in a front until its shared queue has room. */
 struct SFrontItemTag {
-  SOrxMessage message;
-  SFrontItemTag *next;
+    SOrxMessage message;
+    SFrontItemTag* next;
 };
 
 /* A process's sending side. Posting never blocks: a message that does not fit
@@ -46,34 +46,34 @@ struct SFrontItemTag {
  * thread at a time. Copying a front copies its pending messages. */
 class ORVEXMESSAGE_API CMessageFront {
 public:
-  CMessageFront();
-  CMessageFront(const CMessageFront &other);
-  CMessageFront &operator=(const CMessageFront &other);
-  virtual ~CMessageFront();
+    CMessageFront();
+    CMessageFront(const CMessageFront& other);
+    CMessageFront& operator=(const CMessageFront& other);
+    virtual ~CMessageFront();
 
-  void AddItem(const SOrxMessage &message, SFrontItemTag *&head, SFrontItemTag *&tail);
-  void RemItem(SFrontItemTag *&head, SFrontItemTag *&tail);
-  int TryToSendMessages();
+    void AddItem(const SOrxMessage& message, SFrontItemTag*& head, SFrontItemTag*& tail);
+    void RemItem(SFrontItemTag*& head, SFrontItemTag*& tail);
+    int TryToSendMessages();
 
-  /* 1 when the message was queued or is pending, 0 when it could not be
-   * stored at all (out of memory). */
-  int PostMessageToServer(const SOrxMessage &message);
-  int PostMessageToClient(const SOrxMessage &message);
+    /* 1 when the message was queued or is pending, 0 when it could not be
+     * stored at all (out of memory). */
+    int PostMessageToServer(const SOrxMessage& message);
+    int PostMessageToClient(const SOrxMessage& message);
 
-  /* Drop this front's pending messages of one direction and every message
-   * waiting in that shared queue, whichever process queued it. */
-  void ResetServerMessageFront();
-  void ResetClientMessageFront();
+    /* Drop this front's pending messages of one direction and every message
+     * waiting in that shared queue, whichever process queued it. */
+    void ResetServerMessageFront();
+    void ResetClientMessageFront();
 
-  int GetServerAppState();
-  void SetServerAppState(int appState);
-  int GetClientAppState();
-  void SetClientAppState(int appState);
+    int GetServerAppState();
+    void SetServerAppState(int appState);
+    int GetClientAppState();
+    void SetClientAppState(int appState);
 
-  SFrontItemTag *toServerHead;
-  SFrontItemTag *toServerTail;
-  SFrontItemTag *toClientHead;
-  SFrontItemTag *toClientTail;
+    SFrontItemTag* toServerHead;
+    SFrontItemTag* toServerTail;
+    SFrontItemTag* toClientHead;
+    SFrontItemTag* toClientTail;
 };
 
 extern "C" {
@@ -83,13 +83,13 @@ typedef struct CMessageFront CMessageFront;
 
 /* Post through a front: 1 when queued or pending, 0 when the message could
  * not be stored (or an argument is null). A server posts to the client. */
-ORVEXMESSAGE_API int PostMessageToClient(CMessageFront *front, const SOrxMessage *message);
-ORVEXMESSAGE_API int PostMessageToServer(CMessageFront *front, const SOrxMessage *message);
+ORVEXMESSAGE_API int PostMessageToClient(CMessageFront* front, const SOrxMessage* message);
+ORVEXMESSAGE_API int PostMessageToServer(CMessageFront* front, const SOrxMessage* message);
 
 /* Take the oldest message addressed to the client (or server): 1 and the
  * message, or 0 with *message left unchanged when none is waiting. */
-ORVEXMESSAGE_API int GetClientMessage(SOrxMessage *message);
-ORVEXMESSAGE_API int GetServerMessage(SOrxMessage *message);
+ORVEXMESSAGE_API int GetClientMessage(SOrxMessage* message);
+ORVEXMESSAGE_API int GetServerMessage(SOrxMessage* message);
 
 /* Number of messages waiting for the client (or server). */
 ORVEXMESSAGE_API int GetClientMsgCount(void);

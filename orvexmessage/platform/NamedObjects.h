@@ -13,65 +13,65 @@ namespace orvex {
 // The queue state an update is about to store. It lives beside the lock so
 // that the next holder can finish an update whose process died half-way.
 struct QueueJournal {
-  int32_t pending;  // 1 from just before count/first are stored until both are
-  int32_t count;
-  int32_t first;
+    int32_t pending; // 1 from just before count/first are stored until both are
+    int32_t count;
+    int32_t first;
 };
 
 enum class LockResult {
-  Failed,     // not locked: the caller must not touch what the lock guards
-  Acquired,
-  Recovered,  // locked, but the previous holder died while holding it
+    Failed, // not locked: the caller must not touch what the lock guards
+    Acquired,
+    Recovered, // locked, but the previous holder died while holding it
 };
 
 // The full system name of one of the library's named objects. The environment
 // variable ORVEXMESSAGE_NAME_PREFIX, when set, is put before the base name so
 // that a test run or a second installation stays apart from the real one.
-std::string NamedObjectName(const char *baseName);
+std::string NamedObjectName(const char* baseName);
 
 // A named lock with infinite waits, created or opened by name.
 class NamedLock {
 public:
-  constexpr NamedLock() = default;
-  NamedLock(const NamedLock &) = delete;
-  NamedLock &operator=(const NamedLock &) = delete;
-  ~NamedLock() { Close(); }
+    constexpr NamedLock() = default;
+    NamedLock(const NamedLock&) = delete;
+    NamedLock& operator=(const NamedLock&) = delete;
+    ~NamedLock() { Close(); }
 
-  bool Open(const char *baseName);
-  void Close();
-  bool IsOpen() const;
-  LockResult Lock();
-  void Unlock();
-  // Valid while open; only touched by the holder of the lock.
-  QueueJournal &Journal();
+    bool Open(const char* baseName);
+    void Close();
+    bool IsOpen() const;
+    LockResult Lock();
+    void Unlock();
+    // Valid while open; only touched by the holder of the lock.
+    QueueJournal& Journal();
 
 private:
 #if defined(_WIN32)
-  void *semaphore = nullptr;
-  QueueJournal localJournal{};  // no holder's death is ever reported here
+    void* semaphore = nullptr;
+    QueueJournal localJournal{}; // no holder's death is ever reported here
 #else
-  struct RobustLock *shared = nullptr;
+    struct RobustLock* shared = nullptr;
 #endif
 };
 
 // This process's view of the named shared area.
 class NamedArea {
 public:
-  constexpr NamedArea() = default;
-  NamedArea(const NamedArea &) = delete;
-  NamedArea &operator=(const NamedArea &) = delete;
-  ~NamedArea() { Close(); }
+    constexpr NamedArea() = default;
+    NamedArea(const NamedArea&) = delete;
+    NamedArea& operator=(const NamedArea&) = delete;
+    ~NamedArea() { Close(); }
 
-  // Maps `size` bytes; `created` tells whether this call brought the area
-  // into being (its bytes are then zero).
-  void *Open(const char *baseName, std::size_t size, bool &created);
-  void Close();
+    // Maps `size` bytes; `created` tells whether this call brought the area
+    // into being (its bytes are then zero).
+    void* Open(const char* baseName, std::size_t size, bool& created);
+    void Close();
 
 private:
-  void *view = nullptr;
-  std::size_t viewSize = 0;
+    void* view = nullptr;
+    std::size_t viewSize = 0;
 #if defined(_WIN32)
-  void *mapping = nullptr;
+    void* mapping = nullptr;
 #endif
 };
 
@@ -80,27 +80,27 @@ private:
 // the leftovers of the previous run removed, so it starts from an empty area.
 class ProcessMembership {
 public:
-  constexpr ProcessMembership() = default;
-  ProcessMembership(const ProcessMembership &) = delete;
-  ProcessMembership &operator=(const ProcessMembership &) = delete;
-  ~ProcessMembership() { Leave(); }
+    constexpr ProcessMembership() = default;
+    ProcessMembership(const ProcessMembership&) = delete;
+    ProcessMembership& operator=(const ProcessMembership&) = delete;
+    ~ProcessMembership() { Leave(); }
 
-  // Between BeginAttach and EndAttach this process creates or opens the named
-  // objects; BeginAttach fails only when the bookkeeping itself is unusable.
-  bool BeginAttach(const char *const *objectNames, int objectCount);
-  void EndAttach();
-  // Called after this process closed its named objects: the last user removes
-  // them, so that the area goes away with its last process.
-  void Leave();
+    // Between BeginAttach and EndAttach this process creates or opens the named
+    // objects; BeginAttach fails only when the bookkeeping itself is unusable.
+    bool BeginAttach(const char* const* objectNames, int objectCount);
+    void EndAttach();
+    // Called after this process closed its named objects: the last user removes
+    // them, so that the area goes away with its last process.
+    void Leave();
 
 private:
 #if !defined(_WIN32)
-  bool LockGuard();
-  int guard = -1;
-  long memberPid = 0;
-  const char *const *names = nullptr;
-  int nameCount = 0;
+    bool LockGuard();
+    int guard = -1;
+    long memberPid = 0;
+    const char* const* names = nullptr;
+    int nameCount = 0;
 #endif
 };
 
-}  // namespace orvex
+} // namespace orvex

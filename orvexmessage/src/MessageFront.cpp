@@ -11,100 +11,136 @@ namespace {
 
 // Moves the list's messages into the queue in order, stopping at the first
 // that does not fit so that no message overtakes an earlier one.
-void SendPending(CMessageFront &front, SFrontItemTag *&head, SFrontItemTag *&tail, SharedQueue &queue) {
-  while (head != nullptr && queue.Put(head->message) != 0) front.RemItem(head, tail);
+void SendPending(CMessageFront& front, SFrontItemTag*& head, SFrontItemTag*& tail, SharedQueue& queue)
+{
+    while (head != nullptr && queue.Put(head->message) != 0)
+        front.RemItem(head, tail);
 }
 
 // Queues the message behind the list's pending ones, then sends what fits.
 // Reports 0 only when the message could not even be stored.
-int Post(CMessageFront &front, const SOrxMessage &message, SFrontItemTag *&head, SFrontItemTag *&tail) {
-  const SFrontItemTag *const before = tail;
-  front.AddItem(message, head, tail);
-  const bool stored = tail != before;
-  front.TryToSendMessages();
-  return stored ? 1 : 0;
+int Post(CMessageFront& front, const SOrxMessage& message, SFrontItemTag*& head, SFrontItemTag*& tail)
+{
+    const SFrontItemTag* const before = tail;
+    front.AddItem(message, head, tail);
+    const bool stored = tail != before;
+    front.TryToSendMessages();
+    return stored ? 1 : 0;
 }
 
-void FreeList(CMessageFront &front, SFrontItemTag *&head, SFrontItemTag *&tail) {
-  while (head != nullptr) front.RemItem(head, tail);
+void FreeList(CMessageFront& front, SFrontItemTag*& head, SFrontItemTag*& tail)
+{
+    while (head != nullptr)
+        front.RemItem(head, tail);
 }
 
 // Each front owns its own items, so a copy and its original can both be
 // destroyed with messages pending.
-void CopyList(CMessageFront &front, const SFrontItemTag *from, SFrontItemTag *&head, SFrontItemTag *&tail) {
-  for (; from != nullptr; from = from->next) front.AddItem(from->message, head, tail);
+void CopyList(CMessageFront& front, const SFrontItemTag* from, SFrontItemTag*& head, SFrontItemTag*& tail)
+{
+    for (; from != nullptr; from = from->next)
+        front.AddItem(from->message, head, tail);
 }
 
-}  // namespace
+} // namespace
 
 CMessageFront::CMessageFront()
-    : toServerHead(nullptr), toServerTail(nullptr), toClientHead(nullptr), toClientTail(nullptr) {}
+    : toServerHead(nullptr), toServerTail(nullptr), toClientHead(nullptr), toClientTail(nullptr)
+{
+}
 
-CMessageFront::CMessageFront(const CMessageFront &other) : CMessageFront() { *this = other; }
+CMessageFront::CMessageFront(const CMessageFront& other) : CMessageFront()
+{
+    *this = other;
+}
 
-CMessageFront &CMessageFront::operator=(const CMessageFront &other) {
-  if (this != &other) {
+CMessageFront& CMessageFront::operator=(const CMessageFront& other)
+{
+    if (this != &other) {
+        FreeList(*this, toServerHead, toServerTail);
+        FreeList(*this, toClientHead, toClientTail);
+        CopyList(*this, other.toServerHead, toServerHead, toServerTail);
+        CopyList(*this, other.toClientHead, toClientHead, toClientTail);
+    }
+    return *this;
+}
+
+CMessageFront::~CMessageFront()
+{
     FreeList(*this, toServerHead, toServerTail);
     FreeList(*this, toClientHead, toClientTail);
-    CopyList(*this, other.toServerHead, toServerHead, toServerTail);
-    CopyList(*this, other.toClientHead, toClientHead, toClientTail);
-  }
-  return *this;
 }
 
-CMessageFront::~CMessageFront() {
-  FreeList(*this, toServerHead, toServerTail);
-  FreeList(*this, toClientHead, toClientTail);
+void CMessageFront::AddItem(const SOrxMessage& message, SFrontItemTag*& head, SFrontItemTag*& tail)
+{
+    auto* item = new (std::nothrow) SFrontItemTag;
+    if (item == nullptr)
+        return;
+    std::memcpy(&item->message, &message, sizeof message);
+    item->next = nullptr;
+    if (tail != nullptr)
+        tail->next = item;
+    else
+        head = item;
+    tail = item;
 }
 
-void CMessageFront::AddItem(const SOrxMessage &message, SFrontItemTag *&head, SFrontItemTag *&tail) {
-  auto *item = new (std::nothrow) SFrontItemTag;
-  if (item == nullptr) return;
-  std::memcpy(&item->message, &message, sizeof message);
-  item->next = nullptr;
-  if (tail != nullptr)
-    tail->next = item;
-  else
-    head = item;
-  tail = item;
+void CMessageFront::RemItem(SFrontItemTag*& head, SFrontItemTag*& tail)
+{
+    SFrontItemTag* item = head;
+    if (item == nullptr)
+        return;
+    head = item->next;
+    if (head == nullptr)
+        tail = nullptr;
+    delete item;
 }
 
-void CMessageFront::RemItem(SFrontItemTag *&head, SFrontItemTag *&tail) {
-  SFrontItemTag *item = head;
-  if (item == nullptr) return;
-  head = item->next;
-  if (head == nullptr) tail = nullptr;
-  delete item;
+int CMessageFront::TryToSendMessages()
+{
+    SendPending(*this, toServerHead, toServerTail, TheLibrary().serverQueue);
+    SendPending(*this, toClientHead, toClientTail, TheLibrary().clientQueue);
+    return 1;
 }
 
-int CMessageFront::TryToSendMessages() {
-  SendPending(*this, toServerHead, toServerTail, TheLibrary().serverQueue);
-  SendPending(*this, toClientHead, toClientTail, TheLibrary().clientQueue);
-  return 1;
+int CMessageFront::PostMessageToServer(const SOrxMessage& message)
+{
+    return Post(*this, message, toServerHead, toServerTail);
 }
 
-int CMessageFront::PostMessageToServer(const SOrxMessage &message) {
-  return Post(*this, message, toServerHead, toServerTail);
+int CMessageFront::PostMessageToClient(const SOrxMessage& message)
+{
+    return Post(*this, message, toClientHead, toClientTail);
 }
 
-int CMessageFront::PostMessageToClient(const SOrxMessage &message) {
-  return Post(*this, message, toClientHead, toClientTail);
+void CMessageFront::ResetServerMessageFront()
+{
+    FreeList(*this, toServerHead, toServerTail);
+    TheLibrary().serverQueue.Clear();
 }
 
-void CMessageFront::ResetServerMessageFront() {
-  FreeList(*this, toServerHead, toServerTail);
-  TheLibrary().serverQueue.Clear();
+void CMessageFront::ResetClientMessageFront()
+{
+    FreeList(*this, toClientHead, toClientTail);
+    TheLibrary().clientQueue.Clear();
 }
 
-void CMessageFront::ResetClientMessageFront() {
-  FreeList(*this, toClientHead, toClientTail);
-  TheLibrary().clientQueue.Clear();
+int CMessageFront::GetServerAppState()
+{
+    return TheLibrary().serverQueue.GetAppState();
 }
 
-int CMessageFront::GetServerAppState() { return TheLibrary().serverQueue.GetAppState(); }
+void CMessageFront::SetServerAppState(int appState)
+{
+    TheLibrary().serverQueue.SetAppState(appState);
+}
 
-void CMessageFront::SetServerAppState(int appState) { TheLibrary().serverQueue.SetAppState(appState); }
+int CMessageFront::GetClientAppState()
+{
+    return TheLibrary().clientQueue.GetAppState();
+}
 
-int CMessageFront::GetClientAppState() { return TheLibrary().clientQueue.GetAppState(); }
-
-void CMessageFront::SetClientAppState(int appState) { TheLibrary().clientQueue.SetAppState(appState); }
+void CMessageFront::SetClientAppState(int appState)
+{
+    TheLibrary().clientQueue.SetAppState(appState);
+}

@@ -10,123 +10,151 @@ namespace {
 // Keeps the compiler from moving stores across the steps of an update: a
 // process can be killed between any two instructions, and the next holder of
 // the lock must find either the old or the journalled new state.
-inline void StoreOrder() { std::atomic_signal_fence(std::memory_order_seq_cst); }
-
-}  // namespace
-
-bool SharedQueue::Attach(QueueBlock *queueBlock, const char *semaphoreName) {
-  if (block != nullptr) return true;
-  if (!semaphore.Open(semaphoreName)) return false;
-  block = queueBlock;
-  return true;
+inline void StoreOrder()
+{
+    std::atomic_signal_fence(std::memory_order_seq_cst);
 }
 
-void SharedQueue::Detach() {
-  block = nullptr;
-  semaphore.Close();
+} // namespace
+
+bool SharedQueue::Attach(QueueBlock* queueBlock, const char* semaphoreName)
+{
+    if (block != nullptr)
+        return true;
+    if (!semaphore.Open(semaphoreName))
+        return false;
+    block = queueBlock;
+    return true;
 }
 
-bool SharedQueue::Lock() {
-  if (block == nullptr) return false;
-  const LockResult result = semaphore.Lock();
-  if (result == LockResult::Failed) return false;
-  if (result == LockResult::Recovered) {
-    // The previous holder died. Its update either never reached the journal,
-    // and the block is as before, or it did, and is finished here.
-    QueueJournal &journal = semaphore.Journal();
-    if (journal.pending != 0) {
-      block->count = journal.count;
-      block->first = journal.first;
-      StoreOrder();
-      journal.pending = 0;
+void SharedQueue::Detach()
+{
+    block = nullptr;
+    semaphore.Close();
+}
+
+bool SharedQueue::Lock()
+{
+    if (block == nullptr)
+        return false;
+    const LockResult result = semaphore.Lock();
+    if (result == LockResult::Failed)
+        return false;
+    if (result == LockResult::Recovered) {
+        // The previous holder died. Its update either never reached the journal,
+        // and the block is as before, or it did, and is finished here.
+        QueueJournal& journal = semaphore.Journal();
+        if (journal.pending != 0) {
+            block->count = journal.count;
+            block->first = journal.first;
+            StoreOrder();
+            journal.pending = 0;
+        }
     }
-  }
-  return true;
+    return true;
 }
 
-void SharedQueue::Unlock() {
-  if (block != nullptr) semaphore.Unlock();
+void SharedQueue::Unlock()
+{
+    if (block != nullptr)
+        semaphore.Unlock();
 }
 
-SharedQueue::State SharedQueue::Current() const {
-  const State state{block->count, block->first};
-  // The area is writable by every program that opens it by name: a state out
-  // of range would send slot copies outside the block, so it counts as empty.
-  if (state.count < 0 || state.count > kQueueSlots || state.first < 0 || state.first >= kQueueSlots)
-    return State{0, 0};
-  return state;
+SharedQueue::State SharedQueue::Current() const
+{
+    const State state{block->count, block->first};
+    // The area is writable by every program that opens it by name: a state out
+    // of range would send slot copies outside the block, so it counts as empty.
+    if (state.count < 0 || state.count > kQueueSlots || state.first < 0 || state.first >= kQueueSlots)
+        return State{0, 0};
+    return state;
 }
 
-void SharedQueue::Store(State state) {
-  QueueJournal &journal = semaphore.Journal();
-  journal.count = state.count;
-  journal.first = state.first;
-  StoreOrder();
-  journal.pending = 1;
-  StoreOrder();
-  block->count = state.count;
-  block->first = state.first;
-  StoreOrder();
-  journal.pending = 0;
-}
-
-void SharedQueue::Clear() {
-  if (!Lock()) return;
-  Store(State{0, 0});
-  Unlock();
-}
-
-int32_t SharedQueue::Count() {
-  if (!Lock()) return 0;
-  const int32_t count = Current().count;
-  Unlock();
-  return count;
-}
-
-int32_t SharedQueue::Put(const SOrxMessage &message) {
-  if (!Lock()) return 0;
-  const State state = Current();
-  int32_t result = 0;
-  if (state.count < kQueueSlots) {
-    int32_t slot = state.count == 0 ? 0 : state.first + state.count;
-    if (slot >= kQueueSlots) slot -= kQueueSlots;
-    // The slot is free, so a copy cut short leaves nothing visible.
-    std::memcpy(&block->slots[slot], &message, sizeof message);
+void SharedQueue::Store(State state)
+{
+    QueueJournal& journal = semaphore.Journal();
+    journal.count = state.count;
+    journal.first = state.first;
     StoreOrder();
-    Store(State{state.count + 1, state.count == 0 ? 0 : state.first});
-    result = 1;
-  }
-  Unlock();
-  return result;
-}
-
-int32_t SharedQueue::Take(SOrxMessage &message) {
-  if (!Lock()) return 0;
-  const State state = Current();
-  int32_t result = 0;
-  if (state.count > 0) {
-    std::memcpy(&message, &block->slots[state.first], sizeof message);
+    journal.pending = 1;
     StoreOrder();
-    int32_t first = state.first + 1;
-    if (first == kQueueSlots) first = 0;
-    Store(state.count == 1 ? State{0, 0} : State{state.count - 1, first});
-    result = 1;
-  }
-  Unlock();
-  return result;
+    block->count = state.count;
+    block->first = state.first;
+    StoreOrder();
+    journal.pending = 0;
 }
 
-void SharedQueue::SetAppState(int32_t value) {
-  if (!Lock()) return;
-  block->appState = value;
-  Unlock();
+void SharedQueue::Clear()
+{
+    if (!Lock())
+        return;
+    Store(State{0, 0});
+    Unlock();
 }
 
-int32_t SharedQueue::GetAppState() {
-  if (!Lock()) return 0;
-  const int32_t value = block->appState;
-  Unlock();
-  return value;
+int32_t SharedQueue::Count()
+{
+    if (!Lock())
+        return 0;
+    const int32_t count = Current().count;
+    Unlock();
+    return count;
 }
 
-}  // namespace orvex
+int32_t SharedQueue::Put(const SOrxMessage& message)
+{
+    if (!Lock())
+        return 0;
+    const State state = Current();
+    int32_t result = 0;
+    if (state.count < kQueueSlots) {
+        int32_t slot = state.count == 0 ? 0 : state.first + state.count;
+        if (slot >= kQueueSlots)
+            slot -= kQueueSlots;
+        // The slot is free, so a copy cut short leaves nothing visible.
+        std::memcpy(&block->slots[slot], &message, sizeof message);
+        StoreOrder();
+        Store(State{state.count + 1, state.count == 0 ? 0 : state.first});
+        result = 1;
+    }
+    Unlock();
+    return result;
+}
+
+int32_t SharedQueue::Take(SOrxMessage& message)
+{
+    if (!Lock())
+        return 0;
+    const State state = Current();
+    int32_t result = 0;
+    if (state.count > 0) {
+        std::memcpy(&message, &block->slots[state.first], sizeof message);
+        StoreOrder();
+        int32_t first = state.first + 1;
+        if (first == kQueueSlots)
+            first = 0;
+        Store(state.count == 1 ? State{0, 0} : State{state.count - 1, first});
+        result = 1;
+    }
+    Unlock();
+    return result;
+}
+
+void SharedQueue::SetAppState(int32_t value)
+{
+    if (!Lock())
+        return;
+    block->appState = value;
+    Unlock();
+}
+
+int32_t SharedQueue::GetAppState()
+{
+    if (!Lock())
+        return 0;
+    const int32_t value = block->appState;
+    Unlock();
+    return value;
+}
+
+} // namespace orvex

@@ -10,38 +10,38 @@ namespace orvex {
 
 class SharedQueue {
 public:
-  constexpr SharedQueue() = default;
-  SharedQueue(const SharedQueue &) = delete;
-  SharedQueue &operator=(const SharedQueue &) = delete;
-  virtual ~SharedQueue() = default;
+    constexpr SharedQueue() = default;
+    SharedQueue(const SharedQueue&) = delete;
+    SharedQueue& operator=(const SharedQueue&) = delete;
+    virtual ~SharedQueue() = default;
 
-  // Takes the block only when its lock could be created or opened: a queue
-  // never touches its block without holding the lock.
-  bool Attach(QueueBlock *queueBlock, const char *semaphoreName);
-  void Detach();
+    // Takes the block only when its lock could be created or opened: a queue
+    // never touches its block without holding the lock.
+    bool Attach(QueueBlock* queueBlock, const char* semaphoreName);
+    void Detach();
 
-  // True when the block is now held; every other operation does nothing and
-  // reports 0 while the queue is unattached.
-  bool Lock();
-  void Unlock();
+    // True when the block is now held; every other operation does nothing and
+    // reports 0 while the queue is unattached.
+    bool Lock();
+    void Unlock();
 
-  void Clear();
-  int32_t Count();
-  int32_t Put(const SOrxMessage &message);
-  int32_t Take(SOrxMessage &message);
-  void SetAppState(int32_t value);
-  int32_t GetAppState();
+    void Clear();
+    int32_t Count();
+    int32_t Put(const SOrxMessage& message);
+    int32_t Take(SOrxMessage& message);
+    void SetAppState(int32_t value);
+    int32_t GetAppState();
 
-  QueueBlock *block = nullptr;
-  NamedLock semaphore;
+    QueueBlock* block = nullptr;
+    NamedLock semaphore;
 
 private:
-  struct State {
-    int32_t count;
-    int32_t first;
-  };
-  State Current() const;
-  void Store(State state);
+    struct State {
+        int32_t count;
+        int32_t first;
+    };
+    State Current() const;
+    void Store(State state);
 };
 
-}  // namespace orvex
+} // namespace orvex

@@ -14,7 +14,8 @@ void WriteRegistry(const std::string& path, const std::string& folder)
         escaped.push_back(c);
     }
     const std::string text = "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\Software\\Tovin\\Quillon]\n"
-                             "\"Final Txt Source\"=\"" + escaped + "\"\n";
+                             "\"Final Txt Source\"=\"" +
+                             escaped + "\"\n";
     WriteBytes(path, std::vector<uint8_t>(text.begin(), text.end()));
 }
 

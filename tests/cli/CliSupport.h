@@ -9,7 +9,7 @@
 // Runs texforge in dir with the machine setting pointing at registryFile (a
 // file that does not exist means no setting).
 RunResult RunIn(const TempDir& dir, const std::vector<std::string>& arguments,
-              const std::string& registryFile = "/nonexistent/registry.reg");
+                const std::string& registryFile = "/nonexistent/registry.reg");
 
 // Writes a registry export file naming folder as the TexInfo.bin folder.
 void WriteRegistry(const std::string& path, const std::string& folder);

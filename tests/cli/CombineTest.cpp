@@ -76,7 +76,8 @@ TEST_F(Combine, BandsShowTheCornerSourcesAndTheMiddleBlendsBilinearly)
         const bool lastRows = y >= 224;
         for (int x : {0, 31, 32, 224, 225, 255}) {
             const bool lastColumns = x >= 224;
-            const uint32_t expected = lastRows ? (lastColumns ? kSource1 : kSource2) : (lastColumns ? kSource3 : kSource4);
+            const uint32_t expected =
+                lastRows ? (lastColumns ? kSource1 : kSource2) : (lastColumns ? kSource3 : kSource4);
             ExpectWithinOneCell(TexelOf(picture, x, y), expected, x, y);
         }
     }

@@ -101,8 +101,8 @@ TEST(CommandLine, FailedConversionsPrintTheErrorLineAndExitWithOne)
     for (const auto& c : cases) {
         const RunResult result = RunIn(dir, {c.first, c.second});
         EXPECT_EQ(result.status, 1) << c.first;
-        EXPECT_EQ(result.output, std::string("Limit size of out.tga to 1024") + c.first + "\nError " + c.first +
-                                     "->out.tga\n");
+        EXPECT_EQ(result.output,
+                  std::string("Limit size of out.tga to 1024") + c.first + "\nError " + c.first + "->out.tga\n");
         EXPECT_FALSE(FileExists(dir / "out.tga"));
     }
 }

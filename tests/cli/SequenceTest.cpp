@@ -22,7 +22,8 @@ TEST_F(Sequences, ConvertsTheRunUntilAFrameIsMissing)
     Frames("water.", {"00", "01", "02", "03", "05"});
     const RunResult result = RunIn(dir, {"water.00.tga", "out.00.tga"});
     EXPECT_EQ(result.status, 0) << result.output;
-    EXPECT_EQ(result.output, "Limit size of out.00.tga to 1024water.00.tga\nwater.01.tga\nwater.02.tga\nwater.03.tga\n");
+    EXPECT_EQ(result.output,
+              "Limit size of out.00.tga to 1024water.00.tga\nwater.01.tga\nwater.02.tga\nwater.03.tga\n");
     EXPECT_TRUE(FileExists(dir / "out.03.tga"));
     EXPECT_FALSE(FileExists(dir / "out.05.tga"));
 }

@@ -15,10 +15,7 @@ protected:
         WriteBytes(dir / "big.tga", MakeFlatTga32(512, 512, 0xFF336699));
     }
 
-    RunResult Convert(const std::vector<std::string>& arguments)
-    {
-        return RunIn(dir, arguments, dir / "registry.reg");
-    }
+    RunResult Convert(const std::vector<std::string>& arguments) { return RunIn(dir, arguments, dir / "registry.reg"); }
 
     TempDir dir;
 };
@@ -43,8 +40,8 @@ TEST_F(SizeLimits, TableEntriesCombineWithTheCommandLimit)
         std::remove((dir / c.destination).c_str());
         const RunResult result = Convert(c.arguments);
         EXPECT_EQ(result.status, 0) << result.output;
-        EXPECT_EQ(result.output, std::string("Limit size of ") + c.destination + " to " + std::to_string(c.entry) +
-                                     "big.tga\n");
+        EXPECT_EQ(result.output,
+                  std::string("Limit size of ") + c.destination + " to " + std::to_string(c.entry) + "big.tga\n");
         EXPECT_EQ(TgaSize(dir / c.destination), std::make_pair(c.edge, c.edge)) << c.destination;
     }
 }

@@ -24,8 +24,8 @@ TEST(RegistryFile, MissingOrUnreadableValues)
 {
     std::string value;
     EXPECT_FALSE(FindRegistryValue("", kKey, kValue, value));
-    EXPECT_FALSE(FindRegistryValue("[HKEY_LOCAL_MACHINE\\Software\\Tovin\\Quillon]\n\"Other\"=\"x\"\n", kKey, kValue,
-                                   value));
+    EXPECT_FALSE(
+        FindRegistryValue("[HKEY_LOCAL_MACHINE\\Software\\Tovin\\Quillon]\n\"Other\"=\"x\"\n", kKey, kValue, value));
     EXPECT_FALSE(FindRegistryValue("[HKEY_LOCAL_MACHINE\\Software\\Tovin\\Quillon]\n\"Final Txt Source\"=\"open\n",
                                    kKey, kValue, value));
     const std::string longValue(256, 'x');

@@ -8,9 +8,15 @@ namespace {
 TEST(Naming, DestinationReplacesTheExtensionOfTheFileNamePart)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"bricks.tga", "bricks.paa"},   {"sky.gif", "sky.pac"},         {"grass", "grass.pac"},
-        {"BRICKS.TGA", "BRICKS.paa"},   {"x.paa", "x.paa"},             {"x.pac", "x.pac"},
-        {"old.dir/texture", "old.dir/texture.pac"}, {"a/b.c/d.Tga", "a/b.c/d.paa"}, {"photo.jpeg", "photo.pac"},
+        {"bricks.tga", "bricks.paa"},
+        {"sky.gif", "sky.pac"},
+        {"grass", "grass.pac"},
+        {"BRICKS.TGA", "BRICKS.paa"},
+        {"x.paa", "x.paa"},
+        {"x.pac", "x.pac"},
+        {"old.dir/texture", "old.dir/texture.pac"},
+        {"a/b.c/d.Tga", "a/b.c/d.paa"},
+        {"photo.jpeg", "photo.pac"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(DestinationName(c.first), c.second) << c.first;

@@ -5,4 +5,4 @@ namespace orvextest {
 
 extern bool failNothrowAllocations;
 
-}  // namespace orvextest
+} // namespace orvextest

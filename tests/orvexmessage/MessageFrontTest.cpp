@@ -17,165 +17,184 @@ extern "C" int HeaderWorksFromC(void);
 
 class MessageFrontTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    ASSERT_TRUE(TheLibrary().Load());
-    CMessageFront cleaner;
-    cleaner.ResetServerMessageFront();
-    cleaner.ResetClientMessageFront();
-  }
-  void TearDown() override { TheLibrary().Unload(); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(TheLibrary().Load());
+        CMessageFront cleaner;
+        cleaner.ResetServerMessageFront();
+        cleaner.ResetClientMessageFront();
+    }
+    void TearDown() override { TheLibrary().Unload(); }
 
-  static void FillServerQueue() {
-    for (uint32_t n = 0; n < 500; ++n) ASSERT_EQ(TheLibrary().serverQueue.Put(MakeMessage(7, n)), 1);
-  }
-  static uint32_t TakeServerNumber() {
-    SOrxMessage message;
-    EXPECT_EQ(GetServerMessage(&message), 1);
-    return NumberOf(message);
-  }
-  static int PendingCount(const SFrontItemTag *head) {
-    int count = 0;
-    for (; head != nullptr; head = head->next) ++count;
-    return count;
-  }
+    static void FillServerQueue()
+    {
+        for (uint32_t n = 0; n < 500; ++n)
+            ASSERT_EQ(TheLibrary().serverQueue.Put(MakeMessage(7, n)), 1);
+    }
+    static uint32_t TakeServerNumber()
+    {
+        SOrxMessage message;
+        EXPECT_EQ(GetServerMessage(&message), 1);
+        return NumberOf(message);
+    }
+    static int PendingCount(const SFrontItemTag* head)
+    {
+        int count = 0;
+        for (; head != nullptr; head = head->next)
+            ++count;
+        return count;
+    }
 };
 
-TEST_F(MessageFrontTest, PostToFullQueueStaysPendingUntilThereIsRoom) {
-  FillServerQueue();
-  CMessageFront front;
-  const SOrxMessage message = MakeMessage(1, 1000);
-  EXPECT_EQ(PostMessageToServer(&front, &message), 1);
-  EXPECT_EQ(PendingCount(front.toServerHead), 1);
-  EXPECT_EQ(TakeServerNumber(), 0u);
-  EXPECT_EQ(front.TryToSendMessages(), 1);
-  EXPECT_EQ(front.toServerHead, nullptr);
-  EXPECT_EQ(front.toServerTail, nullptr);
-  EXPECT_EQ(GetServerMsgCount(), 500);
+TEST_F(MessageFrontTest, PostToFullQueueStaysPendingUntilThereIsRoom)
+{
+    FillServerQueue();
+    CMessageFront front;
+    const SOrxMessage message = MakeMessage(1, 1000);
+    EXPECT_EQ(PostMessageToServer(&front, &message), 1);
+    EXPECT_EQ(PendingCount(front.toServerHead), 1);
+    EXPECT_EQ(TakeServerNumber(), 0u);
+    EXPECT_EQ(front.TryToSendMessages(), 1);
+    EXPECT_EQ(front.toServerHead, nullptr);
+    EXPECT_EQ(front.toServerTail, nullptr);
+    EXPECT_EQ(GetServerMsgCount(), 500);
 }
 
-TEST_F(MessageFrontTest, RoomForTwoOfThreePendingMovesTheOldestTwoInOrder) {
-  FillServerQueue();
-  CMessageFront front;
-  for (uint32_t n = 1000; n < 1003; ++n) front.PostMessageToServer(MakeMessage(1, n));
-  TakeServerNumber();
-  TakeServerNumber();
-  front.TryToSendMessages();
-  ASSERT_EQ(PendingCount(front.toServerHead), 1);
-  EXPECT_EQ(NumberOf(front.toServerHead->message), 1002u);
-  for (uint32_t n = 2; n < 500; ++n) TakeServerNumber();
-  EXPECT_EQ(TakeServerNumber(), 1000u);
-  EXPECT_EQ(TakeServerNumber(), 1001u);
-  EXPECT_EQ(GetServerMsgCount(), 0);
+TEST_F(MessageFrontTest, RoomForTwoOfThreePendingMovesTheOldestTwoInOrder)
+{
+    FillServerQueue();
+    CMessageFront front;
+    for (uint32_t n = 1000; n < 1003; ++n)
+        front.PostMessageToServer(MakeMessage(1, n));
+    TakeServerNumber();
+    TakeServerNumber();
+    front.TryToSendMessages();
+    ASSERT_EQ(PendingCount(front.toServerHead), 1);
+    EXPECT_EQ(NumberOf(front.toServerHead->message), 1002u);
+    for (uint32_t n = 2; n < 500; ++n)
+        TakeServerNumber();
+    EXPECT_EQ(TakeServerNumber(), 1000u);
+    EXPECT_EQ(TakeServerNumber(), 1001u);
+    EXPECT_EQ(GetServerMsgCount(), 0);
 }
 
-TEST_F(MessageFrontTest, PostingToTheClientAlsoFlushesPendingServerMessages) {
-  FillServerQueue();
-  CMessageFront front;
-  front.PostMessageToServer(MakeMessage(1, 1000));
-  TakeServerNumber();
-  EXPECT_EQ(front.PostMessageToClient(MakeMessage(2, 0)), 1);
-  EXPECT_EQ(front.toServerHead, nullptr);
-  EXPECT_EQ(GetServerMsgCount(), 500);
-  EXPECT_EQ(GetClientMsgCount(), 1);
-}
-
-TEST_F(MessageFrontTest, DestroyingAFrontFreesItsPendingMessagesWithoutSending) {
-  FillServerQueue();
-  {
+TEST_F(MessageFrontTest, PostingToTheClientAlsoFlushesPendingServerMessages)
+{
+    FillServerQueue();
     CMessageFront front;
     front.PostMessageToServer(MakeMessage(1, 1000));
-    front.PostMessageToServer(MakeMessage(1, 1001));
-  }
-  TakeServerNumber();
-  CMessageFront().TryToSendMessages();
-  EXPECT_EQ(GetServerMsgCount(), 499);
+    TakeServerNumber();
+    EXPECT_EQ(front.PostMessageToClient(MakeMessage(2, 0)), 1);
+    EXPECT_EQ(front.toServerHead, nullptr);
+    EXPECT_EQ(GetServerMsgCount(), 500);
+    EXPECT_EQ(GetClientMsgCount(), 1);
 }
 
-TEST_F(MessageFrontTest, GetFromEmptyQueueLeavesTheBufferUnchanged) {
-  const SOrxMessage before = MakeMessage(4, 4);
-  SOrxMessage message = before;
-  EXPECT_EQ(GetServerMessage(&message), 0);
-  EXPECT_EQ(GetClientMessage(&message), 0);
-  EXPECT_EQ(std::memcmp(&message, &before, sizeof message), 0);
+TEST_F(MessageFrontTest, DestroyingAFrontFreesItsPendingMessagesWithoutSending)
+{
+    FillServerQueue();
+    {
+        CMessageFront front;
+        front.PostMessageToServer(MakeMessage(1, 1000));
+        front.PostMessageToServer(MakeMessage(1, 1001));
+    }
+    TakeServerNumber();
+    CMessageFront().TryToSendMessages();
+    EXPECT_EQ(GetServerMsgCount(), 499);
 }
 
-TEST_F(MessageFrontTest, ResetDropsPendingAndQueuedMessagesOfOneDirection) {
-  FillServerQueue();
-  CMessageFront front;
-  front.PostMessageToServer(MakeMessage(1, 1000));
-  front.PostMessageToClient(MakeMessage(2, 0));
-  front.ResetServerMessageFront();
-  EXPECT_EQ(front.toServerHead, nullptr);
-  EXPECT_EQ(GetServerMsgCount(), 0);
-  EXPECT_EQ(GetClientMsgCount(), 1);
-  front.ResetClientMessageFront();
-  EXPECT_EQ(GetClientMsgCount(), 0);
+TEST_F(MessageFrontTest, GetFromEmptyQueueLeavesTheBufferUnchanged)
+{
+    const SOrxMessage before = MakeMessage(4, 4);
+    SOrxMessage message = before;
+    EXPECT_EQ(GetServerMessage(&message), 0);
+    EXPECT_EQ(GetClientMessage(&message), 0);
+    EXPECT_EQ(std::memcmp(&message, &before, sizeof message), 0);
 }
 
-TEST_F(MessageFrontTest, AppStatesBelongToTheirQueues) {
-  CMessageFront front;
-  front.SetServerAppState(3);
-  front.SetClientAppState(-4);
-  EXPECT_EQ(CMessageFront().GetServerAppState(), 3);
-  EXPECT_EQ(CMessageFront().GetClientAppState(), -4);
+TEST_F(MessageFrontTest, ResetDropsPendingAndQueuedMessagesOfOneDirection)
+{
+    FillServerQueue();
+    CMessageFront front;
+    front.PostMessageToServer(MakeMessage(1, 1000));
+    front.PostMessageToClient(MakeMessage(2, 0));
+    front.ResetServerMessageFront();
+    EXPECT_EQ(front.toServerHead, nullptr);
+    EXPECT_EQ(GetServerMsgCount(), 0);
+    EXPECT_EQ(GetClientMsgCount(), 1);
+    front.ResetClientMessageFront();
+    EXPECT_EQ(GetClientMsgCount(), 0);
 }
 
-TEST_F(MessageFrontTest, CopiesOwnTheirPendingMessages) {
-  FillServerQueue();
-  CMessageFront original;
-  original.PostMessageToServer(MakeMessage(1, 1000));
-  original.PostMessageToServer(MakeMessage(1, 1001));
-  CMessageFront copy(original);
-  CMessageFront assigned;
-  assigned.PostMessageToServer(MakeMessage(1, 2000));
-  assigned = original;
-  assigned = assigned;
-  for (const CMessageFront *front : {&copy, &assigned}) {
-    ASSERT_EQ(PendingCount(front->toServerHead), 2);
-    EXPECT_NE(front->toServerHead, original.toServerHead);
-    EXPECT_EQ(NumberOf(front->toServerHead->message), 1000u);
-    EXPECT_EQ(NumberOf(front->toServerTail->message), 1001u);
-  }
-  // Each front frees its own items when it goes: ASan reports any double free.
+TEST_F(MessageFrontTest, AppStatesBelongToTheirQueues)
+{
+    CMessageFront front;
+    front.SetServerAppState(3);
+    front.SetClientAppState(-4);
+    EXPECT_EQ(CMessageFront().GetServerAppState(), 3);
+    EXPECT_EQ(CMessageFront().GetClientAppState(), -4);
 }
 
-TEST_F(MessageFrontTest, PostThatCannotStoreItsMessageReportsFailure) {
-  FillServerQueue();
-  CMessageFront front;
-  front.PostMessageToServer(MakeMessage(1, 1000));
-  orvextest::failNothrowAllocations = true;
-  const int result = front.PostMessageToServer(MakeMessage(1, 1001));
-  orvextest::failNothrowAllocations = false;
-  EXPECT_EQ(result, 0);
-  EXPECT_EQ(PendingCount(front.toServerHead), 1);
-  EXPECT_EQ(front.PostMessageToServer(MakeMessage(1, 1002)), 1);
+TEST_F(MessageFrontTest, CopiesOwnTheirPendingMessages)
+{
+    FillServerQueue();
+    CMessageFront original;
+    original.PostMessageToServer(MakeMessage(1, 1000));
+    original.PostMessageToServer(MakeMessage(1, 1001));
+    CMessageFront copy(original);
+    CMessageFront assigned;
+    assigned.PostMessageToServer(MakeMessage(1, 2000));
+    assigned = original;
+    assigned = assigned;
+    for (const CMessageFront* front : {&copy, &assigned}) {
+        ASSERT_EQ(PendingCount(front->toServerHead), 2);
+        EXPECT_NE(front->toServerHead, original.toServerHead);
+        EXPECT_EQ(NumberOf(front->toServerHead->message), 1000u);
+        EXPECT_EQ(NumberOf(front->toServerTail->message), 1001u);
+    }
+    // Each front frees its own items when it goes: ASan reports any double free.
 }
 
-TEST_F(MessageFrontTest, UnattachedQueuesKeepPostsPendingAndReadZero) {
-  TheLibrary().Unload();
-  CMessageFront front;
-  const SOrxMessage message = MakeMessage(1, 0);
-  EXPECT_EQ(PostMessageToServer(&front, &message), 1);
-  EXPECT_EQ(PostMessageToClient(&front, &message), 1);
-  EXPECT_EQ(PendingCount(front.toServerHead), 1);
-  EXPECT_EQ(PendingCount(front.toClientHead), 1);
-  SOrxMessage out;
-  EXPECT_EQ(GetServerMessage(&out), 0);
-  EXPECT_EQ(GetServerMsgCount(), 0);
-  EXPECT_EQ(front.GetServerAppState(), 0);
-  ASSERT_TRUE(TheLibrary().Load());
-  front.TryToSendMessages();
-  EXPECT_EQ(GetServerMsgCount(), 1);
-  EXPECT_EQ(GetClientMsgCount(), 1);
+TEST_F(MessageFrontTest, PostThatCannotStoreItsMessageReportsFailure)
+{
+    FillServerQueue();
+    CMessageFront front;
+    front.PostMessageToServer(MakeMessage(1, 1000));
+    orvextest::failNothrowAllocations = true;
+    const int result = front.PostMessageToServer(MakeMessage(1, 1001));
+    orvextest::failNothrowAllocations = false;
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(PendingCount(front.toServerHead), 1);
+    EXPECT_EQ(front.PostMessageToServer(MakeMessage(1, 1002)), 1);
 }
 
-TEST_F(MessageFrontTest, PlainExportsRejectNullArguments) {
-  const SOrxMessage message = MakeMessage(1, 0);
-  CMessageFront front;
-  EXPECT_EQ(PostMessageToServer(nullptr, &message), 0);
-  EXPECT_EQ(PostMessageToClient(&front, nullptr), 0);
-  EXPECT_EQ(GetServerMessage(nullptr), 0);
-  EXPECT_EQ(HeaderWorksFromC(), 0);
+TEST_F(MessageFrontTest, UnattachedQueuesKeepPostsPendingAndReadZero)
+{
+    TheLibrary().Unload();
+    CMessageFront front;
+    const SOrxMessage message = MakeMessage(1, 0);
+    EXPECT_EQ(PostMessageToServer(&front, &message), 1);
+    EXPECT_EQ(PostMessageToClient(&front, &message), 1);
+    EXPECT_EQ(PendingCount(front.toServerHead), 1);
+    EXPECT_EQ(PendingCount(front.toClientHead), 1);
+    SOrxMessage out;
+    EXPECT_EQ(GetServerMessage(&out), 0);
+    EXPECT_EQ(GetServerMsgCount(), 0);
+    EXPECT_EQ(front.GetServerAppState(), 0);
+    ASSERT_TRUE(TheLibrary().Load());
+    front.TryToSendMessages();
+    EXPECT_EQ(GetServerMsgCount(), 1);
+    EXPECT_EQ(GetClientMsgCount(), 1);
 }
 
-}  // namespace
+TEST_F(MessageFrontTest, PlainExportsRejectNullArguments)
+{
+    const SOrxMessage message = MakeMessage(1, 0);
+    CMessageFront front;
+    EXPECT_EQ(PostMessageToServer(nullptr, &message), 0);
+    EXPECT_EQ(PostMessageToClient(&front, nullptr), 0);
+    EXPECT_EQ(GetServerMessage(nullptr), 0);
+    EXPECT_EQ(HeaderWorksFromC(), 0);
+}
+
+} // namespace

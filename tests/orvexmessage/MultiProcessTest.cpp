@@ -17,165 +17,182 @@
 namespace orvextest {
 namespace {
 
-const char *const kObjectNames[] = {"OrxMessageMemMap", "OrxMsgServerSem", "OrxMsgClientSem", "OrxMessageGuard"};
+const char* const kObjectNames[] = {"OrxMessageMemMap", "OrxMsgServerSem", "OrxMsgClientSem", "OrxMessageGuard"};
 
 // Every test gets names of its own, so nothing one leaves behind reaches the
 // next one or a system running beside the tests.
 class MultiProcess : public ::testing::Test {
 protected:
-  void SetUp() override {
-    static int testNumber = 0;
-    prefix = "orvexproc" + std::to_string(getpid()) + "_" + std::to_string(++testNumber) + "_";
-    setenv("ORVEXMESSAGE_NAME_PREFIX", prefix.c_str(), 1);
-    setenv("ORVEX_LIBRARY", ORVEX_LIBRARY_PATH, 1);
-    setenv("ORVEX_PEER", ORVEX_PEER_PATH, 1);
-  }
-  void TearDown() override {
-    for (const char *name : kObjectNames) unlink(ObjectPath(name).c_str());
-  }
+    void SetUp() override
+    {
+        static int testNumber = 0;
+        prefix = "orvexproc" + std::to_string(getpid()) + "_" + std::to_string(++testNumber) + "_";
+        setenv("ORVEXMESSAGE_NAME_PREFIX", prefix.c_str(), 1);
+        setenv("ORVEX_LIBRARY", ORVEX_LIBRARY_PATH, 1);
+        setenv("ORVEX_PEER", ORVEX_PEER_PATH, 1);
+    }
+    void TearDown() override
+    {
+        for (const char* name : kObjectNames)
+            unlink(ObjectPath(name).c_str());
+    }
 
-  std::string ObjectPath(const char *name) const { return "/dev/shm/" + prefix + name; }
+    std::string ObjectPath(const char* name) const { return "/dev/shm/" + prefix + name; }
 
-  std::string Run(const std::vector<std::string> &arguments, int expectedStatus = 0) {
-    std::string output;
-    EXPECT_EQ(RunPeer(arguments, output), expectedStatus) << output;
-    return output;
-  }
+    std::string Run(const std::vector<std::string>& arguments, int expectedStatus = 0)
+    {
+        std::string output;
+        EXPECT_EQ(RunPeer(arguments, output), expectedStatus) << output;
+        return output;
+    }
 
-  std::string prefix;
+    std::string prefix;
 };
 
-uint32_t ExchangeCount() {
-  const char *count = std::getenv("ORVEX_EXCHANGE_COUNT");
-  return count != nullptr ? static_cast<uint32_t>(std::strtoul(count, nullptr, 10)) : 1000000u;
+uint32_t ExchangeCount()
+{
+    const char* count = std::getenv("ORVEX_EXCHANGE_COUNT");
+    return count != nullptr ? static_cast<uint32_t>(std::strtoul(count, nullptr, 10)) : 1000000u;
 }
 
-int CountOf(const std::string &text, const std::string &part) {
-  int count = 0;
-  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-  return count;
+int CountOf(const std::string& text, const std::string& part)
+{
+    int count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
 }
 
-TEST_F(MultiProcess, LaterProcessSeesMessagesAndStatesLeftByAnEarlierOne) {
-  PeerProcess holder({"hold"});
-  ASSERT_EQ(holder.ReadLine(), "ready");
-  Run({"post", "server", "0", "5"});
-  Run({"post", "client", "0", "3"});
-  Run({"set-states", "11", "4000000000"});
-  EXPECT_EQ(Run({"count"}), "5 3\n");
-  EXPECT_EQ(Run({"states"}), "11 -294967296\n");
-  Run({"read", "server", "1", "5"});
-  Run({"read", "client", "1", "3"});
-  EXPECT_EQ(Run({"count"}), "0 0\n");
+TEST_F(MultiProcess, LaterProcessSeesMessagesAndStatesLeftByAnEarlierOne)
+{
+    PeerProcess holder({"hold"});
+    ASSERT_EQ(holder.ReadLine(), "ready");
+    Run({"post", "server", "0", "5"});
+    Run({"post", "client", "0", "3"});
+    Run({"set-states", "11", "4000000000"});
+    EXPECT_EQ(Run({"count"}), "5 3\n");
+    EXPECT_EQ(Run({"states"}), "11 -294967296\n");
+    Run({"read", "server", "1", "5"});
+    Run({"read", "client", "1", "3"});
+    EXPECT_EQ(Run({"count"}), "0 0\n");
 }
 
-TEST_F(MultiProcess, ResetClientMessageFrontEmptiesTheClientQueueForEveryProcess) {
-  PeerProcess holder({"hold"});
-  ASSERT_EQ(holder.ReadLine(), "ready");
-  Run({"post", "client", "0", "7"});
-  Run({"post", "server", "0", "2"});
-  Run({"reset-client"});
-  EXPECT_EQ(Run({"count"}), "2 0\n");
+TEST_F(MultiProcess, ResetClientMessageFrontEmptiesTheClientQueueForEveryProcess)
+{
+    PeerProcess holder({"hold"});
+    ASSERT_EQ(holder.ReadLine(), "ready");
+    Run({"post", "client", "0", "7"});
+    Run({"post", "server", "0", "2"});
+    Run({"reset-client"});
+    EXPECT_EQ(Run({"count"}), "2 0\n");
 }
 
-TEST_F(MultiProcess, ServerAndClientExchangeEveryMessageOnceAndInOrder) {
-  const std::string count = std::to_string(ExchangeCount());
-  PeerProcess holder({"hold"});
-  ASSERT_EQ(holder.ReadLine(), "ready");
-  PeerProcess server({"exchange", "server", count});
-  PeerProcess client({"exchange", "client", count});
-  std::string serverOutput, clientOutput;
-  EXPECT_EQ(server.Finish(serverOutput), 0) << serverOutput;
-  EXPECT_EQ(client.Finish(clientOutput), 0) << clientOutput;
-  EXPECT_EQ(Run({"count"}), "0 0\n");
+TEST_F(MultiProcess, ServerAndClientExchangeEveryMessageOnceAndInOrder)
+{
+    const std::string count = std::to_string(ExchangeCount());
+    PeerProcess holder({"hold"});
+    ASSERT_EQ(holder.ReadLine(), "ready");
+    PeerProcess server({"exchange", "server", count});
+    PeerProcess client({"exchange", "client", count});
+    std::string serverOutput, clientOutput;
+    EXPECT_EQ(server.Finish(serverOutput), 0) << serverOutput;
+    EXPECT_EQ(client.Finish(clientOutput), 0) << clientOutput;
+    EXPECT_EQ(Run({"count"}), "0 0\n");
 }
 
-TEST_F(MultiProcess, SeveralWritersIntoOneQueueKeepEachWritersOrder) {
-  PeerProcess holder({"hold"});
-  ASSERT_EQ(holder.ReadLine(), "ready");
-  const std::string perWriter = "20000";
-  PeerProcess reader({"read", "server", "3", perWriter});
-  std::vector<std::unique_ptr<PeerProcess>> writers;
-  for (const char *writer : {"0", "1", "2"})
-    writers.push_back(std::make_unique<PeerProcess>(std::vector<std::string>{"post", "server", writer, perWriter}));
-  for (auto &writer : writers) EXPECT_EQ(writer->Wait(), 0);
-  std::string output;
-  EXPECT_EQ(reader.Finish(output), 0) << output;
-}
-
-TEST_F(MultiProcess, ProcessesKilledAtRandomLeaveTheOthersWorking) {
-  PeerProcess holder({"hold"});
-  ASSERT_EQ(holder.ReadLine(), "ready");
-  constexpr int kHammers = 3;
-  std::vector<std::unique_ptr<PeerProcess>> hammers;
-  int seed = 100;
-  for (int i = 0; i < kHammers; ++i)
-    hammers.push_back(std::make_unique<PeerProcess>(std::vector<std::string>{"hammer", std::to_string(seed++)}));
-  std::mt19937 random(12345);
-  for (int round = 0; round < 40; ++round) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5 + random() % 40));
-    auto &victim = hammers[random() % kHammers];
-    victim->Kill();
+TEST_F(MultiProcess, SeveralWritersIntoOneQueueKeepEachWritersOrder)
+{
+    PeerProcess holder({"hold"});
+    ASSERT_EQ(holder.ReadLine(), "ready");
+    const std::string perWriter = "20000";
+    PeerProcess reader({"read", "server", "3", perWriter});
+    std::vector<std::unique_ptr<PeerProcess>> writers;
+    for (const char* writer : {"0", "1", "2"})
+        writers.push_back(std::make_unique<PeerProcess>(std::vector<std::string>{"post", "server", writer, perWriter}));
+    for (auto& writer : writers)
+        EXPECT_EQ(writer->Wait(), 0);
     std::string output;
-    ASSERT_EQ(victim->Finish(output), 128 + SIGKILL) << output;
-    victim = std::make_unique<PeerProcess>(std::vector<std::string>{"hammer", std::to_string(seed++)});
-  }
-  // The survivors still get through both locks while the killing stops...
-  const std::string counts = Run({"count"});
-  int server = -1, client = -1;
-  ASSERT_EQ(std::sscanf(counts.c_str(), "%d %d", &server, &client), 2) << counts;
-  EXPECT_TRUE(server >= 0 && server <= 500 && client >= 0 && client <= 500) << counts;
-  for (auto &hammer : hammers) {
-    hammer->Kill();
+    EXPECT_EQ(reader.Finish(output), 0) << output;
+}
+
+TEST_F(MultiProcess, ProcessesKilledAtRandomLeaveTheOthersWorking)
+{
+    PeerProcess holder({"hold"});
+    ASSERT_EQ(holder.ReadLine(), "ready");
+    constexpr int kHammers = 3;
+    std::vector<std::unique_ptr<PeerProcess>> hammers;
+    int seed = 100;
+    for (int i = 0; i < kHammers; ++i)
+        hammers.push_back(std::make_unique<PeerProcess>(std::vector<std::string>{"hammer", std::to_string(seed++)}));
+    std::mt19937 random(12345);
+    for (int round = 0; round < 40; ++round) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5 + random() % 40));
+        auto& victim = hammers[random() % kHammers];
+        victim->Kill();
+        std::string output;
+        ASSERT_EQ(victim->Finish(output), 128 + SIGKILL) << output;
+        victim = std::make_unique<PeerProcess>(std::vector<std::string>{"hammer", std::to_string(seed++)});
+    }
+    // The survivors still get through both locks while the killing stops...
+    const std::string counts = Run({"count"});
+    int server = -1, client = -1;
+    ASSERT_EQ(std::sscanf(counts.c_str(), "%d %d", &server, &client), 2) << counts;
+    EXPECT_TRUE(server >= 0 && server <= 500 && client >= 0 && client <= 500) << counts;
+    for (auto& hammer : hammers) {
+        hammer->Kill();
+        std::string output;
+        EXPECT_EQ(hammer->Finish(output), 128 + SIGKILL) << output; // was still running: nothing torn
+    }
+    // ...and once they are gone every waiting message is whole and counted.
+    Run({"check"});
+    PeerProcess serverPeer({"exchange", "server", "5000"});
+    PeerProcess clientPeer({"exchange", "client", "5000"});
     std::string output;
-    EXPECT_EQ(hammer->Finish(output), 128 + SIGKILL) << output;  // was still running: nothing torn
-  }
-  // ...and once they are gone every waiting message is whole and counted.
-  Run({"check"});
-  PeerProcess serverPeer({"exchange", "server", "5000"});
-  PeerProcess clientPeer({"exchange", "client", "5000"});
-  std::string output;
-  EXPECT_EQ(serverPeer.Finish(output), 0) << output;
-  EXPECT_EQ(clientPeer.Finish(output), 0) << output;
+    EXPECT_EQ(serverPeer.Finish(output), 0) << output;
+    EXPECT_EQ(clientPeer.Finish(output), 0) << output;
 }
 
-TEST_F(MultiProcess, AreaGoesAwayWithItsLastProcess) {
-  Run({"post", "server", "0", "5"});
-  for (const char *name : kObjectNames) {
+TEST_F(MultiProcess, AreaGoesAwayWithItsLastProcess)
+{
+    Run({"post", "server", "0", "5"});
+    for (const char* name : kObjectNames) {
+        struct stat status;
+        EXPECT_NE(stat(ObjectPath(name).c_str(), &status), 0) << name;
+    }
+    EXPECT_EQ(Run({"count"}), "0 0\n");
+}
+
+TEST_F(MultiProcess, AreaStartsEmptyAfterItsLastProcessWasKilled)
+{
+    Run({"die"}, 128 + SIGKILL);
     struct stat status;
-    EXPECT_NE(stat(ObjectPath(name).c_str(), &status), 0) << name;
-  }
-  EXPECT_EQ(Run({"count"}), "0 0\n");
+    EXPECT_EQ(stat(ObjectPath("OrxMessageMemMap").c_str(), &status), 0); // nobody was left to remove it
+    EXPECT_EQ(Run({"count"}), "0 0\n");
+    PeerProcess killed({"die"});
+    EXPECT_EQ(killed.Wait(), 128 + SIGKILL);
+    EXPECT_EQ(Run({"states"}), "0 0\n");
 }
 
-TEST_F(MultiProcess, AreaStartsEmptyAfterItsLastProcessWasKilled) {
-  Run({"die"}, 128 + SIGKILL);
-  struct stat status;
-  EXPECT_EQ(stat(ObjectPath("OrxMessageMemMap").c_str(), &status), 0);  // nobody was left to remove it
-  EXPECT_EQ(Run({"count"}), "0 0\n");
-  PeerProcess killed({"die"});
-  EXPECT_EQ(killed.Wait(), 128 + SIGKILL);
-  EXPECT_EQ(Run({"states"}), "0 0\n");
+TEST_F(MultiProcess, NamedObjectsAreOpenToTheirOwnerOnly)
+{
+    PeerProcess holder({"hold"});
+    ASSERT_EQ(holder.ReadLine(), "ready");
+    for (const char* name : kObjectNames) {
+        struct stat status;
+        ASSERT_EQ(stat(ObjectPath(name).c_str(), &status), 0) << name;
+        EXPECT_EQ(status.st_mode & 0777, 0600u) << name;
+        EXPECT_EQ(status.st_uid, geteuid()) << name;
+    }
 }
 
-TEST_F(MultiProcess, NamedObjectsAreOpenToTheirOwnerOnly) {
-  PeerProcess holder({"hold"});
-  ASSERT_EQ(holder.ReadLine(), "ready");
-  for (const char *name : kObjectNames) {
-    struct stat status;
-    ASSERT_EQ(stat(ObjectPath(name).c_str(), &status), 0) << name;
-    EXPECT_EQ(status.st_mode & 0777, 0600u) << name;
-    EXPECT_EQ(status.st_uid, geteuid()) << name;
-  }
+TEST_F(MultiProcess, UnmappableAreaLeavesTheLibraryHalfLoadedAndSaysSoOnce)
+{
+    setenv("ORVEXMESSAGE_NAME_PREFIX", "no/such/", 1);
+    const std::string output = Run({"half-loaded"});
+    EXPECT_EQ(CountOf(output, "OrvexMessage: cannot map the shared area"), 1) << output;
+    // Posted and still pending; nothing to take, count and state 0.
+    EXPECT_NE(output.find("1 1 0 0 0\n"), std::string::npos) << output;
 }
 
-TEST_F(MultiProcess, UnmappableAreaLeavesTheLibraryHalfLoadedAndSaysSoOnce) {
-  setenv("ORVEXMESSAGE_NAME_PREFIX", "no/such/", 1);
-  const std::string output = Run({"half-loaded"});
-  EXPECT_EQ(CountOf(output, "OrvexMessage: cannot map the shared area"), 1) << output;
-  // Posted and still pending; nothing to take, count and state 0.
-  EXPECT_NE(output.find("1 1 0 0 0\n"), std::string::npos) << output;
-}
-
-}  // namespace
-}  // namespace orvextest
+} // namespace
+} // namespace orvextest

@@ -25,250 +25,284 @@ using orvextest::WriterOf;
 namespace {
 
 struct Library {
-  int (*postToClient)(CMessageFront *, const SOrxMessage *);
-  int (*postToServer)(CMessageFront *, const SOrxMessage *);
-  int (*getClientMessage)(SOrxMessage *);
-  int (*getServerMessage)(SOrxMessage *);
-  int (*getClientCount)();
-  int (*getServerCount)();
-  // Members take the object as their first argument in the Itanium C++ ABI.
-  void (*construct)(CMessageFront *);
-  void (*destroy)(CMessageFront *);
-  int (*trySend)(CMessageFront *);
-  void (*resetClient)(CMessageFront *);
-  int (*getServerState)(CMessageFront *);
-  int (*getClientState)(CMessageFront *);
-  void (*setServerState)(CMessageFront *, int);
-  void (*setClientState)(CMessageFront *, int);
+    int (*postToClient)(CMessageFront*, const SOrxMessage*);
+    int (*postToServer)(CMessageFront*, const SOrxMessage*);
+    int (*getClientMessage)(SOrxMessage*);
+    int (*getServerMessage)(SOrxMessage*);
+    int (*getClientCount)();
+    int (*getServerCount)();
+    // Members take the object as their first argument in the Itanium C++ ABI.
+    void (*construct)(CMessageFront*);
+    void (*destroy)(CMessageFront*);
+    int (*trySend)(CMessageFront*);
+    void (*resetClient)(CMessageFront*);
+    int (*getServerState)(CMessageFront*);
+    int (*getClientState)(CMessageFront*);
+    void (*setServerState)(CMessageFront*, int);
+    void (*setClientState)(CMessageFront*, int);
 };
 
 Library lib;
 
-template <typename Function>
-void Find(void *handle, Function &function, const char *name) {
-  void *symbol = dlsym(handle, name);
-  if (symbol == nullptr) {
-    std::fprintf(stderr, "missing export %s\n", name);
-    std::exit(2);
-  }
-  std::memcpy(&function, &symbol, sizeof symbol);
+template <typename Function> void Find(void* handle, Function& function, const char* name)
+{
+    void* symbol = dlsym(handle, name);
+    if (symbol == nullptr) {
+        std::fprintf(stderr, "missing export %s\n", name);
+        std::exit(2);
+    }
+    std::memcpy(&function, &symbol, sizeof symbol);
 }
 
-void LoadLibrary() {
-  const char *path = std::getenv("ORVEX_LIBRARY");
-  void *handle = path != nullptr ? dlopen(path, RTLD_NOW) : nullptr;
-  if (handle == nullptr) {
-    std::fprintf(stderr, "cannot load %s\n", path != nullptr ? path : "(ORVEX_LIBRARY unset)");
-    std::exit(2);
-  }
-  Find(handle, lib.postToClient, "PostMessageToClient");
-  Find(handle, lib.postToServer, "PostMessageToServer");
-  Find(handle, lib.getClientMessage, "GetClientMessage");
-  Find(handle, lib.getServerMessage, "GetServerMessage");
-  Find(handle, lib.getClientCount, "GetClientMsgCount");
-  Find(handle, lib.getServerCount, "GetServerMsgCount");
-  Find(handle, lib.construct, "_ZN13CMessageFrontC1Ev");
-  Find(handle, lib.destroy, "_ZN13CMessageFrontD1Ev");
-  Find(handle, lib.trySend, "_ZN13CMessageFront17TryToSendMessagesEv");
-  Find(handle, lib.resetClient, "_ZN13CMessageFront23ResetClientMessageFrontEv");
-  Find(handle, lib.getServerState, "_ZN13CMessageFront17GetServerAppStateEv");
-  Find(handle, lib.getClientState, "_ZN13CMessageFront17GetClientAppStateEv");
-  Find(handle, lib.setServerState, "_ZN13CMessageFront17SetServerAppStateEi");
-  Find(handle, lib.setClientState, "_ZN13CMessageFront17SetClientAppStateEi");
+void LoadLibrary()
+{
+    const char* path = std::getenv("ORVEX_LIBRARY");
+    void* handle = path != nullptr ? dlopen(path, RTLD_NOW) : nullptr;
+    if (handle == nullptr) {
+        std::fprintf(stderr, "cannot load %s\n", path != nullptr ? path : "(ORVEX_LIBRARY unset)");
+        std::exit(2);
+    }
+    Find(handle, lib.postToClient, "PostMessageToClient");
+    Find(handle, lib.postToServer, "PostMessageToServer");
+    Find(handle, lib.getClientMessage, "GetClientMessage");
+    Find(handle, lib.getServerMessage, "GetServerMessage");
+    Find(handle, lib.getClientCount, "GetClientMsgCount");
+    Find(handle, lib.getServerCount, "GetServerMsgCount");
+    Find(handle, lib.construct, "_ZN13CMessageFrontC1Ev");
+    Find(handle, lib.destroy, "_ZN13CMessageFrontD1Ev");
+    Find(handle, lib.trySend, "_ZN13CMessageFront17TryToSendMessagesEv");
+    Find(handle, lib.resetClient, "_ZN13CMessageFront23ResetClientMessageFrontEv");
+    Find(handle, lib.getServerState, "_ZN13CMessageFront17GetServerAppStateEv");
+    Find(handle, lib.getClientState, "_ZN13CMessageFront17GetClientAppStateEv");
+    Find(handle, lib.setServerState, "_ZN13CMessageFront17SetServerAppStateEi");
+    Find(handle, lib.setClientState, "_ZN13CMessageFront17SetClientAppStateEi");
 }
 
 // A front built and destroyed through the library's own members.
 class Front {
 public:
-  Front() { lib.construct(front()); }
-  ~Front() { lib.destroy(front()); }
-  Front(const Front &) = delete;
-  Front &operator=(const Front &) = delete;
-  CMessageFront *front() { return reinterpret_cast<CMessageFront *>(storage); }
-  // The peer links nothing of the library, so the type info of CMessageFront
-  // that UBSan's vptr check refers to is not there: read the lists unchecked.
-  __attribute__((no_sanitize_undefined)) bool Pending() { return front()->toServerHead != nullptr || front()->toClientHead != nullptr; }
-  void Flush() {
-    while (Pending()) {
-      lib.trySend(front());
-      sched_yield();
+    Front() { lib.construct(front()); }
+    ~Front() { lib.destroy(front()); }
+    Front(const Front&) = delete;
+    Front& operator=(const Front&) = delete;
+    CMessageFront* front() { return reinterpret_cast<CMessageFront*>(storage); }
+    // The peer links nothing of the library, so the type info of CMessageFront
+    // that UBSan's vptr check refers to is not there: read the lists unchecked.
+    __attribute__((no_sanitize_undefined)) bool Pending()
+    {
+        return front()->toServerHead != nullptr || front()->toClientHead != nullptr;
     }
-  }
+    void Flush()
+    {
+        while (Pending()) {
+            lib.trySend(front());
+            sched_yield();
+        }
+    }
 
 private:
-  alignas(CMessageFront) unsigned char storage[sizeof(CMessageFront)];
+    alignas(CMessageFront) unsigned char storage[sizeof(CMessageFront)];
 };
 
-bool ToServer(const std::string &direction) { return direction == "server"; }
-
-int Post(Front &front, bool toServer, const SOrxMessage &message) {
-  return toServer ? lib.postToServer(front.front(), &message) : lib.postToClient(front.front(), &message);
+bool ToServer(const std::string& direction)
+{
+    return direction == "server";
 }
 
-int Get(bool fromServer, SOrxMessage &message) {
-  return fromServer ? lib.getServerMessage(&message) : lib.getClientMessage(&message);
+int Post(Front& front, bool toServer, const SOrxMessage& message)
+{
+    return toServer ? lib.postToServer(front.front(), &message) : lib.postToClient(front.front(), &message);
+}
+
+int Get(bool fromServer, SOrxMessage& message)
+{
+    return fromServer ? lib.getServerMessage(&message) : lib.getClientMessage(&message);
 }
 
 // post server|client WRITER COUNT: numbered messages, all delivered before exit.
-int PostNumbered(bool toServer, uint32_t writer, uint32_t count) {
-  Front front;
-  for (uint32_t number = 0; number < count; ++number) {
-    if (Post(front, toServer, MakeMessage(writer, number)) != 1) return 1;
-    // Keep the pending list short; the queue stays full while the reader lags.
-    while (front.Pending()) {
-      lib.trySend(front.front());
-      sched_yield();
+int PostNumbered(bool toServer, uint32_t writer, uint32_t count)
+{
+    Front front;
+    for (uint32_t number = 0; number < count; ++number) {
+        if (Post(front, toServer, MakeMessage(writer, number)) != 1)
+            return 1;
+        // Keep the pending list short; the queue stays full while the reader lags.
+        while (front.Pending()) {
+            lib.trySend(front.front());
+            sched_yield();
+        }
     }
-  }
-  return 0;
+    return 0;
 }
 
 // read server|client WRITERS COUNT: every writer's messages, each in order.
-int ReadNumbered(bool fromServer, uint32_t writers, uint32_t count) {
-  std::map<uint32_t, uint32_t> next;
-  for (uint64_t received = 0; received < uint64_t{writers} * count;) {
-    SOrxMessage message;
-    if (Get(fromServer, message) == 0) {
-      sched_yield();
-      continue;
+int ReadNumbered(bool fromServer, uint32_t writers, uint32_t count)
+{
+    std::map<uint32_t, uint32_t> next;
+    for (uint64_t received = 0; received < uint64_t{writers} * count;) {
+        SOrxMessage message;
+        if (Get(fromServer, message) == 0) {
+            sched_yield();
+            continue;
+        }
+        if (!IsIntact(message) || WriterOf(message) >= writers || NumberOf(message) != next[WriterOf(message)]) {
+            std::printf("out of order: writer %u number %u\n", WriterOf(message), NumberOf(message));
+            return 1;
+        }
+        ++next[WriterOf(message)];
+        ++received;
     }
-    if (!IsIntact(message) || WriterOf(message) >= writers || NumberOf(message) != next[WriterOf(message)]) {
-      std::printf("out of order: writer %u number %u\n", WriterOf(message), NumberOf(message));
-      return 1;
-    }
-    ++next[WriterOf(message)];
-    ++received;
-  }
-  return 0;
+    return 0;
 }
 
 // exchange server|client COUNT: both directions at once, as the named role.
-int Exchange(bool asServer, uint32_t count) {
-  Front front;
-  uint32_t sent = 0, received = 0;
-  while (sent < count || received < count || front.Pending()) {
-    if (sent < count && !front.Pending()) {
-      if (Post(front, !asServer, MakeMessage(asServer ? 1 : 2, sent)) != 1) return 1;
-      ++sent;
-    } else if (front.Pending()) {
-      lib.trySend(front.front());
+int Exchange(bool asServer, uint32_t count)
+{
+    Front front;
+    uint32_t sent = 0, received = 0;
+    while (sent < count || received < count || front.Pending()) {
+        if (sent < count && !front.Pending()) {
+            if (Post(front, !asServer, MakeMessage(asServer ? 1 : 2, sent)) != 1)
+                return 1;
+            ++sent;
+        } else if (front.Pending()) {
+            lib.trySend(front.front());
+        }
+        SOrxMessage message;
+        bool idle = true;
+        while (received < count && Get(asServer, message) == 1) {
+            idle = false;
+            if (!IsIntact(message) || WriterOf(message) != (asServer ? 2u : 1u) || NumberOf(message) != received) {
+                std::printf("exchange broken at %u: writer %u number %u\n", received, WriterOf(message),
+                            NumberOf(message));
+                return 1;
+            }
+            ++received;
+        }
+        if (idle && sent == count)
+            sched_yield();
     }
-    SOrxMessage message;
-    bool idle = true;
-    while (received < count && Get(asServer, message) == 1) {
-      idle = false;
-      if (!IsIntact(message) || WriterOf(message) != (asServer ? 2u : 1u) || NumberOf(message) != received) {
-        std::printf("exchange broken at %u: writer %u number %u\n", received, WriterOf(message), NumberOf(message));
-        return 1;
-      }
-      ++received;
-    }
-    if (idle && sent == count) sched_yield();
-  }
-  return 0;
+    return 0;
 }
 
 // hammer SEED: random posts and takes on both queues until killed.
-int Hammer(uint32_t seed) {
-  Front front;
-  std::mt19937 random(seed);
-  for (uint32_t number = 0;; ++number) {
-    const bool toServer = (random() & 1) != 0;
-    if (random() % 5 < 3) {
-      if (!front.Pending()) Post(front, toServer, MakeMessage(seed, number));
-      else lib.trySend(front.front());
-    } else {
-      SOrxMessage message;
-      if (Get(toServer, message) == 1 && !IsIntact(message)) {
-        std::printf("torn message\n");
-        return 3;
-      }
+int Hammer(uint32_t seed)
+{
+    Front front;
+    std::mt19937 random(seed);
+    for (uint32_t number = 0;; ++number) {
+        const bool toServer = (random() & 1) != 0;
+        if (random() % 5 < 3) {
+            if (!front.Pending())
+                Post(front, toServer, MakeMessage(seed, number));
+            else
+                lib.trySend(front.front());
+        } else {
+            SOrxMessage message;
+            if (Get(toServer, message) == 1 && !IsIntact(message)) {
+                std::printf("torn message\n");
+                return 3;
+            }
+        }
     }
-  }
 }
 
 // check: both counts in range, then every waiting message intact.
-int Check() {
-  const int serverCount = lib.getServerCount(), clientCount = lib.getClientCount();
-  std::printf("%d %d\n", serverCount, clientCount);
-  if (serverCount < 0 || serverCount > 500 || clientCount < 0 || clientCount > 500) return 1;
-  SOrxMessage message;
-  int drained = 0;
-  for (bool server : {true, false}) {
-    while (Get(server, message) == 1) {
-      if (!IsIntact(message)) return 1;
-      ++drained;
+int Check()
+{
+    const int serverCount = lib.getServerCount(), clientCount = lib.getClientCount();
+    std::printf("%d %d\n", serverCount, clientCount);
+    if (serverCount < 0 || serverCount > 500 || clientCount < 0 || clientCount > 500)
+        return 1;
+    SOrxMessage message;
+    int drained = 0;
+    for (bool server : {true, false}) {
+        while (Get(server, message) == 1) {
+            if (!IsIntact(message))
+                return 1;
+            ++drained;
+        }
     }
-  }
-  return drained == serverCount + clientCount ? 0 : 1;
+    return drained == serverCount + clientCount ? 0 : 1;
 }
 
-int Usage() {
-  std::fprintf(stderr, "usage: orvexmessage_peer COMMAND ...\n");
-  return 2;
+int Usage()
+{
+    std::fprintf(stderr, "usage: orvexmessage_peer COMMAND ...\n");
+    return 2;
 }
 
-}  // namespace
+} // namespace
 
-int main(int argc, char **argv) {
-  if (argc < 2) return Usage();
-  const std::string command = argv[1];
-  auto number = [&](int index) { return index < argc ? static_cast<uint32_t>(std::strtoul(argv[index], nullptr, 10)) : 0u; };
-  const std::string direction = argc > 2 ? argv[2] : "";
-  LoadLibrary();
-  std::setvbuf(stdout, nullptr, _IONBF, 0);
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+        return Usage();
+    const std::string command = argv[1];
+    auto number = [&](int index) {
+        return index < argc ? static_cast<uint32_t>(std::strtoul(argv[index], nullptr, 10)) : 0u;
+    };
+    const std::string direction = argc > 2 ? argv[2] : "";
+    LoadLibrary();
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
 
-  if (command == "post") return PostNumbered(ToServer(direction), number(3), number(4));
-  if (command == "read") return ReadNumbered(ToServer(direction), number(3), number(4));
-  if (command == "exchange") return Exchange(ToServer(direction), number(3));
-  if (command == "hammer") return Hammer(number(2));
-  if (command == "check") return Check();
-  if (command == "count") {
-    std::printf("%d %d\n", lib.getServerCount(), lib.getClientCount());
-    return 0;
-  }
-  if (command == "set-states") {
-    Front front;
-    lib.setServerState(front.front(), static_cast<int>(number(2)));
-    lib.setClientState(front.front(), static_cast<int>(number(3)));
-    return 0;
-  }
-  if (command == "states") {
-    Front front;
-    std::printf("%d %d\n", lib.getServerState(front.front()), lib.getClientState(front.front()));
-    return 0;
-  }
-  if (command == "reset-client") {
-    Front front;
-    lib.resetClient(front.front());
-    return 0;
-  }
-  if (command == "hold") {
-    // Keeps the library loaded until stdin closes.
-    std::printf("ready\n");
-    char buffer[16];
-    while (read(0, buffer, sizeof buffer) > 0) {
+    if (command == "post")
+        return PostNumbered(ToServer(direction), number(3), number(4));
+    if (command == "read")
+        return ReadNumbered(ToServer(direction), number(3), number(4));
+    if (command == "exchange")
+        return Exchange(ToServer(direction), number(3));
+    if (command == "hammer")
+        return Hammer(number(2));
+    if (command == "check")
+        return Check();
+    if (command == "count") {
+        std::printf("%d %d\n", lib.getServerCount(), lib.getClientCount());
+        return 0;
     }
-    return 0;
-  }
-  if (command == "die") {
-    // Leaves messages and states behind, then ends without any unload work.
-    Front front;
-    const SOrxMessage message = MakeMessage(9, 0);
-    for (int i = 0; i < 10; ++i) lib.postToServer(front.front(), &message);
-    lib.setServerState(front.front(), 77);
-    std::raise(SIGKILL);
-  }
-  if (command == "half-loaded") {
-    // Reports what a process sees when the area could not be mapped.
-    Front front;
-    const SOrxMessage message = MakeMessage(5, 0);
-    SOrxMessage out = MakeMessage(6, 0);
-    const int posted = lib.postToServer(front.front(), &message);
-    lib.trySend(front.front());
-    std::printf("%d %d %d %d %d\n", posted, front.Pending() ? 1 : 0, lib.getServerMessage(&out), lib.getServerCount(),
-                lib.getServerState(front.front()));
-    return 0;
-  }
-  return Usage();
+    if (command == "set-states") {
+        Front front;
+        lib.setServerState(front.front(), static_cast<int>(number(2)));
+        lib.setClientState(front.front(), static_cast<int>(number(3)));
+        return 0;
+    }
+    if (command == "states") {
+        Front front;
+        std::printf("%d %d\n", lib.getServerState(front.front()), lib.getClientState(front.front()));
+        return 0;
+    }
+    if (command == "reset-client") {
+        Front front;
+        lib.resetClient(front.front());
+        return 0;
+    }
+    if (command == "hold") {
+        // Keeps the library loaded until stdin closes.
+        std::printf("ready\n");
+        char buffer[16];
+        while (read(0, buffer, sizeof buffer) > 0) {
+        }
+        return 0;
+    }
+    if (command == "die") {
+        // Leaves messages and states behind, then ends without any unload work.
+        Front front;
+        const SOrxMessage message = MakeMessage(9, 0);
+        for (int i = 0; i < 10; ++i)
+            lib.postToServer(front.front(), &message);
+        lib.setServerState(front.front(), 77);
+        std::raise(SIGKILL);
+    }
+    if (command == "half-loaded") {
+        // Reports what a process sees when the area could not be mapped.
+        Front front;
+        const SOrxMessage message = MakeMessage(5, 0);
+        SOrxMessage out = MakeMessage(6, 0);
+        const int posted = lib.postToServer(front.front(), &message);
+        lib.trySend(front.front());
+        std::printf("%d %d %d %d %d\n", posted, front.Pending() ? 1 : 0, lib.getServerMessage(&out),
+                    lib.getServerCount(), lib.getServerState(front.front()));
+        return 0;
+    }
+    return Usage();
 }

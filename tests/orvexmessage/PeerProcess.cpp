@@ -6,85 +6,102 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char **environ;
+extern char** environ;
 
 namespace orvextest {
 
-PeerProcess::PeerProcess(const std::vector<std::string> &arguments) {
-  const char *peer = std::getenv("ORVEX_PEER");
-  int toPeer[2], fromPeer[2];
-  if (peer == nullptr || pipe(toPeer) != 0) return;
-  if (pipe(fromPeer) != 0) {
-    close(toPeer[0]);
-    close(toPeer[1]);
-    return;
-  }
-  std::vector<char *> argv;
-  argv.push_back(const_cast<char *>(peer));
-  for (const std::string &argument : arguments) argv.push_back(const_cast<char *>(argument.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, toPeer[0], 0);
-  posix_spawn_file_actions_adddup2(&actions, fromPeer[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, fromPeer[1], 2);
-  posix_spawn_file_actions_addclose(&actions, toPeer[1]);
-  posix_spawn_file_actions_addclose(&actions, fromPeer[0]);
-  if (posix_spawn(&pid, peer, &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  close(toPeer[0]);
-  close(fromPeer[1]);
-  input = toPeer[1];
-  output = fromPeer[0];
-}
-
-PeerProcess::~PeerProcess() {
-  if (pid > 0 && status < 0) {
-    Kill();
-    Wait();
-  }
-  CloseInput();
-  if (output >= 0) close(output);
-}
-
-std::string PeerProcess::ReadLine() {
-  std::string line;
-  char c;
-  while (output >= 0 && read(output, &c, 1) == 1 && c != '\n') line += c;
-  return line;
-}
-
-void PeerProcess::CloseInput() {
-  if (input >= 0) close(input);
-  input = -1;
-}
-
-void PeerProcess::Kill() {
-  if (pid > 0 && status < 0) kill(pid, SIGKILL);
-}
-
-int PeerProcess::Wait() {
-  if (pid <= 0) return -1;
-  if (status < 0) {
-    int raw = 0;
-    while (waitpid(pid, &raw, 0) < 0) {
+PeerProcess::PeerProcess(const std::vector<std::string>& arguments)
+{
+    const char* peer = std::getenv("ORVEX_PEER");
+    int toPeer[2], fromPeer[2];
+    if (peer == nullptr || pipe(toPeer) != 0)
+        return;
+    if (pipe(fromPeer) != 0) {
+        close(toPeer[0]);
+        close(toPeer[1]);
+        return;
     }
-    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-  }
-  return status;
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(peer));
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, toPeer[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, fromPeer[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, fromPeer[1], 2);
+    posix_spawn_file_actions_addclose(&actions, toPeer[1]);
+    posix_spawn_file_actions_addclose(&actions, fromPeer[0]);
+    if (posix_spawn(&pid, peer, &actions, nullptr, argv.data(), environ) != 0)
+        pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(toPeer[0]);
+    close(fromPeer[1]);
+    input = toPeer[1];
+    output = fromPeer[0];
 }
 
-int PeerProcess::Finish(std::string &text) {
-  CloseInput();
-  char buffer[4096];
-  ssize_t got;
-  while (output >= 0 && (got = read(output, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(got));
-  return Wait();
+PeerProcess::~PeerProcess()
+{
+    if (pid > 0 && status < 0) {
+        Kill();
+        Wait();
+    }
+    CloseInput();
+    if (output >= 0)
+        close(output);
 }
 
-int RunPeer(const std::vector<std::string> &arguments, std::string &output) {
-  PeerProcess peer(arguments);
-  return peer.Finish(output);
+std::string PeerProcess::ReadLine()
+{
+    std::string line;
+    char c;
+    while (output >= 0 && read(output, &c, 1) == 1 && c != '\n')
+        line += c;
+    return line;
 }
 
-}  // namespace orvextest
+void PeerProcess::CloseInput()
+{
+    if (input >= 0)
+        close(input);
+    input = -1;
+}
+
+void PeerProcess::Kill()
+{
+    if (pid > 0 && status < 0)
+        kill(pid, SIGKILL);
+}
+
+int PeerProcess::Wait()
+{
+    if (pid <= 0)
+        return -1;
+    if (status < 0) {
+        int raw = 0;
+        while (waitpid(pid, &raw, 0) < 0) {
+        }
+        status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    }
+    return status;
+}
+
+int PeerProcess::Finish(std::string& text)
+{
+    CloseInput();
+    char buffer[4096];
+    ssize_t got;
+    while (output >= 0 && (got = read(output, buffer, sizeof buffer)) > 0)
+        text.append(buffer, static_cast<size_t>(got));
+    return Wait();
+}
+
+int RunPeer(const std::vector<std::string>& arguments, std::string& output)
+{
+    PeerProcess peer(arguments);
+    return peer.Finish(output);
+}
+
+} // namespace orvextest

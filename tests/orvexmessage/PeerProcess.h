@@ -10,30 +10,30 @@ namespace orvextest {
 
 class PeerProcess {
 public:
-  explicit PeerProcess(const std::vector<std::string> &arguments);
-  ~PeerProcess();
-  PeerProcess(const PeerProcess &) = delete;
-  PeerProcess &operator=(const PeerProcess &) = delete;
+    explicit PeerProcess(const std::vector<std::string>& arguments);
+    ~PeerProcess();
+    PeerProcess(const PeerProcess&) = delete;
+    PeerProcess& operator=(const PeerProcess&) = delete;
 
-  bool Started() const { return pid > 0; }
-  // Reads one line of the peer's output (without the newline).
-  std::string ReadLine();
-  // Closes the peer's stdin, which ends a "hold" peer.
-  void CloseInput();
-  void Kill();
-  // The exit status, or 128 + the signal that ended it.
-  int Wait();
-  // Wait() and everything the peer wrote that was not read yet.
-  int Finish(std::string &output);
+    bool Started() const { return pid > 0; }
+    // Reads one line of the peer's output (without the newline).
+    std::string ReadLine();
+    // Closes the peer's stdin, which ends a "hold" peer.
+    void CloseInput();
+    void Kill();
+    // The exit status, or 128 + the signal that ended it.
+    int Wait();
+    // Wait() and everything the peer wrote that was not read yet.
+    int Finish(std::string& output);
 
 private:
-  pid_t pid = -1;
-  int input = -1;
-  int output = -1;
-  int status = -1;
+    pid_t pid = -1;
+    int input = -1;
+    int output = -1;
+    int status = -1;
 };
 
 // Runs a peer to its end; its output goes to `output`.
-int RunPeer(const std::vector<std::string> &arguments, std::string &output);
+int RunPeer(const std::vector<std::string>& arguments, std::string& output);
 
-}  // namespace orvextest
+} // namespace orvextest

@@ -14,121 +14,137 @@ namespace {
 using orvextest::MakeMessage;
 using orvextest::NumberOf;
 
-constexpr const char *kLockName = "QueueTestLock";
+constexpr const char* kLockName = "QueueTestLock";
 
 class SharedQueueTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    std::memset(&block, 0, sizeof block);
-    ASSERT_TRUE(queue.Attach(&block, kLockName));
-  }
-  void TearDown() override {
-    queue.Detach();
-    shm_unlink(NamedObjectName(kLockName).c_str());
-  }
+    void SetUp() override
+    {
+        std::memset(&block, 0, sizeof block);
+        ASSERT_TRUE(queue.Attach(&block, kLockName));
+    }
+    void TearDown() override
+    {
+        queue.Detach();
+        shm_unlink(NamedObjectName(kLockName).c_str());
+    }
 
-  void PutNumbers(uint32_t from, uint32_t to) {
-    for (uint32_t n = from; n < to; ++n) ASSERT_EQ(queue.Put(MakeMessage(0, n)), 1) << n;
-  }
-  void ExpectTake(uint32_t number) {
-    SOrxMessage message;
-    ASSERT_EQ(queue.Take(message), 1);
-    EXPECT_EQ(NumberOf(message), number);
-  }
+    void PutNumbers(uint32_t from, uint32_t to)
+    {
+        for (uint32_t n = from; n < to; ++n)
+            ASSERT_EQ(queue.Put(MakeMessage(0, n)), 1) << n;
+    }
+    void ExpectTake(uint32_t number)
+    {
+        SOrxMessage message;
+        ASSERT_EQ(queue.Take(message), 1);
+        EXPECT_EQ(NumberOf(message), number);
+    }
 
-  QueueBlock block;
-  SharedQueue queue;
+    QueueBlock block;
+    SharedQueue queue;
 };
 
-TEST_F(SharedQueueTest, HoldsFiveHundredAndTakingOneMakesRoomForOneInTheFreedSlot) {
-  PutNumbers(0, 500);
-  EXPECT_EQ(queue.Put(MakeMessage(0, 500)), 0);
-  EXPECT_EQ(queue.Count(), 500);
-  ExpectTake(0);
-  ASSERT_EQ(queue.Put(MakeMessage(0, 500)), 1);
-  EXPECT_EQ(NumberOf(block.slots[0]), 500u);
-  EXPECT_EQ(block.first, 1);
-  EXPECT_EQ(queue.Put(MakeMessage(0, 501)), 0);
+TEST_F(SharedQueueTest, HoldsFiveHundredAndTakingOneMakesRoomForOneInTheFreedSlot)
+{
+    PutNumbers(0, 500);
+    EXPECT_EQ(queue.Put(MakeMessage(0, 500)), 0);
+    EXPECT_EQ(queue.Count(), 500);
+    ExpectTake(0);
+    ASSERT_EQ(queue.Put(MakeMessage(0, 500)), 1);
+    EXPECT_EQ(NumberOf(block.slots[0]), 500u);
+    EXPECT_EQ(block.first, 1);
+    EXPECT_EQ(queue.Put(MakeMessage(0, 501)), 0);
 }
 
-TEST_F(SharedQueueTest, KeepsOrderAcrossTheEndOfTheRing) {
-  PutNumbers(0, 498);
-  for (uint32_t n = 0; n < 497; ++n) ExpectTake(n);
-  PutNumbers(498, 503);  // slots 498, 499, 0, 1, 2
-  EXPECT_EQ(NumberOf(block.slots[499]), 499u);
-  EXPECT_EQ(NumberOf(block.slots[0]), 500u);
-  for (uint32_t n = 497; n < 503; ++n) ExpectTake(n);
-  EXPECT_EQ(block.count, 0);
-  EXPECT_EQ(block.first, 0);
+TEST_F(SharedQueueTest, KeepsOrderAcrossTheEndOfTheRing)
+{
+    PutNumbers(0, 498);
+    for (uint32_t n = 0; n < 497; ++n)
+        ExpectTake(n);
+    PutNumbers(498, 503); // slots 498, 499, 0, 1, 2
+    EXPECT_EQ(NumberOf(block.slots[499]), 499u);
+    EXPECT_EQ(NumberOf(block.slots[0]), 500u);
+    for (uint32_t n = 497; n < 503; ++n)
+        ExpectTake(n);
+    EXPECT_EQ(block.count, 0);
+    EXPECT_EQ(block.first, 0);
 }
 
-TEST_F(SharedQueueTest, ClearRestartsAtSlotZero) {
-  PutNumbers(0, 10);
-  for (uint32_t n = 0; n < 4; ++n) ExpectTake(n);
-  ASSERT_EQ(block.first, 4);
-  queue.Clear();
-  EXPECT_EQ(queue.Count(), 0);
-  PutNumbers(77, 78);
-  EXPECT_EQ(NumberOf(block.slots[0]), 77u);
-  ExpectTake(77);
+TEST_F(SharedQueueTest, ClearRestartsAtSlotZero)
+{
+    PutNumbers(0, 10);
+    for (uint32_t n = 0; n < 4; ++n)
+        ExpectTake(n);
+    ASSERT_EQ(block.first, 4);
+    queue.Clear();
+    EXPECT_EQ(queue.Count(), 0);
+    PutNumbers(77, 78);
+    EXPECT_EQ(NumberOf(block.slots[0]), 77u);
+    ExpectTake(77);
 }
 
-TEST_F(SharedQueueTest, KeepsTheAppStateApartFromTheMessages) {
-  queue.SetAppState(-5);
-  PutNumbers(0, 3);
-  queue.Clear();
-  EXPECT_EQ(queue.GetAppState(), -5);
+TEST_F(SharedQueueTest, KeepsTheAppStateApartFromTheMessages)
+{
+    queue.SetAppState(-5);
+    PutNumbers(0, 3);
+    queue.Clear();
+    EXPECT_EQ(queue.GetAppState(), -5);
 }
 
-TEST_F(SharedQueueTest, StateOutOfRangeCountsAsEmpty) {
-  block.count = 9;
-  block.first = 500;
-  EXPECT_EQ(queue.Count(), 0);
-  PutNumbers(1, 2);
-  EXPECT_EQ(NumberOf(block.slots[0]), 1u);
+TEST_F(SharedQueueTest, StateOutOfRangeCountsAsEmpty)
+{
+    block.count = 9;
+    block.first = 500;
+    EXPECT_EQ(queue.Count(), 0);
+    PutNumbers(1, 2);
+    EXPECT_EQ(NumberOf(block.slots[0]), 1u);
 }
 
-TEST(SharedQueueUnattached, DoesNothingAndReportsZero) {
-  SharedQueue queue;
-  SOrxMessage message = MakeMessage(1, 1);
-  EXPECT_FALSE(queue.Lock());
-  EXPECT_EQ(queue.Put(message), 0);
-  EXPECT_EQ(queue.Take(message), 0);
-  EXPECT_EQ(queue.Count(), 0);
-  queue.SetAppState(4);
-  EXPECT_EQ(queue.GetAppState(), 0);
+TEST(SharedQueueUnattached, DoesNothingAndReportsZero)
+{
+    SharedQueue queue;
+    SOrxMessage message = MakeMessage(1, 1);
+    EXPECT_FALSE(queue.Lock());
+    EXPECT_EQ(queue.Put(message), 0);
+    EXPECT_EQ(queue.Take(message), 0);
+    EXPECT_EQ(queue.Count(), 0);
+    queue.SetAppState(4);
+    EXPECT_EQ(queue.GetAppState(), 0);
 }
 
-TEST(SharedQueueUnattached, StaysUnattachedWhenItsLockCannotBeOpened) {
-  QueueBlock block{};
-  SharedQueue queue;
-  EXPECT_FALSE(queue.Attach(&block, "no/such/lock"));
-  EXPECT_EQ(queue.block, nullptr);
-  EXPECT_EQ(queue.Put(MakeMessage(0, 0)), 0);
-  EXPECT_EQ(block.count, 0);
+TEST(SharedQueueUnattached, StaysUnattachedWhenItsLockCannotBeOpened)
+{
+    QueueBlock block{};
+    SharedQueue queue;
+    EXPECT_FALSE(queue.Attach(&block, "no/such/lock"));
+    EXPECT_EQ(queue.block, nullptr);
+    EXPECT_EQ(queue.Put(MakeMessage(0, 0)), 0);
+    EXPECT_EQ(block.count, 0);
 }
 
 // A holder that dies inside an update hands the lock on; the next holder
 // finishes the update the holder had journalled, or finds the old state.
-TEST_F(SharedQueueTest, NextHolderFinishesTheUpdateOfAHolderThatDied) {
-  PutNumbers(0, 3);
-  std::thread([this] {
-    ASSERT_TRUE(queue.Lock());
-    QueueJournal &journal = queue.semaphore.Journal();
-    journal.count = 2;
-    journal.first = 1;
-    journal.pending = 1;
-    block.count = 2;  // dies before storing first
-  }).join();
-  EXPECT_EQ(queue.Count(), 2);
-  EXPECT_EQ(block.first, 1);
-  ExpectTake(1);
+TEST_F(SharedQueueTest, NextHolderFinishesTheUpdateOfAHolderThatDied)
+{
+    PutNumbers(0, 3);
+    std::thread([this] {
+        ASSERT_TRUE(queue.Lock());
+        QueueJournal& journal = queue.semaphore.Journal();
+        journal.count = 2;
+        journal.first = 1;
+        journal.pending = 1;
+        block.count = 2; // dies before storing first
+    }).join();
+    EXPECT_EQ(queue.Count(), 2);
+    EXPECT_EQ(block.first, 1);
+    ExpectTake(1);
 
-  std::thread([this] { ASSERT_TRUE(queue.Lock()); }).join();  // dies before journalling
-  EXPECT_EQ(queue.Put(MakeMessage(0, 9)), 1);
-  ExpectTake(2);
-  ExpectTake(9);
+    std::thread([this] { ASSERT_TRUE(queue.Lock()); }).join(); // dies before journalling
+    EXPECT_EQ(queue.Put(MakeMessage(0, 9)), 1);
+    ExpectTake(2);
+    ExpectTake(9);
 }
 
-}  // namespace
-}  // namespace orvex
+} // namespace
+} // namespace orvex

@@ -6,9 +6,10 @@
 #include <string>
 #include <unistd.h>
 
-int main(int argc, char **argv) {
-  const std::string prefix = "orvextest" + std::to_string(getpid()) + "_";
-  setenv("ORVEXMESSAGE_NAME_PREFIX", prefix.c_str(), 1);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+int main(int argc, char** argv)
+{
+    const std::string prefix = "orvextest" + std::to_string(getpid()) + "_";
+    setenv("ORVEXMESSAGE_NAME_PREFIX", prefix.c_str(), 1);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
 }

@@ -9,29 +9,34 @@
 
 namespace orvextest {
 
-inline SOrxMessage MakeMessage(uint32_t writer, uint32_t number) {
-  SOrxMessage message;
-  std::memcpy(message.data, &writer, 4);
-  std::memcpy(message.data + 4, &number, 4);
-  for (int i = 8; i < 132; ++i) message.data[i] = static_cast<unsigned char>(writer * 31 + number * 7 + i);
-  return message;
+inline SOrxMessage MakeMessage(uint32_t writer, uint32_t number)
+{
+    SOrxMessage message;
+    std::memcpy(message.data, &writer, 4);
+    std::memcpy(message.data + 4, &number, 4);
+    for (int i = 8; i < 132; ++i)
+        message.data[i] = static_cast<unsigned char>(writer * 31 + number * 7 + i);
+    return message;
 }
 
-inline uint32_t WriterOf(const SOrxMessage &message) {
-  uint32_t writer;
-  std::memcpy(&writer, message.data, 4);
-  return writer;
+inline uint32_t WriterOf(const SOrxMessage& message)
+{
+    uint32_t writer;
+    std::memcpy(&writer, message.data, 4);
+    return writer;
 }
 
-inline uint32_t NumberOf(const SOrxMessage &message) {
-  uint32_t number;
-  std::memcpy(&number, message.data + 4, 4);
-  return number;
+inline uint32_t NumberOf(const SOrxMessage& message)
+{
+    uint32_t number;
+    std::memcpy(&number, message.data + 4, 4);
+    return number;
 }
 
-inline bool IsIntact(const SOrxMessage &message) {
-  const SOrxMessage expected = MakeMessage(WriterOf(message), NumberOf(message));
-  return std::memcmp(expected.data, message.data, sizeof message.data) == 0;
+inline bool IsIntact(const SOrxMessage& message)
+{
+    const SOrxMessage expected = MakeMessage(WriterOf(message), NumberOf(message));
+    return std::memcmp(expected.data, message.data, sizeof message.data) == 0;
 }
 
-}  // namespace orvextest
+} // namespace orvextest

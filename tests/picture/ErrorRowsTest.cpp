@@ -5,7 +5,10 @@
 
 namespace {
 
-const DiffusionKernel& Kernel() { return JarvisJudiceNinkeKernel(); }
+const DiffusionKernel& Kernel()
+{
+    return JarvisJudiceNinkeKernel();
+}
 
 TEST(DiffusionKernel, WeightsAreFloatProductsOfTheFloatScale)
 {

@@ -124,8 +124,8 @@ TEST(MapToPalette, ExactPaletteColoursMapToThemselves)
     Picture picture;
     const std::vector<uint32_t> entries = {0x00000000, 0x00FFFFFF, 0x00FF0000, 0x0000FF00,
                                            0x000000FF, 0x00808080, 0x00204060, 0x00C0A080};
-    SetPalette(picture, {0x00000000, 0x00FFFFFF, 0x00FF0000, 0x0000FF00, 0x000000FF, 0x00808080,
-                         0x00204060, 0x00C0A080});
+    SetPalette(picture,
+               {0x00000000, 0x00FFFFFF, 0x00FF0000, 0x0000FF00, 0x000000FF, 0x00808080, 0x00204060, 0x00C0A080});
     std::vector<uint32_t> pixels;
     std::vector<uint8_t> expected;
     for (int i = 0; i < 16 * 16; ++i) {

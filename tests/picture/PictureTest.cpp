@@ -28,8 +28,8 @@ TEST(PictureLoad, NamesWithoutAKnownExtensionFail)
     TempDir dir;
     WriteBytes(dir / "archive.tga.bak", MakeFlatTga32(2, 2, 0xFF102030));
     WriteBytes(dir / "texture", MakeFlatTga32(2, 2, 0xFF102030));
-    for (const std::string& name : {std::string("dir/#transparent#"), dir / "archive.tga.bak", dir / "texture",
-                                    std::string("old.dir/texture")}) {
+    for (const std::string& name :
+         {std::string("dir/#transparent#"), dir / "archive.tga.bak", dir / "texture", std::string("old.dir/texture")}) {
         Picture picture;
         EXPECT_EQ(picture.Load(name), -1) << name;
         EXPECT_FALSE(picture.HasContent()) << name;

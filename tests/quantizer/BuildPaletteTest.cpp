@@ -9,8 +9,7 @@
 
 namespace {
 
-const std::vector<uint32_t> kFixed = {0x000000, 0x0000FF, 0x00FF00, 0x00FEFE,
-                                      0xFF0000, 0xFE00FE, 0xFFFF00, 0xFFFFFF};
+const std::vector<uint32_t> kFixed = {0x000000, 0x0000FF, 0x00FF00, 0x00FEFE, 0xFF0000, 0xFE00FE, 0xFFFF00, 0xFFFFFF};
 
 void SetPixels(Picture& picture, const std::vector<uint32_t>& pixels, bool premultiplied = false)
 {

@@ -54,10 +54,24 @@ void SetFileTime(const std::string& path, int64_t seconds)
 
 std::vector<uint8_t> MakeTga32(int width, int height, const std::vector<uint32_t>& pixels, uint8_t descriptor)
 {
-    std::vector<uint8_t> bytes = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                  static_cast<uint8_t>(width), static_cast<uint8_t>(width >> 8),
-                                  static_cast<uint8_t>(height), static_cast<uint8_t>(height >> 8),
-                                  32, descriptor};
+    std::vector<uint8_t> bytes = {0,
+                                  0,
+                                  2,
+                                  0,
+                                  0,
+                                  0,
+                                  0,
+                                  0,
+                                  0,
+                                  0,
+                                  0,
+                                  0,
+                                  static_cast<uint8_t>(width),
+                                  static_cast<uint8_t>(width >> 8),
+                                  static_cast<uint8_t>(height),
+                                  static_cast<uint8_t>(height >> 8),
+                                  32,
+                                  descriptor};
     const bool topFirst = (descriptor & 0x20) != 0;
     for (int row = 0; row < height; ++row) {
         const int y = topFirst ? row : height - 1 - row;

@@ -30,8 +30,7 @@ void SetFileTime(const std::string& path, int64_t seconds);
 // The bytes of a 32-bit TGA file holding the colour words (rows top first),
 // built independently of the converter's own writer. With descriptor bit 5
 // clear the rows are stored bottom first, as most tools write them.
-std::vector<uint8_t> MakeTga32(int width, int height, const std::vector<uint32_t>& pixels,
-                               uint8_t descriptor = 0x28);
+std::vector<uint8_t> MakeTga32(int width, int height, const std::vector<uint32_t>& pixels, uint8_t descriptor = 0x28);
 
 // A width x height TGA of one colour word.
 std::vector<uint8_t> MakeFlatTga32(int width, int height, uint32_t colour);

@@ -114,8 +114,8 @@ int RunTexforge(int argc, char** argv)
     const char* const* slot = arguments.slots;
     int32_t result;
     if (arguments.combine) {
-        result = CombineIfOutdated(slot[4], slot[0], slot[1], slot[2], slot[3], settings.sizeLimit, maskName,
-                                   waterName);
+        result =
+            CombineIfOutdated(slot[4], slot[0], slot[1], slot[2], slot[3], settings.sizeLimit, maskName, waterName);
     } else {
         LoadTexInfo();
         if (arguments.count == 2)

@@ -52,8 +52,7 @@ int32_t ConvertPathWithin(const std::string& source, std::vector<FolderIdentity>
         const std::string path = folder + entry.name;
         if (entry.isDirectory)
             ConvertPathWithin(path, activeFolders);
-        if (IsScannedPicture(entry.name) &&
-            ConvertScanned(DestinationName(path), path, settings.sizeLimit) < 0) {
+        if (IsScannedPicture(entry.name) && ConvertScanned(DestinationName(path), path, settings.sizeLimit) < 0) {
             settings.failed = 1;
             scannedFileFailed = true;
         }

@@ -37,7 +37,8 @@ bool NameMatches(const TexInfoEntry& entry, const std::string& name)
     if (name.size() > sizeof entry.name)
         return false;
     for (size_t i = 0; i < name.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(entry.name[i])) != std::tolower(static_cast<unsigned char>(name[i])))
+        if (std::tolower(static_cast<unsigned char>(entry.name[i])) !=
+            std::tolower(static_cast<unsigned char>(name[i])))
             return false;
     }
     return name.size() == sizeof entry.name || entry.name[name.size()] == '\0';

@@ -16,7 +16,10 @@ ErrorRows::ErrorRows(const DiffusionKernel& diffusionKernel, int32_t rowWidth)
         row[j] = storage + static_cast<size_t>(j) * static_cast<size_t>(width);
 }
 
-ErrorRows::~ErrorRows() { delete[] storage; }
+ErrorRows::~ErrorRows()
+{
+    delete[] storage;
+}
 
 void ErrorRows::Diffuse(int32_t x, float e)
 {

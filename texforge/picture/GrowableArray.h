@@ -9,8 +9,7 @@
 // append finds it full, the capacity becomes count + step. Used for the
 // required-colour list, the size-limit table and the quantizer's lists, whose
 // growth the rest of the system can observe through Capacity().
-template <typename T>
-class GrowableArray {
+template <typename T> class GrowableArray {
     static_assert(std::is_trivially_copyable<T>::value, "GrowableArray holds plain records");
 
 public:

@@ -11,8 +11,8 @@ struct ColourCount;
 // Colour words are 0xTTRRGGBB: blue in bits 0-7, green 8-15, red 16-23 and
 // the alpha byte in 24-31. The alpha byte holds opacity (255 = opaque) when a
 // picture's alphaIsOpacity is set, transparency (0 = opaque) when it is clear.
-constexpr uint32_t kColourKey = 0x00FF00FF;       // magenta: the palette entry of transparent texels
-constexpr uint32_t kCyanKey = 0x0000FFFF;         // accepted in source palettes, rewritten to magenta
+constexpr uint32_t kColourKey = 0x00FF00FF;        // magenta: the palette entry of transparent texels
+constexpr uint32_t kCyanKey = 0x0000FFFF;          // accepted in source palettes, rewritten to magenta
 constexpr uint32_t kTransparentBlack = 0xFF000000; // a key texel expanded to a colour
 
 // The one in-memory image of the converter. It owns its planes, its palette
@@ -87,14 +87,14 @@ public:
     int WritePaa88Level(ByteSink& out) const;
 
     // --- Fields -------------------------------------------------------------
-    bool hardAlpha = false;      // threshold alpha without spreading its error
+    bool hardAlpha = false; // threshold alpha without spreading its error
     int32_t width = 0;
     int32_t height = 0;
-    uint32_t palette[256] = {};  // entries 0x00RRGGBB
-    int32_t paletteSize = 0;     // 0: no palette
+    uint32_t palette[256] = {}; // entries 0x00RRGGBB
+    int32_t paletteSize = 0;    // 0: no palette
     uint32_t averageColour = 0;
-    uint8_t* indices = nullptr;  // width x height palette indices, row-major
-    uint32_t* pixels = nullptr;  // width x height colour words, row-major
+    uint8_t* indices = nullptr; // width x height palette indices, row-major
+    uint32_t* pixels = nullptr; // width x height colour words, row-major
     bool premultiplied = false;
     bool alphaIsOpacity = false;
     GrowableArray<uint32_t> requiredColours;

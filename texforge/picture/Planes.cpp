@@ -24,5 +24,11 @@ uint8_t* NewIndexPlane(int64_t count)
     return new (std::nothrow) uint8_t[static_cast<size_t>(count)]();
 }
 
-void DeletePlane(uint32_t* plane) { delete[] plane; }
-void DeletePlane(uint8_t* plane) { delete[] plane; }
+void DeletePlane(uint32_t* plane)
+{
+    delete[] plane;
+}
+void DeletePlane(uint8_t* plane)
+{
+    delete[] plane;
+}

@@ -10,8 +10,8 @@ uint32_t Average4(uint32_t a, uint32_t b, uint32_t c, uint32_t d)
 {
     uint32_t result = 0;
     for (int shift = 0; shift < 32; shift += 8) {
-        const uint32_t sum = ((a >> shift) & 0xFF) + ((b >> shift) & 0xFF) + ((c >> shift) & 0xFF) +
-                             ((d >> shift) & 0xFF);
+        const uint32_t sum =
+            ((a >> shift) & 0xFF) + ((b >> shift) & 0xFF) + ((c >> shift) & 0xFF) + ((d >> shift) & 0xFF);
         result |= ((sum + 2) >> 2) << shift;
     }
     return result;
@@ -86,8 +86,8 @@ uint32_t* HalvedAlong(const uint32_t* plane, const EdgeLayout& edge)
         return nullptr;
     for (int32_t j = 0; j < edge.lines; ++j) {
         for (int32_t i = 0; i < half; ++i)
-            out[edge.At(i, j, half)] = Average2(plane[edge.At(2 * i, j, edge.length)],
-                                                plane[edge.At(2 * i + 1, j, edge.length)]);
+            out[edge.At(i, j, half)] =
+                Average2(plane[edge.At(2 * i, j, edge.length)], plane[edge.At(2 * i + 1, j, edge.length)]);
     }
     return out;
 }

@@ -46,15 +46,17 @@ int32_t CutIntoBoxes(ColourCount* colours, int32_t colourCount, int32_t target, 
         // Entries below the mean go to the lower child, the rest to the upper
         // one, each side keeping the parent's order.
         ColourCount* begin = colours + parent.first;
-        ColourCount* middle = std::stable_partition(begin, begin + parent.count, [axis, threshold](const ColourCount& entry) {
-            return ChannelScale(AxisChannel(entry.colour, axis)) < threshold;
-        });
+        ColourCount* middle =
+            std::stable_partition(begin, begin + parent.count, [axis, threshold](const ColourCount& entry) {
+                return ChannelScale(AxisChannel(entry.colour, axis)) < threshold;
+            });
         const int32_t lowerCount = static_cast<int32_t>(middle - begin);
         const ColourBox lower = BoxOf(colours, parent.first, lowerCount);
         const ColourBox upper = BoxOf(colours, parent.first + lowerCount, parent.count - lowerCount);
 
         if (lower.weight > 0 && upper.weight > 0) {
-            std::memmove(boxes + chosen, boxes + chosen + 1, sizeof(ColourBox) * static_cast<size_t>(boxCount - chosen - 1));
+            std::memmove(boxes + chosen, boxes + chosen + 1,
+                         sizeof(ColourBox) * static_cast<size_t>(boxCount - chosen - 1));
             boxes[boxCount - 1] = lower;
             boxes[boxCount] = upper;
             ++boxCount;

@@ -10,8 +10,7 @@ namespace {
 
 // Always the first eight entries. Cyan and magenta sit one step away from the
 // two colour keys so that they never read as transparent.
-constexpr uint32_t kFixedColours[8] = {0x000000, 0x0000FF, 0x00FF00, 0x00FEFE,
-                                       0xFF0000, 0xFE00FE, 0xFFFF00, 0xFFFFFF};
+constexpr uint32_t kFixedColours[8] = {0x000000, 0x0000FF, 0x00FF00, 0x00FEFE, 0xFF0000, 0xFE00FE, 0xFFFF00, 0xFFFFFF};
 
 // Weight a required colour adds to its cell, once per listing.
 constexpr float kRequiredColourBonus = 1024.0f;

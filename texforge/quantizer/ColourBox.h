@@ -7,10 +7,16 @@
 // A channel 0..255 on the 0..1 scale the boxes work in. The product with the
 // double nearest to 1/255 (not a division) is what the box error and the
 // split test compare against, so it must stay exactly this expression.
-inline double ChannelScale(uint32_t value) { return value * (1.0 / 255); }
+inline double ChannelScale(uint32_t value)
+{
+    return value * (1.0 / 255);
+}
 
 // Channel of a colour word for axis 0 (red), 1 (green) or 2 (blue).
-inline uint32_t AxisChannel(uint32_t colour, int axis) { return (colour >> (16 - 8 * axis)) & 0xFF; }
+inline uint32_t AxisChannel(uint32_t colour, int axis)
+{
+    return (colour >> (16 - 8 * axis)) & 0xFF;
+}
 
 // One cluster of histogram cells. Its entries are the run
 // [first, first + count) of the colour list the boxes are cut from; a split

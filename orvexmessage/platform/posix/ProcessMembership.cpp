@@ -25,87 +25,104 @@ namespace orvex {
 
 namespace {
 
-constexpr const char *kGuardName = "OrxMessageGuard";
+constexpr const char* kGuardName = "OrxMessageGuard";
 constexpr off_t kAttachByte = 0;
 constexpr off_t kMemberByte = 1;
 
-bool SetLock(int fd, short type, off_t byte, bool wait) {
-  struct flock lock = {};
-  lock.l_type = type;
-  lock.l_whence = SEEK_SET;
-  lock.l_start = byte;
-  lock.l_len = 1;
-  for (;;) {
-    if (fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &lock) == 0) return true;
-    if (errno != EINTR) return false;
-  }
-}
-
-bool SameObject(int fd, const std::string &name) {
-  const int current = shm_open(name.c_str(), O_RDWR, 0);
-  if (current < 0) return false;
-  struct stat held, named;
-  const bool same = fstat(fd, &held) == 0 && fstat(current, &named) == 0 && held.st_dev == named.st_dev &&
-                    held.st_ino == named.st_ino;
-  close(current);
-  return same;
-}
-
-void RemoveObjects(const char *const *names, int count) {
-  for (int i = 0; i < count; ++i) shm_unlink(NamedObjectName(names[i]).c_str());
-}
-
-}  // namespace
-
-bool ProcessMembership::LockGuard() {
-  const std::string name = NamedObjectName(kGuardName);
-  for (;;) {
-    const int fd = shm_open(name.c_str(), O_RDWR | O_CREAT, 0600);
-    if (fd < 0) return false;
-    if (!IsPrivateObject(fd) || !SetLock(fd, F_WRLCK, kAttachByte, true)) {
-      close(fd);
-      return false;
+bool SetLock(int fd, short type, off_t byte, bool wait)
+{
+    struct flock lock = {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = byte;
+    lock.l_len = 1;
+    for (;;) {
+        if (fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &lock) == 0)
+            return true;
+        if (errno != EINTR)
+            return false;
     }
-    if (SameObject(fd, name)) {
-      guard = fd;
-      return true;
-    }
-    close(fd);
-  }
 }
 
-bool ProcessMembership::BeginAttach(const char *const *objectNames, int objectCount) {
-  if (guard >= 0) return false;
-  if (!LockGuard()) return false;
-  names = objectNames;
-  nameCount = objectCount;
-  if (SetLock(guard, F_WRLCK, kMemberByte, false)) RemoveObjects(names, nameCount);
-  // Turning an exclusive hold into a shared one never waits; without one this
-  // waits only for a process inside its own attach or detach.
-  if (!SetLock(guard, F_RDLCK, kMemberByte, true)) {
+bool SameObject(int fd, const std::string& name)
+{
+    const int current = shm_open(name.c_str(), O_RDWR, 0);
+    if (current < 0)
+        return false;
+    struct stat held, named;
+    const bool same = fstat(fd, &held) == 0 && fstat(current, &named) == 0 && held.st_dev == named.st_dev &&
+                      held.st_ino == named.st_ino;
+    close(current);
+    return same;
+}
+
+void RemoveObjects(const char* const* names, int count)
+{
+    for (int i = 0; i < count; ++i)
+        shm_unlink(NamedObjectName(names[i]).c_str());
+}
+
+} // namespace
+
+bool ProcessMembership::LockGuard()
+{
+    const std::string name = NamedObjectName(kGuardName);
+    for (;;) {
+        const int fd = shm_open(name.c_str(), O_RDWR | O_CREAT, 0600);
+        if (fd < 0)
+            return false;
+        if (!IsPrivateObject(fd) || !SetLock(fd, F_WRLCK, kAttachByte, true)) {
+            close(fd);
+            return false;
+        }
+        if (SameObject(fd, name)) {
+            guard = fd;
+            return true;
+        }
+        close(fd);
+    }
+}
+
+bool ProcessMembership::BeginAttach(const char* const* objectNames, int objectCount)
+{
+    if (guard >= 0)
+        return false;
+    if (!LockGuard())
+        return false;
+    names = objectNames;
+    nameCount = objectCount;
+    if (SetLock(guard, F_WRLCK, kMemberByte, false))
+        RemoveObjects(names, nameCount);
+    // Turning an exclusive hold into a shared one never waits; without one this
+    // waits only for a process inside its own attach or detach.
+    if (!SetLock(guard, F_RDLCK, kMemberByte, true)) {
+        close(guard);
+        guard = -1;
+        return false;
+    }
+    memberPid = getpid();
+    return true;
+}
+
+void ProcessMembership::EndAttach()
+{
+    if (guard >= 0)
+        SetLock(guard, F_UNLCK, kAttachByte, false);
+}
+
+void ProcessMembership::Leave()
+{
+    if (guard < 0)
+        return;
+    // A forked child shares the parent's open file description and with it the
+    // parent's membership: it must neither count as the last user nor drop it.
+    if (getpid() == memberPid && SetLock(guard, F_WRLCK, kAttachByte, true) &&
+        SetLock(guard, F_WRLCK, kMemberByte, false)) {
+        RemoveObjects(names, nameCount);
+        shm_unlink(NamedObjectName(kGuardName).c_str());
+    }
     close(guard);
     guard = -1;
-    return false;
-  }
-  memberPid = getpid();
-  return true;
 }
 
-void ProcessMembership::EndAttach() {
-  if (guard >= 0) SetLock(guard, F_UNLCK, kAttachByte, false);
-}
-
-void ProcessMembership::Leave() {
-  if (guard < 0) return;
-  // A forked child shares the parent's open file description and with it the
-  // parent's membership: it must neither count as the last user nor drop it.
-  if (getpid() == memberPid && SetLock(guard, F_WRLCK, kAttachByte, true) &&
-      SetLock(guard, F_WRLCK, kMemberByte, false)) {
-    RemoveObjects(names, nameCount);
-    shm_unlink(NamedObjectName(kGuardName).c_str());
-  }
-  close(guard);
-  guard = -1;
-}
-
-}  // namespace orvex
+} // namespace orvex

@@ -36,8 +36,14 @@ Bytes SourcePac(std::vector<uint32_t>& expectedTga)
         indices[i] = static_cast<uint8_t>((i / 3 + i / 8) % 4);
         expectedTga.push_back(asTga[indices[i]]);
     }
-    return FileBytes().Tag("CGVA", {0, 0, 0, 0}).Palette(palette).Word(1234).Word(8765)
-        .Level(8, 8, Lzss(indices)).EndMarker().bytes;
+    return FileBytes()
+        .Tag("CGVA", {0, 0, 0, 0})
+        .Palette(palette)
+        .Word(1234)
+        .Word(8765)
+        .Level(8, 8, Lzss(indices))
+        .EndMarker()
+        .bytes;
 }
 
 TEST(EngineConversions, PacToTga)
@@ -60,7 +66,10 @@ TEST(EngineConversions, PacToPaa)
     ASSERT_EQ(Convert(dir, "out.paa", "back.tga").status, 0);
     std::vector<uint32_t> expected;
     for (uint32_t c : tgaColours) // 4:4:4:4 keeps the nibbles, n reads back as n * 16
-        expected.push_back(c == 0xFF102030 ? 0xF0102030 : c == 0xFFFFFFFF ? 0xF0F0F0F0 : c == 0xFF000000 ? 0xF0000000 : 0);
+        expected.push_back(c == 0xFF102030   ? 0xF0102030
+                           : c == 0xFFFFFFFF ? 0xF0F0F0F0
+                           : c == 0xFF000000 ? 0xF0000000
+                                             : 0);
     EXPECT_EQ(TgaPixels(ReadBytes(dir / "back.tga"), 8, 8), expected);
     EXPECT_EQ(ParsePaa(ReadBytes(dir / "out.paa")).levels.size(), 3u); // 8, 4, 2
 }

@@ -25,10 +25,23 @@ std::vector<std::pair<std::string, Bytes>> ValidFiles()
 {
     const Bytes indices = LevelData(8 * 6);
     const std::vector<uint32_t> palette = {0x00FF00FF, 0x00112233, 0x00FFFFFF, 0x00808080, 0x00010203};
-    const Bytes pacLzss = FileBytes().Tag("CGVA", {1, 2, 3, 4}).Palette(palette).Word(1234).Word(8765)
-                              .Level(8, 6, Lzss(indices)).EndMarker().bytes;
-    const Bytes pacRle = FileBytes().Tag("CGVA", {1, 2, 3, 4}).Palette(palette).Level(8, 6, Rle(indices)).EndMarker().bytes;
-    const Bytes paa4444 = FileBytes().Word(0x4444).Tag("CGVA", {1, 2, 3, 4}).Palette({}).Level(6, 4, Lzss(LevelData(48))).EndMarker().bytes;
+    const Bytes pacLzss = FileBytes()
+                              .Tag("CGVA", {1, 2, 3, 4})
+                              .Palette(palette)
+                              .Word(1234)
+                              .Word(8765)
+                              .Level(8, 6, Lzss(indices))
+                              .EndMarker()
+                              .bytes;
+    const Bytes pacRle =
+        FileBytes().Tag("CGVA", {1, 2, 3, 4}).Palette(palette).Level(8, 6, Rle(indices)).EndMarker().bytes;
+    const Bytes paa4444 = FileBytes()
+                              .Word(0x4444)
+                              .Tag("CGVA", {1, 2, 3, 4})
+                              .Palette({})
+                              .Level(6, 4, Lzss(LevelData(48)))
+                              .EndMarker()
+                              .bytes;
     const Bytes paa88 = FileBytes().Word(0x8080).Palette({7, 8}).Level(4, 4, Lzss(LevelData(32))).EndMarker().bytes;
     return {{"a.pac", pacLzss}, {"b.pac", pacRle}, {"c.paa", paa4444}, {"d.paa", paa88}};
 }

@@ -24,7 +24,8 @@ public:
     }
     std::vector<uint8_t> Take(size_t count)
     {
-        std::vector<uint8_t> taken(bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(at + count));
+        std::vector<uint8_t> taken(bytes.begin() + static_cast<long>(at),
+                                   bytes.begin() + static_cast<long>(at + count));
         at += count;
         return taken;
     }

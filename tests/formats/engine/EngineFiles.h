@@ -63,7 +63,7 @@ struct LevelRecord {
 // The layout of a written texture file, parsed independently of the readers.
 struct ParsedTexture {
     bool ok = false;
-    uint32_t magic = 0;            // PAA only
+    uint32_t magic = 0; // PAA only
     std::vector<uint32_t> tagNames;
     std::vector<uint32_t> tagValues; // first payload word of each tag
     std::vector<uint32_t> palette;

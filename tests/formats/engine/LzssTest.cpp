@@ -187,12 +187,8 @@ TEST(Lzss, RoundTrips)
     for (size_t i = 0; i < pattern.size(); ++i) // repeats at distances beyond the window
         pattern[i] = static_cast<uint8_t>((i % 5000) * 31 / 7);
     const std::vector<std::pair<const char*, Bytes>> inputs = {
-        {"one byte", Bytes{0x42}},
-        {"seventeen bytes", Bytes(17, 3)},
-        {"all equal", Bytes(70000, 0xEE)},
-        {"random", noise},
-        {"longer than the window", pattern},
-        {"texture-like 4 MB", TextureLike(4 << 20, 3)},
+        {"one byte", Bytes{0x42}}, {"seventeen bytes", Bytes(17, 3)},   {"all equal", Bytes(70000, 0xEE)},
+        {"random", noise},         {"longer than the window", pattern}, {"texture-like 4 MB", TextureLike(4 << 20, 3)},
     };
     for (const auto& [name, input] : inputs) {
         const Bytes packed = Lzss(input);

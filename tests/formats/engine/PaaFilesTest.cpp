@@ -23,8 +23,14 @@ void MakeColourPicture(Picture& picture, int width, int height, uint32_t (*colou
     picture.paletteSize = 0;
 }
 
-uint32_t Grey128(int, int) { return 0xFF808080; }
-uint32_t Colourful(int x, int y) { return 0xFF000000u | uint32_t(x * 13 & 0xFF) << 16 | uint32_t(y * 29 & 0xFF) << 8 | 0x40; }
+uint32_t Grey128(int, int)
+{
+    return 0xFF808080;
+}
+uint32_t Colourful(int x, int y)
+{
+    return 0xFF000000u | uint32_t(x * 13 & 0xFF) << 16 | uint32_t(y * 29 & 0xFF) << 8 | 0x40;
+}
 
 TEST(PaaWriter, TwoByTwoGreyFile)
 {
@@ -125,11 +131,19 @@ TEST(PaaReader, AcceptedLayouts)
 {
     const Bytes level = Lzss(Words(kLevel));
     const std::vector<std::pair<const char*, Bytes>> files = {
-        {"magic and tag", FileBytes().Word(0x4444).Tag("CGVA", {1, 2, 3, 4}).Palette({}).Level(2, 2, level).EndMarker().bytes},
+        {"magic and tag",
+         FileBytes().Word(0x4444).Tag("CGVA", {1, 2, 3, 4}).Palette({}).Level(2, 2, level).EndMarker().bytes},
         {"no magic, tag first", FileBytes().Tag("CGVA", {1, 2, 3, 4}).Palette({}).Level(2, 2, level).bytes},
         {"no magic, palette first", FileBytes().Palette({}).Level(2, 2, level).bytes},
         {"palette colours skipped", FileBytes().Word(0x4444).Palette({1, 2, 3}).Level(2, 2, level).bytes},
-        {"several tags, one empty", FileBytes().Word(0x4444).Tag("ABCD", {}).Tag("CGVA", {9, 9, 9, 9}).Tag("XXXX", Bytes(70000, 1)).Palette({}).Level(2, 2, level).bytes},
+        {"several tags, one empty", FileBytes()
+                                        .Word(0x4444)
+                                        .Tag("ABCD", {})
+                                        .Tag("CGVA", {9, 9, 9, 9})
+                                        .Tag("XXXX", Bytes(70000, 1))
+                                        .Palette({})
+                                        .Level(2, 2, level)
+                                        .bytes},
         {"wrong packed size", FileBytes().Word(0x4444).Palette({}).Word(2).Word(2).Int24(3).Bytes(level).bytes},
     };
     TempDir dir;
@@ -172,9 +186,22 @@ TEST(PaaReader, RefusedFiles)
         {"empty", {}},
         {"altered checksum", FileBytes().Word(0x4444).Palette({}).Level(2, 2, badSum).bytes},
         {"palette count 257", FileBytes().Word(0x4444).Word(257).Bytes(Bytes(257 * 3, 0)).Level(2, 2, level).bytes},
-        {"tag length 2^31", FileBytes().Word(0x4444).Bytes({'G', 'G', 'A', 'T', 'C', 'G', 'V', 'A'}).Int32(0x80000000).Palette({}).Level(2, 2, level).bytes},
-        {"tag length -4", FileBytes().Word(0x4444).Bytes({'G', 'G', 'A', 'T', 'C', 'G', 'V', 'A'}).Int32(0xFFFFFFFC).Palette({}).Level(2, 2, level).bytes},
-        {"tag past the end", FileBytes().Word(0x4444).Bytes({'G', 'G', 'A', 'T', 'C', 'G', 'V', 'A'}).Int32(40).Palette({}).bytes},
+        {"tag length 2^31", FileBytes()
+                                .Word(0x4444)
+                                .Bytes({'G', 'G', 'A', 'T', 'C', 'G', 'V', 'A'})
+                                .Int32(0x80000000)
+                                .Palette({})
+                                .Level(2, 2, level)
+                                .bytes},
+        {"tag length -4", FileBytes()
+                              .Word(0x4444)
+                              .Bytes({'G', 'G', 'A', 'T', 'C', 'G', 'V', 'A'})
+                              .Int32(0xFFFFFFFC)
+                              .Palette({})
+                              .Level(2, 2, level)
+                              .bytes},
+        {"tag past the end",
+         FileBytes().Word(0x4444).Bytes({'G', 'G', 'A', 'T', 'C', 'G', 'V', 'A'}).Int32(40).Palette({}).bytes},
         {"level larger than its data", FileBytes().Word(0x4444).Palette({}).Level(2, 3, level).bytes},
         {"empty level", FileBytes().Word(0x4444).Palette({}).Level(0, 2, {}).bytes},
         {"huge level", FileBytes().Word(0x4444).Palette({}).Level(65535, 65535, level).bytes},

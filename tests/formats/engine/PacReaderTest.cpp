@@ -11,7 +11,10 @@ using Bytes = std::vector<uint8_t>;
 const Bytes kIndices = {0, 1, 2, 2, 2, 2, 1, 0, 3, 3, 3, 3}; // 4 x 3
 const std::vector<uint32_t> kPalette = {0x00FF00FF, 0x00102030, 0x00FFFFFF, 0x00000000};
 
-FileBytes Marker() { return FileBytes().Word(1234).Word(8765); }
+FileBytes Marker()
+{
+    return FileBytes().Word(1234).Word(8765);
+}
 
 TEST(PacReader, AcceptedLayouts)
 {
@@ -20,11 +23,13 @@ TEST(PacReader, AcceptedLayouts)
     const std::vector<std::pair<const char*, Bytes>> files = {
         {"tag, lzss level, end", FileBytes().Tag("CGVA", {1, 2, 3, 4}).Palette(kPalette).Bytes(lzss).EndMarker().bytes},
         {"no tag", FileBytes().Palette(kPalette).Bytes(lzss).EndMarker().bytes},
-        {"several tags, one empty", FileBytes().Tag("ABCD", {}).Tag("CGVA", {1, 2, 3, 4}).Tag("ZZZZ", {5}).Palette(kPalette).Bytes(lzss).bytes},
+        {"several tags, one empty",
+         FileBytes().Tag("ABCD", {}).Tag("CGVA", {1, 2, 3, 4}).Tag("ZZZZ", {5}).Palette(kPalette).Bytes(lzss).bytes},
         {"run-length level", FileBytes().Tag("CGVA", {1, 2, 3, 4}).Palette(kPalette).Bytes(rle).EndMarker().bytes},
         {"ends after the first level", FileBytes().Palette(kPalette).Bytes(lzss).bytes},
         {"later levels not read", FileBytes().Palette(kPalette).Bytes(lzss).Bytes({1, 2, 3}).bytes},
-        {"wrong packed size", FileBytes().Palette(kPalette).Bytes(Marker().Word(4).Word(3).Int24(999).Bytes(Lzss(kIndices)).bytes).bytes},
+        {"wrong packed size",
+         FileBytes().Palette(kPalette).Bytes(Marker().Word(4).Word(3).Int24(999).Bytes(Lzss(kIndices)).bytes).bytes},
     };
     TempDir dir;
     for (const auto& [name, bytes] : files) {
@@ -73,7 +78,8 @@ TEST(PacReader, RefusedFiles)
         {"altered checksum", FileBytes().Palette(kPalette).Bytes(Marker().Level(4, 3, badSum).bytes).bytes},
         {"run past the plane", FileBytes().Palette(kPalette).Level(4, 3, {0x8C, 0}).bytes},
         {"runs end early", FileBytes().Palette(kPalette).Level(4, 3, {0x83, 1}).bytes},
-        {"tag length 2^31", FileBytes().Bytes({'G', 'G', 'A', 'T', 'C', 'G', 'V', 'A'}).Int32(0x80000000).Palette(kPalette).bytes},
+        {"tag length 2^31",
+         FileBytes().Bytes({'G', 'G', 'A', 'T', 'C', 'G', 'V', 'A'}).Int32(0x80000000).Palette(kPalette).bytes},
         {"truncated tag", FileBytes().Bytes({'G', 'G', 'A', 'T', 'C', 'G'}).bytes},
         {"huge run-length level", FileBytes().Palette(kPalette).Level(60000, 60000, {0xFF, 0}).bytes},
     };

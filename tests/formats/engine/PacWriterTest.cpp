@@ -47,8 +47,7 @@ TEST(PacWriter, RunLengthLevelsHaveNoMarker)
     Picture picture;
     MakeIndexedPicture(picture);
     ASSERT_EQ(picture.SavePac(dir / "p.pac", false), 0);
-    EXPECT_EQ(ReadBytes(dir / "p.pac"),
-              FileBytes().Bytes(Header()).Level(2, 2, {0x03, 0, 1, 1, 0}).EndMarker().bytes);
+    EXPECT_EQ(ReadBytes(dir / "p.pac"), FileBytes().Bytes(Header()).Level(2, 2, {0x03, 0, 1, 1, 0}).EndMarker().bytes);
 }
 
 // Four flat quadrants: the level read back dithers each with palette entries

@@ -21,8 +21,8 @@ uint16_t Pack88(uint32_t colour)
 TEST(PixelPacking, Argb4444RoundsEachChannelToNibbles)
 {
     EXPECT_EQ(Pack4444(0xFFFFFFFF), 0xFFFF);
-    EXPECT_EQ(Pack4444(0x07080000), 0x0100);   // alpha 7 -> 0, red 8 -> 1
-    EXPECT_EQ(Pack4444(0x0000F7F8), 0x00FF);   // 247 and 248 both -> 15
+    EXPECT_EQ(Pack4444(0x07080000), 0x0100); // alpha 7 -> 0, red 8 -> 1
+    EXPECT_EQ(Pack4444(0x0000F7F8), 0x00FF); // 247 and 248 both -> 15
     EXPECT_EQ(Pack4444(0x80402010), 0x8421);
 }
 

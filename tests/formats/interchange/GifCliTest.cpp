@@ -30,8 +30,8 @@ Tga ReadTga32(const std::string& path)
     if (bytes.size() != 18 + size_t{4} * tga.width * tga.height)
         return Tga{};
     for (size_t i = 18; i < bytes.size(); i += 4)
-        tga.pixels.push_back(uint32_t{bytes[i + 3]} << 24 | uint32_t{bytes[i + 2]} << 16 |
-                             uint32_t{bytes[i + 1]} << 8 | bytes[i]);
+        tga.pixels.push_back(uint32_t{bytes[i + 3]} << 24 | uint32_t{bytes[i + 2]} << 16 | uint32_t{bytes[i + 1]} << 8 |
+                             bytes[i]);
     return tga;
 }
 
@@ -41,7 +41,10 @@ struct Fixture {
     int height;
 };
 
-void PrintTo(const Fixture& fixture, std::ostream* out) { *out << fixture.name; }
+void PrintTo(const Fixture& fixture, std::ostream* out)
+{
+    *out << fixture.name;
+}
 
 class GifToTga : public testing::TestWithParam<Fixture> {};
 

@@ -138,8 +138,8 @@ TEST(GifFile, RefusedFiles)
 
 TEST(GifFile, OnlyExtensionsAndTrailerIsNoImage)
 {
-    const std::vector<uint8_t> bytes = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0, 0, 0, 9, 9, 9,
-                                        0x21, 0xFE, 2, 'h', 'i', 0, 0x3B};
+    const std::vector<uint8_t> bytes = {'G', 'I', 'F', '8', '9', 'a', 1,    0,    1, 0,   0x80, 0, 0,
+                                        0,   0,   0,   9,   9,   9,   0x21, 0xFE, 2, 'h', 'i',  0, 0x3B};
     const GifRead read = ReadGifBytes(bytes);
     EXPECT_EQ(read.result, 0);
     EXPECT_FALSE(read.image.colourMap);
@@ -168,9 +168,10 @@ TEST(GifFile, EndOfFileOutsideTheImageDataFails)
 // failure, and a hang would time the test out.
 TEST(GifFile, TruncatedAndMutatedFixturesAreSafe)
 {
-    const char* fixtures[] = {"colours16.gif", "extensions.gif", "two-images.gif", "interlaced.gif",
-                              "local-table.gif", "wide-on-small-screen.gif", "palette256.gif", "colour-keys.gif",
-                              "wide3000.gif", "rose.gif"};
+    const char* fixtures[] = {"colours16.gif",  "extensions.gif",  "two-images.gif",
+                              "interlaced.gif", "local-table.gif", "wide-on-small-screen.gif",
+                              "palette256.gif", "colour-keys.gif", "wide3000.gif",
+                              "rose.gif"};
     TempDir dir;
     const std::string path = dir / "damaged.gif";
     for (const char* name : fixtures) {

@@ -103,8 +103,9 @@ TEST(GifReader, LocalColourTableReplacesTheGlobalOne)
     EXPECT_EQ(read.image.colourMap[0].red, 250);
     EXPECT_EQ(read.image.colourMap[5].blue, 250);
     EXPECT_EQ(read.image.colourMap[6].green, 128);
-    EXPECT_EQ(RowsOf(read.image),
-              (Rows{{0, 1, 2, 3, 4, 5, 6, 7}, {7, 6, 5, 4, 3, 2, 1, 0}, {0, 0, 1, 1, 2, 2, 3, 3}, {4, 4, 5, 5, 6, 6, 7, 7}}));
+    EXPECT_EQ(
+        RowsOf(read.image),
+        (Rows{{0, 1, 2, 3, 4, 5, 6, 7}, {7, 6, 5, 4, 3, 2, 1, 0}, {0, 0, 1, 1, 2, 2, 3, 3}, {4, 4, 5, 5, 6, 6, 7, 7}}));
 }
 
 TEST(GifReader, ImageWiderThanTheLogicalScreen)

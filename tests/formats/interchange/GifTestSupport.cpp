@@ -61,8 +61,8 @@ std::vector<uint8_t> MakeGif(int width, int height, int colourCount, int codeSiz
     int sizeBits = 0;
     while ((2 << sizeBits) < colourCount)
         ++sizeBits;
-    std::vector<uint8_t> bytes = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0,
-                                  static_cast<uint8_t>(0x80 | sizeBits), 0, 0};
+    std::vector<uint8_t> bytes = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, static_cast<uint8_t>(0x80 | sizeBits),
+                                  0,   0};
     for (int i = 0; i < (2 << sizeBits); ++i)
         bytes.insert(bytes.end(), {static_cast<uint8_t>(i), static_cast<uint8_t>(i), static_cast<uint8_t>(i)});
     bytes.insert(bytes.end(), {0x2C, 0, 0, 0, 0, static_cast<uint8_t>(width), static_cast<uint8_t>(width >> 8),

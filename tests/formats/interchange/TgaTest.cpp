@@ -45,11 +45,11 @@ TEST(TgaRead, RefusedHeaders)
         uint8_t value;
     };
     const Case cases[] = {
-        {"colour map type 1", 1, 1},   {"colour-mapped image", 2, 1}, {"grey image", 2, 3},
-        {"RLE colour-mapped", 2, 9},   {"RLE true-colour", 2, 10},    {"RLE grey", 2, 11},
-        {"colour map entry", 3, 1},    {"colour map length", 5, 1},   {"colour map entry size", 7, 24},
-        {"x origin", 8, 1},            {"y origin", 11, 1},           {"depth 8", 16, 8},
-        {"alpha bits 0", 17, 0x20},    {"alpha bits 15", 17, 0x2F},   {"right to left", 17, 0x38},
+        {"colour map type 1", 1, 1}, {"colour-mapped image", 2, 1}, {"grey image", 2, 3},
+        {"RLE colour-mapped", 2, 9}, {"RLE true-colour", 2, 10},    {"RLE grey", 2, 11},
+        {"colour map entry", 3, 1},  {"colour map length", 5, 1},   {"colour map entry size", 7, 24},
+        {"x origin", 8, 1},          {"y origin", 11, 1},           {"depth 8", 16, 8},
+        {"alpha bits 0", 17, 0x20},  {"alpha bits 15", 17, 0x2F},   {"right to left", 17, 0x38},
         {"interleaved", 17, 0x68},
     };
     for (const Case& c : cases) {

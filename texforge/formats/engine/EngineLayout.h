@@ -6,7 +6,7 @@
 
 // Tag records: a signature, a name and a payload length, each a little-endian
 // uint32. The four-character codes read as little-endian integers.
-constexpr uint32_t kTagSignature = 0x54414747;    // "GGAT"
+constexpr uint32_t kTagSignature = 0x54414747;     // "GGAT"
 constexpr uint32_t kAverageColourTag = 0x41564743; // "CGVA", payload: one colour word
 constexpr uint32_t kAverageColourTagLength = 4;
 

@@ -11,7 +11,7 @@ using namespace lzss;
 
 namespace {
 
-constexpr uint16_t kNone = kWindowSize; // a tree link that names no node
+constexpr uint16_t kNone = kWindowSize;    // a tree link that names no node
 constexpr int kRootBase = kWindowSize + 1; // the root for byte value v is right[kRootBase + v]
 
 // The encoder's window and match tree, one per call. Every position of the

@@ -5,11 +5,11 @@
 // Window constants shared by the LZSS encoder and decoder.
 namespace lzss {
 
-constexpr int kWindowSize = 4096;          // ring positions are taken modulo this
-constexpr int kMaxMatch = 18;              // longest reference and look-ahead length
-constexpr int kThreshold = 2;              // longer matches than this become references
+constexpr int kWindowSize = 4096;                       // ring positions are taken modulo this
+constexpr int kMaxMatch = 18;                           // longest reference and look-ahead length
+constexpr int kThreshold = 2;                           // longer matches than this become references
 constexpr int kStartPosition = kWindowSize - kMaxMatch; // ring position of the first byte
-constexpr uint8_t kFillByte = 0x20;        // ring content before the first byte
+constexpr uint8_t kFillByte = 0x20;                     // ring content before the first byte
 constexpr int kPositionMask = kWindowSize - 1;
 
 // The checksum adds every unpacked byte as a signed value, wrapping at 2^32.

@@ -66,6 +66,12 @@ int Picture::SavePaa88(const std::string& name)
     return SavePaa(*this, name, kPaaMagic88, false, &Picture::WritePaa88Level);
 }
 
-int Picture::WritePaa4444Level(ByteSink& out) const { return WritePaaLevel(*this, out, PackArgb4444); }
+int Picture::WritePaa4444Level(ByteSink& out) const
+{
+    return WritePaaLevel(*this, out, PackArgb4444);
+}
 
-int Picture::WritePaa88Level(ByteSink& out) const { return WritePaaLevel(*this, out, PackAlphaGrey88); }
+int Picture::WritePaa88Level(ByteSink& out) const
+{
+    return WritePaaLevel(*this, out, PackAlphaGrey88);
+}

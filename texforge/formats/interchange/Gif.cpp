@@ -17,7 +17,10 @@ constexpr int32_t kTrailer = 0x3B;
 constexpr int32_t kColourTableFlag = 0x80;
 constexpr int32_t kInterlacedFlag = 0x40;
 
-bool IsDigit(int32_t c) { return c >= '0' && c <= '9'; }
+bool IsDigit(int32_t c)
+{
+    return c >= '0' && c <= '9';
+}
 
 // "GIF" and a version of two digits and a letter ("87a", "89a").
 bool IsGifHeader(const int32_t (&bytes)[6])
@@ -27,7 +30,10 @@ bool IsGifHeader(const int32_t (&bytes)[6])
 }
 
 // The size of the colour table announced by the low three bits of a packed byte.
-int32_t ColourTableSize(int32_t packed) { return 2 << (packed & 7); }
+int32_t ColourTableSize(int32_t packed)
+{
+    return 2 << (packed & 7);
+}
 
 std::unique_ptr<GifColour[]> NewColourMap(int32_t count)
 {

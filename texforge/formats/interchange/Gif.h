@@ -17,7 +17,7 @@ struct GifColour {
 // The first image of a GIF file. colourMap and rows are set only once an image
 // descriptor was read: a record without colourMap holds no image.
 struct GifImage {
-    int32_t width = 0;       // from the image descriptor, not the logical screen
+    int32_t width = 0; // from the image descriptor, not the logical screen
     int32_t height = 0;
     int16_t colourCount = 0; // entries of colourMap: 2, 4, ..., 256
     std::unique_ptr<GifColour[]> colourMap;

@@ -44,7 +44,7 @@ private:
     std::unique_ptr<uint16_t[]> line; // one row of codes before it is stored
     int32_t lineWidth = 0;
     int32_t linePosition = 0;
-    int32_t rowSequence = 0;          // rows stored so far
+    int32_t rowSequence = 0; // rows stored so far
 
     // Code reader: the current data sub-block and the bits not yet used.
     int32_t codeWidth = 0;

@@ -21,10 +21,14 @@ constexpr int kMaxEdge = 65535;
 int DescriptorFor(int depth)
 {
     switch (depth) {
-    case 32: return 0x28;
-    case 24: return 0x20;
-    case 16: return 0x21;
-    default: return -1;
+    case 32:
+        return 0x28;
+    case 24:
+        return 0x20;
+    case 16:
+        return 0x21;
+    default:
+        return -1;
     }
 }
 
@@ -130,16 +134,30 @@ int WriteTgaFile(const std::string& path, int width, int height, const uint32_t*
     OutputFile out;
     if (!out.Open(path))
         return -1;
-    const uint8_t header[18] = {0, 0, kTrueColourImage, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                static_cast<uint8_t>(width), static_cast<uint8_t>(width >> 8),
-                                static_cast<uint8_t>(height), static_cast<uint8_t>(height >> 8),
-                                32, 0x28};
+    const uint8_t header[18] = {0,
+                                0,
+                                kTrueColourImage,
+                                0,
+                                0,
+                                0,
+                                0,
+                                0,
+                                0,
+                                0,
+                                0,
+                                0,
+                                static_cast<uint8_t>(width),
+                                static_cast<uint8_t>(width >> 8),
+                                static_cast<uint8_t>(height),
+                                static_cast<uint8_t>(height >> 8),
+                                32,
+                                0x28};
     out.Write(header, sizeof header);
     const int64_t count = int64_t{width} * height;
     for (int64_t i = 0; i < count && !out.Failed(); ++i) {
         const uint32_t p = pixels[i];
-        const uint8_t bgra[4] = {static_cast<uint8_t>(p), static_cast<uint8_t>(p >> 8),
-                                 static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 24)};
+        const uint8_t bgra[4] = {static_cast<uint8_t>(p), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p >> 16),
+                                 static_cast<uint8_t>(p >> 24)};
         out.Write(bgra, 4);
     }
     return out.Commit();

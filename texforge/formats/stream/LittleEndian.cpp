@@ -24,8 +24,14 @@ void WriteLittleEndian(uint32_t value, ByteSink& out, int byteCount)
 
 } // namespace
 
-int32_t ReadWord(ByteSource& in) { return static_cast<int32_t>(ReadLittleEndian(in, 2)); }
-int32_t ReadInt24(ByteSource& in) { return static_cast<int32_t>(ReadLittleEndian(in, 3)); }
+int32_t ReadWord(ByteSource& in)
+{
+    return static_cast<int32_t>(ReadLittleEndian(in, 2));
+}
+int32_t ReadInt24(ByteSource& in)
+{
+    return static_cast<int32_t>(ReadLittleEndian(in, 3));
+}
 
 int32_t ReadInt32(ByteSource& in)
 {
@@ -33,6 +39,15 @@ int32_t ReadInt32(ByteSource& in)
     return value < 0 ? -1 : static_cast<int32_t>(static_cast<uint32_t>(value));
 }
 
-void WriteWord(uint32_t value, ByteSink& out) { WriteLittleEndian(value, out, 2); }
-void WriteInt24(uint32_t value, ByteSink& out) { WriteLittleEndian(value, out, 3); }
-void WriteInt32(uint32_t value, ByteSink& out) { WriteLittleEndian(value, out, 4); }
+void WriteWord(uint32_t value, ByteSink& out)
+{
+    WriteLittleEndian(value, out, 2);
+}
+void WriteInt24(uint32_t value, ByteSink& out)
+{
+    WriteLittleEndian(value, out, 3);
+}
+void WriteInt32(uint32_t value, ByteSink& out)
+{
+    WriteLittleEndian(value, out, 4);
+}
