@@ -121,6 +121,7 @@ compare_runs() {
 # --- inputs ------------------------------------------------------------------
 setup_empty() { :; }
 setup_gradient() { cp "$fixtures/gradient.tga" "$1/"; }
+setup_gif() { cp "$root/tests/fixtures/gif/rose.gif" "$1/"; }
 # Matches for scan/*.tga: a.tga, B.TGA and the folder sub.tga (entered, and then
 # offered as a file, which fails); other/ and the non-TGA names are left alone.
 setup_scan_tree() {
@@ -162,8 +163,9 @@ compared_cases=(
   "TGA -> TGA with -size=32|setup_gradient|gradient.tga small.tga -size=32|0"
   "folder scan with a wildcard pattern|setup_scan_tree|scan/*.tga|native|check_scan_names"
   "folder scan follows folder links but not a link loop|setup_link_tree|tree|native|check_link_names"
-  # "TGA -> PAA with -size=64|setup_gradient|gradient.tga out.paa -size=64|0"
-  # "TGA -> PAC with -size=64|setup_gradient|gradient.tga out.pac -size=64|0"
+  "TGA -> PAA with -size=64|setup_gradient|gradient.tga out.paa -size=64|0"
+  "TGA -> PAC with -size=64|setup_gradient|gradient.tga out.pac -size=64|0"
+  "GIF -> PAC|setup_gif|rose.gif rose.pac|0"
 )
 
 step "compared runs"
