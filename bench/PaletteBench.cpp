@@ -3,7 +3,7 @@
 // a whole 2048 x 2048 TGA -> PAC conversion, beside pngquant and ImageMagick
 // quantising the same picture to 256 colours (when they are installed).
 //
-// Usage: bench_palette [work folder]   (default: the current folder)
+// Usage: bench_palette [work folder]   (default: a scratch folder under /tmp, removed afterwards)
 
 #include "formats/interchange/Tga.h"
 #include "picture/Picture.h"
@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 #include <functional>
 #include <string>
 
@@ -146,9 +147,15 @@ void BenchConversion(const std::string& folder)
 
 int main(int argc, char** argv)
 {
-    const std::string folder = argc > 1 ? argv[1] : ".";
+    char scratch[] = "/tmp/bench_palette-XXXXXX";
+    const bool ownFolder = argc <= 1;
+    if (ownFolder && !mkdtemp(scratch))
+        return 1;
+    const std::string folder = ownFolder ? scratch : argv[1];
     BenchStages(512);
     BenchStages(2048);
     BenchConversion(folder);
+    if (ownFolder)
+        std::system(("rm -rf '" + folder + "'").c_str());
     return 0;
 }

@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
-# Builds texforge and converts the bundled sample picture.
+# Builds texforge and converts the bundled sample picture into each of the
+# engine's texture formats and a size-limited TGA.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake --preset release
-cmake --build --preset release --target texforge
+cmake --preset tool
+cmake --build --preset tool --target texforge
 mkdir -p out
 cp samples/checker.tga out/checker.tga
-./build/release/texforge/texforge out/checker.tga out/checker-small.tga -size=32
-echo "Converted samples/checker.tga -> $(pwd)/out/checker-small.tga"
+rm -f out/checker.paa out/checker.pac out/checker-small.tga
+texforge=./build/tool/texforge/texforge
+export TEXFORGE_REGISTRY=/nonexistent # no size table for the sample
+(cd out && "../$texforge" checker.tga && "../$texforge" checker.tga checker.pac &&
+  "../$texforge" -size=32 checker.tga checker-small.tga)
+echo
+echo "Converted samples/checker.tga into $(pwd)/out/: checker.paa, checker.pac and checker-small.tga (32 x 32)"
