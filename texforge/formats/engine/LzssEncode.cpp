@@ -14,6 +14,28 @@ namespace {
 constexpr uint16_t kNone = kWindowSize;    // a tree link that names no node
 constexpr int kRootBase = kWindowSize + 1; // the root for byte value v is right[kRootBase + v]
 
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "FirstDifference reads bytes as little-endian words");
+
+// Index of the first of bytes 1..17 in which two 18-byte keys differ, or 18
+// when they agree. Eight bytes are compared at a time: on a little-endian
+// machine the lowest set bit of the XOR lies in the first differing byte.
+int FirstDifference(const uint8_t* a, const uint8_t* b)
+{
+    int i = 1;
+    for (; i + 8 <= kMaxMatch; i += 8) {
+        uint64_t wordA, wordB;
+        std::memcpy(&wordA, a + i, 8);
+        std::memcpy(&wordB, b + i, 8);
+        if (const uint64_t differ = wordA ^ wordB)
+            return i + __builtin_ctzll(differ) / 8;
+    }
+    for (; i < kMaxMatch; ++i) {
+        if (a[i] != b[i])
+            return i;
+    }
+    return kMaxMatch;
+}
+
 // The encoder's window and match tree, one per call. Every position of the
 // window is a node of a binary search tree keyed on the 18 bytes that start
 // there, with one tree per first byte; inserting a position finds the longest
@@ -79,13 +101,9 @@ void MatchTree::Insert(int r)
             }
             p = left[p];
         }
-        int i = 1;
-        for (; i < kMaxMatch; ++i) {
-            if (key[i] != ring[p + i]) {
-                cmp = key[i] > ring[p + i] ? 1 : -1;
-                break;
-            }
-        }
+        const int i = FirstDifference(key, &ring[p]);
+        if (i < kMaxMatch)
+            cmp = key[i] > ring[p + i] ? 1 : -1;
         if (i > matchLength) {
             matchPosition = p;
             matchLength = i;
