@@ -1,3 +1,4 @@
+#include "EngineFiles.h"
 #include "GoldenPicture.h"
 #include "TestSupport.h"
 #include "formats/engine/Lzss.h"
@@ -5,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -14,8 +16,8 @@ namespace {
 // the golden picture. It was produced once by the converter and is held to
 // account by the second test below: its palette and the unpacked index plane of
 // every level must equal golden64.expected, which an independent model
-// computed from the rules (see tests/fixtures/palette/README.md). The tag,
-// palette and level framing are checked field by field there as well.
+// computed from the rules (see tests/fixtures/palette/README.md); the file is
+// parsed for that independently of the converter's reader.
 const std::string kFixtures = std::string(TEXFORGE_FIXTURES) + "/palette/";
 
 std::vector<uint32_t> GoldenPixels()
@@ -46,42 +48,32 @@ TEST(GoldenPac, TgaToPacThroughTheCommandLineGivesTheGoldenFile)
 
 TEST(GoldenPac, GoldenFileCarriesTheIndependentlyComputedPaletteAndLevels)
 {
-    const std::vector<uint8_t> pac = ReadBytes(kFixtures + "golden64.pac");
+    const ParsedTexture pac = ParsePac(ReadBytes(kFixtures + "golden64.pac"));
     const std::vector<uint8_t> expected = ReadBytes(kFixtures + "golden64.expected");
-    ASSERT_FALSE(pac.empty());
+    ASSERT_TRUE(pac.ok);
     ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(pac.tagNames, std::vector<uint32_t>{0x41564743}); // one average colour tag
 
-    EXPECT_EQ(std::string(pac.begin(), pac.begin() + 8), "GGATCGVA");
-    EXPECT_EQ(LittleEndian(pac, 8, 4), 4u);
-    size_t at = 16;
-    const uint32_t paletteSize = LittleEndian(pac, at, 2);
-    ASSERT_EQ(paletteSize, LittleEndian(expected, 0, 4));
-    at += 2;
-    for (uint32_t i = 0; i < paletteSize; ++i, at += 3)
-        EXPECT_EQ(LittleEndian(pac, at, 3), LittleEndian(expected, 4 + 4 * i, 4) & 0xFFFFFF) << i;
+    const uint32_t paletteSize = LittleEndian(expected, 0, 4);
+    ASSERT_EQ(pac.palette.size(), paletteSize);
+    for (uint32_t i = 0; i < paletteSize; ++i)
+        EXPECT_EQ(pac.palette[i], LittleEndian(expected, 4 + 4 * i, 4) & 0xFFFFFF) << i;
 
     size_t expectedAt = 4 + 4 * paletteSize;
-    int levels = 0;
-    while (expectedAt < expected.size()) {
-        ++levels;
-        ASSERT_EQ(LittleEndian(pac, at, 2), 1234u);
-        ASSERT_EQ(LittleEndian(pac, at + 2, 2), 8765u);
-        const uint32_t width = LittleEndian(pac, at + 4, 2), height = LittleEndian(pac, at + 6, 2);
-        EXPECT_EQ(width, LittleEndian(expected, expectedAt, 4));
-        EXPECT_EQ(height, LittleEndian(expected, expectedAt + 4, 4));
-        const uint32_t packedSize = LittleEndian(pac, at + 8, 3);
-        at += 11;
-        std::vector<uint8_t> plane(width * height);
-        MemorySource packed(pac.data() + at, packedSize);
+    ASSERT_EQ(pac.levels.size(), 6u);
+    for (const LevelRecord& level : pac.levels) {
+        EXPECT_TRUE(level.marked);
+        ASSERT_EQ(static_cast<uint32_t>(level.width), LittleEndian(expected, expectedAt, 4));
+        ASSERT_EQ(static_cast<uint32_t>(level.height), LittleEndian(expected, expectedAt + 4, 4));
+        std::vector<uint8_t> plane(static_cast<size_t>(level.width) * static_cast<size_t>(level.height));
+        MemorySource packed(level.packed.data(), level.packed.size());
         FixedBuffer out(plane.data(), plane.size());
-        ASSERT_EQ(LzssDecode(static_cast<int64_t>(plane.size()), packed, out), 0) << "level " << levels;
+        ASSERT_EQ(LzssDecode(static_cast<int64_t>(plane.size()), packed, out), 0) << level.width;
         EXPECT_TRUE(std::equal(plane.begin(), plane.end(), expected.begin() + static_cast<long>(expectedAt) + 8))
-            << "level " << levels;
-        at += packedSize;
+            << level.width;
         expectedAt += 8 + plane.size();
     }
-    EXPECT_EQ(levels, 6);
-    EXPECT_EQ(std::vector<uint8_t>(pac.begin() + static_cast<long>(at), pac.end()), std::vector<uint8_t>(6, 0));
+    EXPECT_EQ(expectedAt, expected.size());
 }
 
 } // namespace
