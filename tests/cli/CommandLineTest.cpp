@@ -54,6 +54,15 @@ TEST(CommandLine, OptionsIgnoreCaseAndAcceptEitherPrefix)
     EXPECT_EQ(TgaSize(dir / "out.tga"), std::make_pair(75, 75));
 }
 
+TEST(CommandLine, AbsolutePathsAreNotTakenForOptions)
+{
+    TempDir dir;
+    WriteBytes(dir / "big.tga", MakeFlatTga32(64, 64, 0xFF336699));
+    const RunResult result = RunIn(dir, {"/size=32", dir / "big.tga", dir / "out.tga"});
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_EQ(TgaSize(dir / "out.tga"), std::make_pair(32, 32));
+}
+
 TEST(CommandLine, SizeWithoutDigitsMeansNoReduction)
 {
     TempDir dir;

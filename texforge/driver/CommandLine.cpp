@@ -4,6 +4,7 @@
 #include "driver/FolderScan.h"
 #include "driver/Settings.h"
 #include "driver/SizeLimits.h"
+#include "platform/Paths.h"
 #include "platform/Platform.h"
 
 #include <cctype>
@@ -80,9 +81,14 @@ Arguments ClassifyArguments(int argc, char** argv)
     Arguments arguments;
     for (int i = 1; i < argc; ++i) {
         const char* argument = argv[i];
-        if (argument[0] == '-' || argument[0] == '/') {
+        // Where '/' starts absolute paths, a '/' argument that names no option
+        // is a path, not an unknown option.
+        const bool slashIsPath = argument[0] == '/' && kPathSeparator == '/';
+        if (argument[0] == '-' || (argument[0] == '/' && !slashIsPath)) {
             if (!ApplyOption(argument + 1, arguments))
                 ExitWithUsage(argc, argv);
+        } else if (slashIsPath && ApplyOption(argument + 1, arguments)) {
+            continue;
         } else {
             if (arguments.count == kSlots)
                 ExitWithUsage(argc, argv);
