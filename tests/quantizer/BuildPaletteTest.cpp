@@ -41,7 +41,7 @@ std::vector<uint32_t> DistinctCells(int count, std::vector<uint32_t>& cellColour
     std::vector<uint32_t> pixels;
     std::vector<int32_t> cells;
     for (int i = 0; i < count; ++i) {
-        const int32_t cell = (i * 1237 + 11) % kHistogramCells;
+        const int32_t cell = (i * 1237 + 11) % kColourCells;
         cells.push_back(cell);
         pixels.push_back(CellColour(cell) | static_cast<uint32_t>(i % 8) * 0x010101u);
     }

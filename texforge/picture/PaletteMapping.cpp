@@ -1,5 +1,6 @@
 #include "picture/Picture.h"
 
+#include "picture/ColourCells.h"
 #include "picture/ErrorRows.h"
 #include "picture/Planes.h"
 #include "picture/Rounding.h"
@@ -8,17 +9,9 @@
 
 namespace {
 
-constexpr int32_t kLookupCells = 32768;
-
 // Cache byte of a palette index: 0 means "not looked up yet", so index 0 is
 // stored as 1, which means "decide again between entries 0 and 1".
 constexpr uint8_t kFirstTwoEntries = 1;
-
-int32_t LookupCell(uint32_t colour)
-{
-    return static_cast<int32_t>((ChannelOf(colour, 16) >> 3) << 10 | (ChannelOf(colour, 8) >> 3) << 5 |
-                                (ChannelOf(colour, 0) >> 3));
-}
 
 int32_t Difference(uint32_t a, uint32_t b, int shift)
 {
@@ -77,11 +70,11 @@ int Picture::PaletteIndexOf(uint32_t colour)
         return NearestPaletteIndex(colour, 256);
     }
     if (!lookupCache) {
-        lookupCache = NewIndexPlane(kLookupCells);
+        lookupCache = NewIndexPlane(kColourCells);
         if (!lookupCache)
             return NearestPaletteIndex(colour, 256);
     }
-    uint8_t& cell = lookupCache[LookupCell(colour)];
+    uint8_t& cell = lookupCache[ColourCell(colour)];
     int index;
     if (cell == 0) {
         index = NearestPaletteIndex(colour, 256);

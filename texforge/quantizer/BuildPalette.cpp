@@ -27,10 +27,10 @@ uint32_t BoxColour(const ColourBox& box)
 
 bool Picture::CountColours(GrowableArray<ColourCount>& colours) const
 {
-    ColourCount* histogram = new (std::nothrow) ColourCount[kHistogramCells];
+    ColourCount* histogram = new (std::nothrow) ColourCount[kColourCells];
     if (!histogram)
         return false;
-    for (int32_t cell = 0; cell < kHistogramCells; ++cell)
+    for (int32_t cell = 0; cell < kColourCells; ++cell)
         histogram[cell] = {0.0f, CellColour(cell)};
 
     bool transparencyFound = false;
@@ -46,16 +46,16 @@ bool Picture::CountColours(GrowableArray<ColourCount>& colours) const
         } else if (t >= 64) {
             transparencyFound = true;
         }
-        histogram[HistogramCell(p)].weight += 1.0f;
+        histogram[ColourCell(p)].weight += 1.0f;
     }
 
     for (int32_t i = 0; i < requiredColours.Count(); ++i) {
-        ColourCount& cell = histogram[HistogramCell(requiredColours[i])];
+        ColourCount& cell = histogram[ColourCell(requiredColours[i])];
         if (cell.weight != 0)
             cell.weight += kRequiredColourBonus;
     }
 
-    for (int32_t cell = 0; cell < kHistogramCells; ++cell) {
+    for (int32_t cell = 0; cell < kColourCells; ++cell) {
         if (histogram[cell].weight != 0 && !colours.Append(histogram[cell]))
             break;
     }
