@@ -77,10 +77,7 @@ int32_t CombineFiles(const std::string& destination, const std::string& source1,
 
     if (!p1.CombineTransition(p2, p3, p4))
         return -1;
-    if (combineParameters.sizeLimit > 1) {
-        while ((p1.width > combineParameters.sizeLimit || p1.height > combineParameters.sizeLimit) && p1.HalveMip()) {
-        }
-    }
+    ReduceToSizeLimit(p1, combineParameters.sizeLimit);
     if (p1.SavePac(destination, false) < 0) {
         std::printf("Cannot save %s.\n", destination.c_str());
         return -1;

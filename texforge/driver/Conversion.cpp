@@ -10,6 +10,14 @@ uint32_t FileTime(const std::string& path)
     return FileModificationTime(path);
 }
 
+void ReduceToSizeLimit(Picture& picture, int32_t limit)
+{
+    if (limit <= 1)
+        return;
+    while ((picture.width > limit || picture.height > limit) && picture.HalveMip()) {
+    }
+}
+
 int32_t ConvertFile(const std::string& destination, const std::string& source, int32_t limit)
 {
     Picture picture;
@@ -18,10 +26,7 @@ int32_t ConvertFile(const std::string& destination, const std::string& source, i
     if (ok) {
         picture.SortPalette();
         picture.LimitAspect();
-        if (limit > 1) {
-            while ((picture.width > limit || picture.height > limit) && picture.HalveMip()) {
-            }
-        }
+        ReduceToSizeLimit(picture, limit);
         ok = picture.Save(destination) >= 0;
     }
     if (!ok)

@@ -11,5 +11,11 @@ int32_t ConvertFile(const std::string& destination, const std::string& source, i
 // date or converted, -1 when the conversion failed.
 int32_t UpdateFile(const std::string& destination, const std::string& source, int32_t limit);
 
+class Picture;
+
+// Halves the picture until both edges are within limit, or until it cannot be
+// halved (an odd or small edge); a limit of 1 or less means no reduction.
+void ReduceToSizeLimit(Picture& picture, int32_t limit);
+
 // Last modification time in seconds, 0 when the file cannot be examined.
 uint32_t FileTime(const std::string& path);
