@@ -15,7 +15,7 @@ bool scannedFileFailed = false;
 
 bool IsScannedPicture(const std::string& name)
 {
-    const std::string extension = name.substr(ExtensionPart(name));
+    const std::string extension = ExtensionOf(name);
     return EqualsIgnoringCase(extension, ".gif") || EqualsIgnoringCase(extension, ".tga") ||
            EqualsIgnoringCase(extension, ".pac");
 }
