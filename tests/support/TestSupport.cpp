@@ -96,15 +96,23 @@ RunResult RunTexforge(const std::vector<std::string>& arguments, const std::stri
     RunResult result;
     if (!exe)
         return result;
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0)
+    int outputPipe[2];
+    if (pipe(outputPipe) != 0)
         return result;
+    // Standard error goes to a file, so that reading one pipe to its end can
+    // never stall on a full second pipe.
+    char errorsPath[] = "/tmp/texforge-stderr-XXXXXX";
+    const int errorsFd = mkstemp(errorsPath);
+    if (errorsFd < 0)
+        return result;
+    unlink(errorsPath);
     const pid_t child = fork();
     if (child == 0) {
-        dup2(pipeFds[1], 1);
-        dup2(pipeFds[1], 2);
-        close(pipeFds[0]);
-        close(pipeFds[1]);
+        dup2(outputPipe[1], 1);
+        dup2(errorsFd, 2);
+        close(outputPipe[0]);
+        close(outputPipe[1]);
+        close(errorsFd);
         std::FILE* empty = std::freopen("/dev/null", "r", stdin);
         (void)empty;
         if (chdir(dir.c_str()) != 0)
@@ -119,14 +127,19 @@ RunResult RunTexforge(const std::vector<std::string>& arguments, const std::stri
         execv(exe, argv.data());
         _exit(127);
     }
-    close(pipeFds[1]);
+    close(outputPipe[1]);
     char buffer[4096];
     ssize_t got;
-    while ((got = read(pipeFds[0], buffer, sizeof buffer)) > 0)
+    while ((got = read(outputPipe[0], buffer, sizeof buffer)) > 0)
         result.output.append(buffer, static_cast<size_t>(got));
-    close(pipeFds[0]);
+    close(outputPipe[0]);
     int status = 0;
     waitpid(child, &status, 0);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (lseek(errorsFd, 0, SEEK_SET) == 0) {
+        while ((got = read(errorsFd, buffer, sizeof buffer)) > 0)
+            result.errors.append(buffer, static_cast<size_t>(got));
+    }
+    close(errorsFd);
     return result;
 }

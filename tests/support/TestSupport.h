@@ -38,7 +38,8 @@ std::vector<uint8_t> MakeFlatTga32(int width, int height, uint32_t colour);
 // Result of running the texforge executable.
 struct RunResult {
     int status = -1;
-    std::string output; // standard output and standard error, interleaved
+    std::string output; // standard output
+    std::string errors; // standard error
 };
 
 // Runs texforge (path from the TEXFORGE_EXE environment variable) with the

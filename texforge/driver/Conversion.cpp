@@ -1,6 +1,7 @@
 #include "driver/Conversion.h"
 
 #include "picture/Picture.h"
+#include "platform/FailureReason.h"
 #include "platform/Platform.h"
 
 #include <cstdio>
@@ -18,21 +19,37 @@ void ReduceToSizeLimit(Picture& picture, int32_t limit)
     }
 }
 
+void ReportFailure(const std::string& path)
+{
+    const std::string& reason = FailureReason();
+    std::fprintf(stderr, "texforge: %s: %s\n", path.c_str(), reason.empty() ? "cannot convert" : reason.c_str());
+}
+
 int32_t ConvertFile(const std::string& destination, const std::string& source, int32_t limit)
 {
     Picture picture;
     std::printf("%s\n", source.c_str());
-    bool ok = picture.Load(source) >= 0 && picture.HasContent();
-    if (ok) {
+    ClearFailureReason();
+    const std::string* failedPath = nullptr;
+    if (picture.Load(source) < 0 || !picture.HasContent()) {
+        RecordFailure("cannot load");
+        failedPath = &source;
+    } else {
         picture.SortPalette();
         picture.LimitAspect();
         ReduceToSizeLimit(picture, limit);
-        ok = picture.Save(destination) >= 0;
+        if (picture.Save(destination) < 0) {
+            RecordFailure("cannot write");
+            failedPath = &destination;
+        }
     }
-    if (!ok)
+    if (failedPath) {
         std::printf("Error %s->%s\n", source.c_str(), destination.c_str());
+        std::fflush(stdout);
+        ReportFailure(*failedPath);
+    }
     picture.Free();
-    return ok ? 0 : -1;
+    return failedPath ? -1 : 0;
 }
 
 int32_t UpdateFile(const std::string& destination, const std::string& source, int32_t limit)

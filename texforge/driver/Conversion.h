@@ -11,6 +11,10 @@ int32_t ConvertFile(const std::string& destination, const std::string& source, i
 // date or converted, -1 when the conversion failed.
 int32_t UpdateFile(const std::string& destination, const std::string& source, int32_t limit);
 
+// Writes "texforge: <path>: <reason>" on standard error, with the reason
+// recorded for the failure that the caller has just reported on standard output.
+void ReportFailure(const std::string& path);
+
 class Picture;
 
 // Halves the picture until both edges are within limit, or until it cannot be

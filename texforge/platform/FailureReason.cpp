@@ -1,0 +1,32 @@
+#include "platform/FailureReason.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace {
+
+thread_local std::string reason;
+
+} // namespace
+
+void RecordFailure(const char* format, ...)
+{
+    if (!reason.empty())
+        return;
+    char text[512];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    reason = text;
+}
+
+const std::string& FailureReason()
+{
+    return reason;
+}
+
+void ClearFailureReason()
+{
+    reason.clear();
+}
