@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 
 namespace {
@@ -190,6 +191,40 @@ TEST(Inspection, BrokenHeadersAndPicturesAreDamaged)
     const FileFacts overrun = InspectFile(dir / "overrun.pac");
     ASSERT_EQ(overrun.levels.size(), 1u);
     EXPECT_EQ(overrun.levels[0].damage, "a run-length packet runs past the end of the level");
+}
+
+} // namespace
+
+namespace {
+
+// Every cut of a valid file is damaged (the end marker goes first), and no cut
+// or flipped byte may crash the walk or read out of bounds (the sanitizer
+// build runs this too).
+TEST(Inspection, EveryCutIsDamagedAndNoChangeCrashes)
+{
+    TempDir dir;
+    SaveColourful(dir / "colour.pac");
+    SaveGrey(dir / "grey.paa");
+    WriteBytes(dir / "runs.pac", RunLengthPac());
+    for (const char* name : {"colour.pac", "grey.paa", "runs.pac"}) {
+        SCOPED_TRACE(name);
+        const Bytes valid = ReadBytes(dir / name);
+        const std::string path = dir / ("changed" + std::string(name).substr(std::string(name).find('.')));
+        for (size_t size = 0; size < valid.size(); ++size) {
+            // A new file each time: rewriting one in place makes the file
+            // system flush it to disk at every close.
+            std::remove(path.c_str());
+            WriteBytes(path, Bytes(valid.begin(), valid.begin() + static_cast<long>(size)));
+            EXPECT_TRUE(InspectFile(path).Damaged()) << "cut to " << size << " bytes";
+        }
+        for (size_t at = 0; at < valid.size(); at += 3) {
+            Bytes changed = valid;
+            changed[at] ^= 0xA5;
+            std::remove(path.c_str());
+            WriteBytes(path, changed);
+            InspectFile(path);
+        }
+    }
 }
 
 } // namespace
