@@ -72,6 +72,20 @@ TEST(Inspection, EngineFilesShowLayoutPaletteAverageColourAndEveryLevel)
     EXPECT_EQ(InspectFile(dir / "colour.pac").levels.size(), 5u);
 }
 
+// A PAA file without a magic word reads as 4:4:4:4, as the converter reads it.
+TEST(Inspection, PaaWithoutMagicWordIsArgb4444)
+{
+    TempDir dir;
+    WriteBytes(dir / "bare.paa",
+               FileBytes().Tag("CGVA", {9, 8, 7, 6}).Palette({}).Level(2, 2, Lzss(Bytes(8, 0x5A))).EndMarker().bytes);
+    const FileFacts facts = InspectFile(dir / "bare.paa");
+    EXPECT_FALSE(facts.Damaged()) << facts.damage;
+    EXPECT_EQ(facts.layout, "ARGB 4:4:4:4, no magic word");
+    EXPECT_EQ(facts.averageColour, 0x06070809u);
+    ASSERT_EQ(facts.levels.size(), 1u);
+    EXPECT_EQ(facts.levels[0].checksum, Checksum::Holds);
+}
+
 TEST(Inspection, PicturesShowOneLevel)
 {
     TempDir dir;
