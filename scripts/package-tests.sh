@@ -4,7 +4,7 @@
 #  - checks the Windows zips' contents and that OrvexMessage.def lists exactly
 #    the plain exports the header declares;
 #  - installs the Debian package with dpkg -i (so this needs root; a package
-#    that was not installed before is removed again at the end);
+#    that was not installed before is purged again at the end);
 #  - builds two outside consumers of OrvexMessage against it, one through
 #    find_package and one through pkg-config, and runs them without
 #    LD_LIBRARY_PATH;
@@ -112,7 +112,7 @@ if ! dpkg_retrying -i "$deb"; then
   finish
 fi
 pass "dpkg -i $(basename "$deb")"
-[ "$was_installed" = 0 ] && trap 'dpkg_retrying -r texforge >/dev/null' EXIT
+[ "$was_installed" = 0 ] && trap 'dpkg_retrying -P texforge >/dev/null' EXIT
 
 installed_files() {
   local file
