@@ -2,12 +2,15 @@
 # Installs what texforge and OrvexMessage need to build and test, from Debian's
 # archive only. Run as root on Debian 12.
 set -euo pipefail
-what="${1:-build}"   # build | test
+what="${1:-build}"   # build | package | test
 
 packages=(cmake make g++ pkg-config)
+if [ "$what" = package ] || [ "$what" = test ]; then
+  # The Windows builds, and dpkg-shlibdeps for the Debian package's dependencies.
+  packages+=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 dpkg-dev)
+fi
 if [ "$what" = test ]; then
-  packages+=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev zlib1g-dev
-             g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine64)
+  packages+=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev zlib1g-dev wine64 ninja-build)
 fi
 
 export DEBIAN_FRONTEND=noninteractive

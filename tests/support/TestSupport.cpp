@@ -93,9 +93,14 @@ RunResult RunTexforge(const std::vector<std::string>& arguments, const std::stri
                       const std::vector<std::string>& environment)
 {
     const char* exe = std::getenv("TEXFORGE_EXE");
+    return exe ? RunProgram(exe, arguments, dir, environment) : RunResult();
+}
+
+RunResult RunProgram(const std::string& program, const std::vector<std::string>& arguments, const std::string& dir,
+                     const std::vector<std::string>& environment)
+{
+    const char* exe = program.c_str();
     RunResult result;
-    if (!exe)
-        return result;
     int outputPipe[2];
     if (pipe(outputPipe) != 0)
         return result;

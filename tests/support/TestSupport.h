@@ -46,3 +46,7 @@ struct RunResult {
 // arguments in the working folder dir; standard input is empty.
 RunResult RunTexforge(const std::vector<std::string>& arguments, const std::string& dir,
                       const std::vector<std::string>& environment = {});
+
+// Runs any program the same way.
+RunResult RunProgram(const std::string& program, const std::vector<std::string>& arguments, const std::string& dir,
+                     const std::vector<std::string>& environment = {});

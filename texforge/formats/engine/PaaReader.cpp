@@ -21,11 +21,11 @@ namespace {
 // Reads the first level's 16-bit words and expands them; null on any failure.
 uint32_t* ReadFirstLevel(InputFile& in, bool alphaGrey, int32_t& width, int32_t& height)
 {
-    width = ReadWord(in);
-    height = ReadWord(in);
-    ReadInt24(in); // the packed size: the decoder runs on the unpacked size instead
-    if (in.Failed())
+    LevelHeader level;
+    if (!ReadPaaLevelHeader(in, level))
         return nullptr;
+    width = level.width;
+    height = level.height;
     const int64_t count = int64_t{width} * height;
     if (count <= 0 || !FileCanBack(in, count * 2, LzssMaxUnpackedSize))
         return nullptr;

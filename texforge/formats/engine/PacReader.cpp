@@ -1,9 +1,7 @@
-#include "formats/engine/EngineLayout.h"
 #include "formats/engine/Lzss.h"
 #include "formats/engine/ReaderSections.h"
 #include "formats/engine/Rle.h"
 #include "formats/stream/InputFile.h"
-#include "formats/stream/LittleEndian.h"
 #include "picture/Picture.h"
 #include "picture/Planes.h"
 
@@ -15,27 +13,19 @@ namespace {
 // Reads the first level into a new index plane; null on any failure.
 uint8_t* ReadFirstLevel(InputFile& in, int32_t& width, int32_t& height)
 {
-    const int32_t a = ReadWord(in);
-    const int32_t b = ReadWord(in);
-    const bool lzss = a == kLzssMarker1 && b == kLzssMarker2;
-    if (lzss) {
-        width = ReadWord(in);
-        height = ReadWord(in);
-    } else {
-        width = a;
-        height = b;
-    }
-    ReadInt24(in); // the packed size: both decoders run on the unpacked size instead
-    if (in.Failed())
+    LevelHeader level;
+    if (!ReadPacLevelHeader(in, level))
         return nullptr;
+    width = level.width;
+    height = level.height;
     const int64_t count = int64_t{width} * height;
-    if (!FileCanBack(in, count, lzss ? LzssMaxUnpackedSize : RleMaxUnpackedSize))
+    if (!FileCanBack(in, count, level.lzss ? LzssMaxUnpackedSize : RleMaxUnpackedSize))
         return nullptr;
     uint8_t* plane = NewIndexPlane(count);
     if (!plane)
         return nullptr;
     int result;
-    if (lzss) {
+    if (level.lzss) {
         FixedBuffer out(plane, static_cast<size_t>(count));
         result = LzssDecode(count, in, out);
     } else {

@@ -6,15 +6,37 @@
 
 // Header sections that the PAC and PAA readers share.
 
+// What a tag section holds, for callers that look inside it.
+struct TagSummary {
+    int32_t count = 0;
+    bool hasAverageColour = false;
+    uint32_t averageColour = 0; // the first average-colour tag's colour word
+};
+
 // Skips the tag records at the current position, whatever their names, and
 // leaves the position at the first byte after them. False when the file ends
-// inside the section or a tag claims 2^31 bytes or more.
-bool SkipTagSection(InputFile& in);
+// inside the section or a tag claims 2^31 bytes or more. When summary is given,
+// it receives the tag count and the average colour.
+bool SkipTagSection(InputFile& in, TagSummary* summary = nullptr);
 
 // Reads a palette record. The colours go to palette with alpha byte 0, or are
 // skipped when palette is null. Returns the count, or -1 when the file ends or
 // the count exceeds 256.
 int32_t ReadPaletteRecord(InputFile& in, uint32_t* palette);
+
+// The fields in front of a level's packed data.
+struct LevelHeader {
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t packedSize = 0; // as stored: the decoders run on the unpacked size instead
+    bool lzss = true;       // PAC levels without the marker words are run-length packed
+};
+
+// Read a level header at the current position: a PAC level's optional marker
+// words, then (both formats) the edges and the packed size. False when the
+// file ends inside it.
+bool ReadPacLevelHeader(InputFile& in, LevelHeader& level);
+bool ReadPaaLevelHeader(InputFile& in, LevelHeader& level);
 
 // True when the rest of the file could hold packed data that unpacks to
 // unpackedSize bytes, given the densest packing's bound: a level the file

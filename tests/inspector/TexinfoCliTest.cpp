@@ -1,0 +1,93 @@
+#include "InspectorFiles.h"
+
+#include <gtest/gtest.h>
+
+// The texinfo program: its output forms are read by scripts, so the exact
+// text of a small file is pinned down here.
+
+namespace {
+
+RunResult RunTexinfo(const TempDir& dir, const std::vector<std::string>& arguments)
+{
+    return RunProgram(TEXINFO_EXE, arguments, dir.Path());
+}
+
+TEST(TexinfoCli, PrintsAHeadingAndOneLinePerLevel)
+{
+    TempDir dir;
+    WriteBytes(dir / "runs.pac", RunLengthPac());
+    SaveColourful(dir / "colour.paa");
+    const RunResult run = RunTexinfo(dir, {"runs.pac", "colour.paa"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.errors, "");
+    const std::string runs = "runs.pac: PAC palettised, palette 3, average colour 0x04030201, 2 levels\n"
+                             "  level 0: 8x6, 6 bytes RLE, unpacks\n"
+                             "  level 1: 4x3, 10 bytes RLE, unpacks\n";
+    EXPECT_EQ(run.output.substr(0, runs.size()), runs);
+    const std::string rest = run.output.substr(runs.size());
+    EXPECT_EQ(rest.rfind("colour.paa: PAA ARGB 4:4:4:4, palette 0, average colour 0x", 0), 0u) << rest;
+    EXPECT_NE(rest.find(", 5 levels\n  level 0: 64x32, "), std::string::npos) << rest;
+    EXPECT_NE(rest.find(" bytes LZSS, unpacks, checksum holds\n  level 4: 4x2, "), std::string::npos) << rest;
+}
+
+TEST(TexinfoCli, DamagedFileGivesItsLevelOnStandardErrorAndExitStatus1)
+{
+    TempDir dir;
+    SaveColourful(dir / "good.pac");
+    Bytes bytes = ReadBytes(dir / "good.pac");
+    bytes[LevelPlaces(bytes, true)[2].end - 1] ^= 0x20;
+    WriteBytes(dir / "bad.pac", bytes);
+
+    const RunResult text = RunTexinfo(dir, {"bad.pac", "good.pac"});
+    EXPECT_EQ(text.status, 1);
+    EXPECT_EQ(text.errors, "texinfo: bad.pac: level 2: the checksum does not match\n");
+    EXPECT_NE(text.output.find("  level 2: 16x8, "), std::string::npos) << text.output;
+    EXPECT_NE(text.output.find(" bytes LZSS, damaged: the checksum does not match\n"), std::string::npos);
+    EXPECT_NE(text.output.find("good.pac: PAC palettised"), std::string::npos);
+
+    const RunResult json = RunTexinfo(dir, {"--json", "bad.pac", "missing.paa"});
+    EXPECT_EQ(json.status, 1);
+    EXPECT_EQ(json.errors, "texinfo: bad.pac: level 2: the checksum does not match\n"
+                           "texinfo: missing.paa: cannot be opened\n");
+    EXPECT_EQ(json.output.rfind("[\n  {\"file\": \"bad.pac\", \"format\": \"PAC\", \"layout\": \"palettised\", ", 0),
+              0u)
+        << json.output;
+    EXPECT_NE(json.output.find("\"coding\": \"LZSS\", \"unpacks\": false, \"checksum\": \"fails\", "
+                               "\"damage\": \"the checksum does not match\"}"),
+              std::string::npos);
+    EXPECT_NE(json.output.find("{\"file\": \"missing.paa\", \"format\": \"PAA\", \"layout\": null, \"palette\": 0, "
+                               "\"averageColour\": null, \"damaged\": true, \"damage\": \"cannot be opened\", "
+                               "\"levels\": []}\n]\n"),
+              std::string::npos)
+        << json.output;
+}
+
+TEST(TexinfoCli, JsonFormOfASmallFile)
+{
+    TempDir dir;
+    WriteBytes(dir / "runs.pac", RunLengthPac());
+    const RunResult run = RunTexinfo(dir, {"--json", "runs.pac"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output,
+              "[\n"
+              "  {\"file\": \"runs.pac\", \"format\": \"PAC\", \"layout\": \"palettised\", \"palette\": 3, "
+              "\"averageColour\": \"0x04030201\", \"damaged\": false, \"damage\": null, \"levels\": [\n"
+              "    {\"width\": 8, \"height\": 6, \"packedSize\": 6, \"coding\": \"RLE\", \"unpacks\": true, "
+              "\"checksum\": \"none\", \"damage\": null},\n"
+              "    {\"width\": 4, \"height\": 3, \"packedSize\": 10, \"coding\": \"RLE\", \"unpacks\": true, "
+              "\"checksum\": \"none\", \"damage\": null}\n"
+              "  ]}\n"
+              "]\n");
+}
+
+TEST(TexinfoCli, WrongArgumentsPrintTheUsage)
+{
+    TempDir dir;
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{}, {"--jsn", "x.pac"}}) {
+        const RunResult run = RunTexinfo(dir, arguments);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.output.rfind("usage: texinfo [--json] <file>...\n", 0), 0u) << run.output;
+    }
+}
+
+} // namespace

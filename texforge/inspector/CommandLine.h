@@ -1,0 +1,6 @@
+#pragma once
+
+// texinfo [--json] <file>...: describes each file on standard output and
+// returns 1 when any of them is damaged (the reasons go to standard error),
+// or when the arguments are wrong.
+int RunTexinfo(int argc, char** argv);

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// What texinfo finds in a texture or picture file: its format and layout, its
+// palette and average colour, and for every level its size, its packing and
+// whether it unpacks.
+
+// The checksum that ends an LZSS level: none for the other codings, unchecked
+// when the data broke off before it.
+enum class Checksum { None, Holds, Fails, Unchecked };
+
+struct LevelFacts {
+    int32_t width = 0;
+    int32_t height = 0;
+    int64_t packedSize = -1; // the level record's packed size; -1 when the format states none
+    const char* coding = ""; // "LZSS", "RLE", "raw" or "LZW"
+    Checksum checksum = Checksum::None;
+    bool unpacks = false; // every texel unpacked (and the checksum, if any, holds)
+    std::string damage;   // what is wrong with the level; empty when nothing
+};
+
+struct FileFacts {
+    std::string path;
+    const char* format = ""; // "PAC", "PAA", "TGA" or "GIF"; empty when unknown
+    std::string layout;
+    int32_t paletteSize = 0;
+    bool hasAverageColour = false;
+    uint32_t averageColour = 0; // a colour word with opacity in its alpha byte
+    std::vector<LevelFacts> levels;
+    std::string damage; // what is wrong outside the levels' data; empty when nothing
+
+    bool Damaged() const;
+};
+
+// Examines one file, chosen by its extension as the converter loads it.
+FileFacts InspectFile(const std::string& path);
+
+// The PAC and PAA walkers: every level is unpacked and checked.
+void InspectPac(FileFacts& facts);
+void InspectPaa(FileFacts& facts);
+
+// TGA and GIF pictures, read with the converter's own readers.
+void InspectTga(FileFacts& facts);
+void InspectGif(FileFacts& facts);

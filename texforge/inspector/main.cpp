@@ -1,0 +1,6 @@
+#include "inspector/CommandLine.h"
+
+int main(int argc, char** argv)
+{
+    return RunTexinfo(argc, argv);
+}
