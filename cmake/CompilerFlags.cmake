@@ -5,13 +5,23 @@ add_library(project_options INTERFACE)
 target_compile_options(project_options INTERFACE
   -Wall -Wextra -Wpedantic
   -ffp-contract=off)
+if(UNIX)
+  # 64-bit file sizes, offsets and inode numbers in 32-bit builds too: without
+  # them readdir and stat fail with EOVERFLOW on today's file systems.
+  target_compile_definitions(project_options INTERFACE _FILE_OFFSET_BITS=64)
+endif()
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(i[3-6]86|x86)$")
   target_compile_options(project_options INTERFACE -msse2 -mfpmath=sse)
 endif()
 if(TEXFORGE_SANITIZE)
+  set(sanitizers address,undefined)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    # Out-of-range float to integer conversions; GCC's UBSan does not catch them.
+    string(APPEND sanitizers ",float-cast-overflow")
+  endif()
   target_compile_options(project_options INTERFACE
-    -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
-  target_link_options(project_options INTERFACE -fsanitize=address,undefined)
+    -fsanitize=${sanitizers} -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  target_link_options(project_options INTERFACE -fsanitize=${sanitizers})
 endif()
 if(WIN32)
   # Ship binaries that run on a bare Windows: no separate C++ runtime DLLs.

@@ -32,7 +32,11 @@ passed=0
 failed=0
 for target in tga gif pac paa texinfo registry lzss rle; do
   fuzzer=$bin/${target}_fuzzer
-  [ -x "$fuzzer" ] || continue
+  if [ ! -x "$fuzzer" ]; then
+    echo "FAIL  $target: $fuzzer was not built"
+    failed=$((failed + 1))
+    continue
+  fi
   if "$fuzzer" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
        "$work/corpus/$target" "$work/seeds/$target" >"$work/$target.log" 2>&1; then
     echo "PASS  $target ($(grep -o 'Done [0-9]* runs' "$work/$target.log" | tail -1))"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the release build, then the whole suite again
-# under AddressSanitizer and UndefinedBehaviorSanitizer, the fuzz targets for a
-# short time, the Windows build under wine, and the release packages.
+# Builds and runs every test: the release build (GCC), the whole suite again
+# under AddressSanitizer and UndefinedBehaviorSanitizer (clang), the 32-bit
+# build under qemu-i386, the fuzz targets for a short time, the Windows build
+# under wine, and the release packages.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,6 +13,16 @@ for preset in release asan; do
   echo "=== $preset: test"
   ctest --preset "$preset"
 done
+
+# qemu-user cannot emulate what the process tests of OrvexMessage need (robust
+# futex lists: a lock held by a thread or process that died), so the 32-bit
+# run leaves them out; its point is the 32-bit arithmetic of the converter.
+echo "=== linux-i686: configure and build"
+cmake --preset linux-i686
+cmake --build --preset linux-i686
+echo "=== linux-i686: test under qemu-i386"
+ctest --preset linux-i686 -j2
+bash scripts/i686-smoke.sh
 
 echo "=== fuzz targets, short run each"
 bash scripts/fuzz-smoke.sh

@@ -25,18 +25,7 @@ export WINEARCH=win64 WINEDEBUG=-all DISPLAY=
 # No Mono or Gecko installer prompts: nothing here needs .NET or a browser.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 
-started=$SECONDS
-step() { echo "=== $* (at ${SECONDS}s)"; }
-passed=0
-failed=0
-pass() { echo "PASS  $1"; passed=$((passed + 1)); }
-fail() { echo "FAIL  $1: $2"; failed=$((failed + 1)); }
-finish() {
-  echo "=== done in $((SECONDS - started))s"
-  echo "$passed passed, $failed failed"
-  [ "$failed" = 0 ]
-  exit
-}
+source "$root/scripts/smoke-common.sh"
 
 rm -rf "$work"
 mkdir -p "$work"
@@ -81,14 +70,9 @@ trap '"$WINESERVER" -k 2>/dev/null' EXIT
 # The default prefix maps drive Z: to the Unix root.
 windows_path() { local p=${1//\//\\}; echo "Z:$p"; }
 
-# run_native DIR ARGS... and run_windows DIR ARGS...: run texforge inside DIR,
-# leaving the console output in DIR.out and the exit status in DIR.status.
-# Arguments are written with '/'; the Windows run gets backslashes.
-run_native() {
-  local dir=$1; shift
-  (cd "$dir" && "$native" "$@" </dev/null >"$dir.out" 2>&1; echo $? >"$dir.status")
-}
-run_windows() {
+# run_other DIR ARGS...: texforge.exe under wine. Arguments are written with
+# '/'; the Windows run gets backslashes, and its output is turned back.
+run_other() {
   local dir=$1; shift
   local args=() arg
   for arg in "$@"; do args+=("${arg//\//\\}"); done
@@ -96,97 +80,7 @@ run_windows() {
    echo "${PIPESTATUS[0]}" >"$dir.status")
 }
 
-# Both runs end with the same status (the expected one unless it is "native"),
-# print the same lines and leave the same files with the same bytes.
-compare_runs() {
-  local label=$1 expected=$2 native_dir=$3 windows_dir=$4
-  local native_status windows_status
-  native_status=$(cat "$native_dir.status")
-  windows_status=$(cat "$windows_dir.status")
-  if [ "$windows_status" != "$native_status" ]; then
-    fail "$label" "exit status $windows_status, native $native_status"
-  elif [ "$expected" != native ] && [ "$windows_status" != "$expected" ]; then
-    fail "$label" "exit status $windows_status, expected $expected"
-  elif ! diff -u "$native_dir.out" "$windows_dir.out" >"$windows_dir.diff"; then
-    fail "$label" "console output differs from native, see $windows_dir.diff"
-  elif ! diff -r --no-dereference "$native_dir" "$windows_dir" >"$windows_dir.diff"; then
-    fail "$label" "files differ from native, see $windows_dir.diff"
-  else
-    rm -f "$windows_dir.diff"
-    return 0
-  fi
-  return 1
-}
-
-# --- inputs ------------------------------------------------------------------
-setup_empty() { :; }
-setup_gradient() { cp "$fixtures/gradient.tga" "$1/"; }
-setup_gif() { cp "$root/tests/fixtures/gif/rose.gif" "$1/"; }
-# Matches for scan/*.tga: a.tga, B.TGA and the folder sub.tga (entered, and then
-# offered as a file, which fails); other/ and the non-TGA names are left alone.
-setup_scan_tree() {
-  mkdir -p "$1/scan/sub.tga" "$1/scan/other"
-  cp "$fixtures/gradient.tga" "$1/scan/a.tga"
-  cp "$fixtures/gradient.tga" "$1/scan/B.TGA"
-  cp "$fixtures/gradient.tga" "$1/scan/sub.tga/e.tga"
-  cp "$fixtures/gradient.tga" "$1/scan/other/f.tga"
-  cp "$fixtures/gradient.tga" "$1/scan/d.tga.bak"
-  : >"$1/scan/notes.txt"
-}
-
-# A link to a folder elsewhere is entered like a folder; a link back to a
-# folder the scan is inside is not, so the scan ends.
-setup_link_tree() {
-  mkdir -p "$1/tree/inner" "$1/elsewhere"
-  cp "$fixtures/gradient.tga" "$1/tree/inner/x.tga"
-  cp "$fixtures/gradient.tga" "$1/elsewhere/y.tga"
-  ln -s ../../elsewhere "$1/tree/inner/ext"
-  ln -s .. "$1/tree/inner/back"
-}
-check_link_names() {
-  grep -qx "Scanning folder tree/inner/ext" "$1" && ! grep -q "inner/back" "$1"
-}
-
-# The scan must have used Windows' own matching the way the native build
-# emulates it: checked on the Windows transcript itself, not only against native.
-check_scan_names() {
-  grep -qx "Scanning folder scan/sub.tga" "$1" && grep -q "scan/a.tga" "$1" && grep -q "scan/B.TGA" "$1" &&
-    ! grep -q "other\|f\.tga\|d\.tga\.bak\|notes" "$1"
-}
-
-# --- runs compared against the native build -----------------------------------
-# label | input setup | texforge arguments ('/' separators) | exit status
-# ("native": whatever the native build returns) | optional check of the
-# Windows console output
-compared_cases=(
-  "usage and exit status 1 without arguments|setup_empty||1"
-  "TGA -> TGA with -size=32|setup_gradient|gradient.tga small.tga -size=32|0"
-  "folder scan with a wildcard pattern|setup_scan_tree|scan/*.tga|native|check_scan_names"
-  "folder scan follows folder links but not a link loop|setup_link_tree|tree|native|check_link_names"
-  "TGA -> PAA with -size=64|setup_gradient|gradient.tga out.paa -size=64|0"
-  "TGA -> PAC with -size=64|setup_gradient|gradient.tga out.pac -size=64|0"
-  "GIF -> PAC|setup_gif|rose.gif rose.pac|0"
-)
-
-step "compared runs"
-index=0
-for row in "${compared_cases[@]}"; do
-  IFS='|' read -r label setup arguments expected check <<<"$row"
-  index=$((index + 1))
-  native_dir=$work/native/$index
-  windows_dir=$work/windows/$index
-  mkdir -p "$native_dir" "$windows_dir"
-  "$setup" "$native_dir"
-  "$setup" "$windows_dir"
-  read -r -a argv <<<"$arguments"
-  TEXFORGE_REGISTRY=/nonexistent run_native "$native_dir" "${argv[@]}"
-  run_windows "$windows_dir" "${argv[@]}"
-  if [ -n "$check" ] && ! "$check" "$windows_dir.out"; then
-    fail "$label" "unexpected console output, see $windows_dir.out"
-  elif compare_runs "$label" "$expected" "$native_dir" "$windows_dir"; then
-    pass "$label"
-  fi
-done
+run_compared_cases windows
 
 # --- the registry lookup of TexInfo.bin ------------------------------------------
 # write_texinfo FILE NAME MAXSIZE: one 40-byte record.
@@ -213,7 +107,7 @@ printf '[HKEY_LOCAL_MACHINE\\Software\\Tovin\\Quillon]\n"Final Txt Source"="%s"\
 setup_gradient "$work/native/registry"
 setup_gradient "$work/windows/registry"
 TEXFORGE_REGISTRY=$work/native.reg run_native "$work/native/registry" gradient.tga small.tga -size=64
-run_windows "$work/windows/registry" gradient.tga small.tga -size=64
+run_other "$work/windows/registry" gradient.tga small.tga -size=64
 if ! grep -q "^Limit size of small.tga to 16" "$work/windows/registry.out"; then
   fail "$label" "no \"Limit size of small.tga to 16\" line, see $work/windows/registry.out"
 elif compare_runs "$label" 0 "$work/native/registry" "$work/windows/registry"; then
@@ -226,7 +120,7 @@ mkdir -p "$work/windows/long"
 setup_gradient "$work/windows/long"
 "$WINE" reg add 'HKLM\Software\Tovin\Quillon' /v 'Final Txt Source' /t REG_SZ \
   /d "$(windows_path "$info")\\$(printf 'x%.0s' {1..256})" /f </dev/null >/dev/null 2>&1
-run_windows "$work/windows/long" gradient.tga small.tga -size=64
+run_other "$work/windows/long" gradient.tga small.tga -size=64
 if grep -q "^Limit size of small.tga to 1024" "$work/windows/long.out" && [ "$(cat "$work/windows/long.status")" = 0 ]; then
   pass "$label"
 else

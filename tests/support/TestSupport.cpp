@@ -125,11 +125,15 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
         for (const std::string& variable : environment)
             putenv(const_cast<char*>(variable.c_str()));
         std::vector<char*> argv;
+#ifdef TEXFORGE_EMULATOR
+        // A cross build's texforge runs under the build's emulator.
+        argv.push_back(const_cast<char*>(TEXFORGE_EMULATOR));
+#endif
         argv.push_back(const_cast<char*>(exe));
         for (const std::string& argument : arguments)
             argv.push_back(const_cast<char*>(argument.c_str()));
         argv.push_back(nullptr);
-        execv(exe, argv.data());
+        execvp(argv[0], argv.data());
         _exit(127);
     }
     close(outputPipe[1]);

@@ -42,7 +42,8 @@ struct RunResult {
     std::string errors; // standard error
 };
 
-// Runs texforge (path from the TEXFORGE_EXE environment variable) with the
+// Runs texforge (path from the TEXFORGE_EXE environment variable, started
+// through the build's emulator in a cross build) with the
 // arguments in the working folder dir; standard input is empty.
 RunResult RunTexforge(const std::vector<std::string>& arguments, const std::string& dir,
                       const std::vector<std::string>& environment = {});

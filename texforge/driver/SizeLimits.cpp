@@ -58,6 +58,8 @@ TexInfoEntry DecodeRecord(const uint8_t (&record)[kRecordSize])
 int32_t EffectiveLimit(const std::string& destination, int32_t commandLimit)
 {
     const int32_t entryLimit = SizeLimitFor(destination);
+    // No line break: the source name that follows completes the line, and the
+    // scripts that read our output expect the two on one line.
     std::printf("Limit size of %s to %d", destination.c_str(), entryLimit);
     if (entryLimit == 0)
         return 0;

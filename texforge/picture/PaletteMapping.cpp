@@ -85,6 +85,8 @@ int Picture::PaletteIndexOf(uint32_t colour)
         index = cell;
     }
     if (index > paletteSize - 1) {
+        // The text says "<0" although the index is past the end: it is kept
+        // as it is because scripts that read our output look for it.
         std::printf("Color<0\n");
         return paletteSize - 1;
     }

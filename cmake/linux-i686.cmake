@@ -1,0 +1,16 @@
+# 32-bit Linux build of the whole project, with the floating-point settings of
+# the 32-bit Windows deliverable (CompilerFlags.cmake adds them for i686). The
+# kernels we build on cannot start 32-bit programs, so tests and test discovery
+# run under Debian's qemu-user.
+set(CMAKE_SYSTEM_NAME Linux)
+set(CMAKE_SYSTEM_PROCESSOR i686)
+set(CMAKE_C_COMPILER gcc)
+set(CMAKE_CXX_COMPILER g++)
+set(CMAKE_C_FLAGS_INIT -m32)
+set(CMAKE_CXX_FLAGS_INIT -m32)
+set(CMAKE_EXE_LINKER_FLAGS_INIT -m32)
+set(CMAKE_SHARED_LINKER_FLAGS_INIT -m32)
+set(CMAKE_LIBRARY_ARCHITECTURE i386-linux-gnu)
+set(CMAKE_CROSSCOMPILING_EMULATOR qemu-i386)
+# Debian ships GoogleTest built for the host only; build it from its sources.
+set(TEXFORGE_GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH "")
