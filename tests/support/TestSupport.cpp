@@ -126,7 +126,7 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
             putenv(const_cast<char*>(variable.c_str()));
         std::vector<char*> argv;
 #ifdef TEXFORGE_EMULATOR
-        // A cross build's texforge runs under the build's emulator.
+        // A cross build's programs run under the build's emulator.
         argv.push_back(const_cast<char*>(TEXFORGE_EMULATOR));
 #endif
         argv.push_back(const_cast<char*>(exe));
