@@ -6,7 +6,8 @@ what="${1:-build}"   # build | test
 
 packages=(cmake make g++ pkg-config)
 if [ "$what" = test ]; then
-  packages+=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev zlib1g-dev
+  # libboost-dev: Boost.Interprocess, the yardstick of the message benchmark.
+  packages+=(libgtest-dev libbenchmark-dev libboost-dev clang libclang-rt-14-dev zlib1g-dev
              g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine64)
 fi
 

@@ -9,11 +9,12 @@ using orvex::TheLibrary;
 
 namespace {
 
-// Moves the list's messages into the queue in order, stopping at the first
-// that does not fit so that no message overtakes an earlier one.
+// Moves the list's messages into the queue in order under one hold of its
+// lock, stopping at the first that does not fit so that no message overtakes
+// an earlier one. The items sent are freed after the lock is released.
 void SendPending(CMessageFront& front, SFrontItemTag*& head, SFrontItemTag*& tail, SharedQueue& queue)
 {
-    while (head != nullptr && queue.Put(head->message) != 0)
+    for (int32_t sent = queue.PutList(head); sent > 0; --sent)
         front.RemItem(head, tail);
 }
 
