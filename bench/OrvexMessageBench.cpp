@@ -1,9 +1,12 @@
 // OrvexMessage beside Boost.Interprocess message_queue (500 slots of 132
 // bytes, the same shape), between two processes: messages per second one way
-// and the time of a round trip. The Boost receiver blocks in receive(); the
-// OrvexMessage receiver polls, as its programs do. Rounds alternate between the
-// two and each figure is the median of its rounds, so that both meet the same
-// machine load; read the ratios rather than the absolute figures.
+// and the time of a round trip. The Boost receiver blocks in receive() and its
+// sender in send() while the queue is full. OrvexMessage has no blocking
+// calls: its receiver polls, and its sender retries while messages are
+// pending, both yielding the processor when they find nothing to do, as a
+// program that shares the machine would. Rounds alternate between the two and
+// each figure is the median of its rounds, so that both meet the same machine
+// load; read the ratios rather than the absolute figures.
 //
 // Usage: orvexmessage_bench [rounds]. The library attaches at load with the
 // default names: run it with ORVEXMESSAGE_NAME_PREFIX set to stay apart from a
@@ -72,8 +75,12 @@ double OrvexOneWay()
     const double seconds = TimeTwoProcesses(
         [] {
             SOrxMessage message;
-            for (unsigned received = 0; received < kOneWayMessages;)
-                received += static_cast<unsigned>(GetServerMessage(&message));
+            for (unsigned received = 0; received < kOneWayMessages;) {
+                if (GetServerMessage(&message) == 1)
+                    ++received;
+                else
+                    sched_yield();
+            }
         },
         [] {
             CMessageFront front;
@@ -93,11 +100,14 @@ double OrvexRoundTrip()
         [] {
             CMessageFront front;
             SOrxMessage message;
-            for (unsigned answered = 0; answered < kRoundTrips;)
+            for (unsigned answered = 0; answered < kRoundTrips;) {
                 if (GetServerMessage(&message) == 1) {
                     PostMessageToClient(&front, &message);
                     ++answered;
+                } else {
+                    sched_yield();
                 }
+            }
             Flush(front);
         },
         [] {
@@ -106,8 +116,8 @@ double OrvexRoundTrip()
             for (unsigned i = 0; i < kRoundTrips; ++i) {
                 const SOrxMessage message = Numbered(i);
                 PostMessageToServer(&front, &message);
-                while (GetClientMessage(&reply) == 0) {
-                }
+                while (GetClientMessage(&reply) == 0)
+                    sched_yield();
             }
         });
     return seconds / kRoundTrips;

@@ -97,13 +97,15 @@ void SharedQueue::Store(State state)
     StoreShared(journal.pending, 0);
 }
 
-// Whether a take or a count may answer "empty" without the lock: pollers of an
-// empty queue then never contend with its writers. A stale read only costs the
-// caller one more poll. An update that a holder which died left half done shows
-// as a pending journal; the lock is then taken, and with it the update finished.
-bool SharedQueue::LooksEmpty()
+// Whether a take or a count may answer "empty", or a put "full", without the
+// lock: pollers of an empty queue then never contend with its writers, nor
+// writers retrying on a full queue with its readers. A stale read only costs
+// the caller one more try. An update that a holder which died left half done
+// shows as a pending journal; the lock is then taken, and with it the update
+// finished.
+bool SharedQueue::LooksLike(int32_t count)
 {
-    return LoadShared(block->count) == 0 && LoadShared(semaphore.Journal().pending) == 0;
+    return LoadShared(block->count) == count && LoadShared(semaphore.Journal().pending) == 0;
 }
 
 void SharedQueue::Clear()
@@ -116,7 +118,7 @@ void SharedQueue::Clear()
 
 int32_t SharedQueue::Count()
 {
-    if (block == nullptr || LooksEmpty() || !Lock())
+    if (block == nullptr || LooksLike(0) || !Lock())
         return 0;
     const int32_t count = Current().count;
     Unlock();
@@ -133,7 +135,7 @@ int32_t SharedQueue::Put(const SOrxMessage& message)
 
 int32_t SharedQueue::PutList(const SFrontItemTag* item)
 {
-    if (item == nullptr || !Lock())
+    if (item == nullptr || block == nullptr || LooksLike(kQueueSlots) || !Lock())
         return 0;
     const State state = Current();
     const int32_t first = state.count == 0 ? 0 : state.first;
@@ -155,7 +157,7 @@ int32_t SharedQueue::PutList(const SFrontItemTag* item)
 
 int32_t SharedQueue::Take(SOrxMessage& message)
 {
-    if (block == nullptr || LooksEmpty() || !Lock())
+    if (block == nullptr || LooksLike(0) || !Lock())
         return 0;
     const State state = Current();
     int32_t result = 0;

@@ -45,7 +45,7 @@ private:
     };
     State Current() const;
     void Store(State state);
-    bool LooksEmpty();
+    bool LooksLike(int32_t count);
 };
 
 } // namespace orvex
