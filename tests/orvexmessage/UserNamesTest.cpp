@@ -143,7 +143,7 @@ public:
 
 // Which object is planted, with which mode, and whether the other user plants
 // it under this user's name or this user under the other's.
-using Planting = std::tuple<const char*, mode_t, bool>;
+using Planting = std::tuple<std::string, mode_t, bool>;
 
 class PlantedObjectTest : public UserNamesTest, public ::testing::WithParamInterface<Planting> {};
 
@@ -153,7 +153,7 @@ TEST_P(PlantedObjectTest, IsRefusedWithItsOwnerAndNothingWaits)
     TheLibrary().Unload();
     std::string name, state;
     if (plantedForUs) {
-        name = orvex::NamedObjectName(object);
+        name = orvex::NamedObjectName(object.c_str());
         ASSERT_EQ(AsOtherUser([&name, mode = mode] { return Plant(name, mode); }), "");
         const PlantedLock lock(name);
         ASSERT_TRUE(lock.held);
@@ -161,7 +161,7 @@ TEST_P(PlantedObjectTest, IsRefusedWithItsOwnerAndNothingWaits)
         state = AreaState();
         EXPECT_EQ(state, "0 " + name + ": owned by user " + std::to_string(kOtherUser) + ", not by user 0");
     } else {
-        name = orvex::UserObjectName(object, kOtherUser);
+        name = orvex::UserObjectName(object.c_str(), kOtherUser);
         ASSERT_EQ(Plant(name, mode), "");
         const PlantedLock lock(name);
         ASSERT_TRUE(lock.held);
@@ -182,8 +182,7 @@ INSTANTIATE_TEST_SUITE_P(EveryObject, PlantedObjectTest,
                                                               "OrxMsgClientSem"),
                                             ::testing::Values(mode_t{0600}, mode_t{0666}), ::testing::Bool()),
                          [](const ::testing::TestParamInfo<Planting>& info) {
-                             return std::string(std::get<0>(info.param)) +
-                                    (std::get<1>(info.param) == 0600 ? "Private" : "Open") +
+                             return std::get<0>(info.param) + (std::get<1>(info.param) == 0600 ? "Private" : "Open") +
                                     (std::get<2>(info.param) ? "ForUs" : "ForTheOtherUser");
                          });
 
