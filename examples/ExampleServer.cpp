@@ -1,5 +1,8 @@
 // Answers every ping from a client with a pong of the same number, until a
 // client says quit. Run it first, then orvex_example_client.
+//
+// The shared area outlives a client that was killed, and with it the pings
+// that client left: the server starts by clearing the queue addressed to it.
 #include "ExampleMessages.h"
 
 #include <chrono>
@@ -8,7 +11,10 @@
 
 int main()
 {
+    if (!IsAttached("server"))
+        return 1;
     CMessageFront front;
+    front.ResetServerMessageFront();
     front.SetServerAppState(1); // "serving", for clients that care to look
     std::printf("server: waiting for clients\n");
     unsigned answered = 0;
@@ -21,8 +27,11 @@ int main()
         }
         if (KindOf(message) == kQuit)
             break;
-        if (KindOf(message) == kPing) {
-            const SOrxMessage pong = MakeExampleMessage(kPong, NumberOf(message));
+        if (KindOf(message) == kHello) {
+            const SOrxMessage welcome = MakeExampleMessage(kWelcome, 0, SessionOf(message));
+            PostMessageToClient(&front, &welcome);
+        } else if (KindOf(message) == kPing) {
+            const SOrxMessage pong = MakeExampleMessage(kPong, NumberOf(message), SessionOf(message));
             PostMessageToClient(&front, &pong);
             ++answered;
         }

@@ -10,7 +10,8 @@ if [ "$what" = package ] || [ "$what" = test ]; then
   packages+=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 dpkg-dev)
 fi
 if [ "$what" = test ]; then
-  packages+=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev zlib1g-dev wine64 ninja-build
+  # libboost-dev: Boost.Interprocess, the yardstick of the message benchmark.
+  packages+=(libgtest-dev libbenchmark-dev libboost-dev clang libclang-rt-14-dev zlib1g-dev wine64 ninja-build
              g++-multilib qemu-user)
 fi
 

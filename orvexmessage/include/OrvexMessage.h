@@ -2,11 +2,12 @@
  * processes on one machine, through a named shared-memory area of two
  * 500-slot queues.
  *
- * C programs use the six plain functions at the end of this header. C++
- * programs also get CMessageFront, whose pending lists hold posts that do not
- * yet fit into the shared queue. Programs that load the library at run time
- * (dlopen/LoadLibrary) should look up the plain names: member names carry the
- * compiler's decoration, which differs between GCC and MSVC. */
+ * C programs use the plain functions at the end of this header and handle a
+ * front through a pointer. C++ programs also get CMessageFront itself, whose
+ * pending lists hold posts that do not yet fit into the shared queue.
+ * Programs that load the library at run time (dlopen/LoadLibrary) should look
+ * up the plain names: member names carry the compiler's decoration, which
+ * differs between GCC and MSVC. */
 #ifndef ORVEXMESSAGE_H
 #define ORVEXMESSAGE_H
 
@@ -81,6 +82,15 @@ extern "C" {
 typedef struct CMessageFront CMessageFront;
 #endif
 
+/* A new empty front, or null when out of memory. Deleting a front drops the
+ * messages still pending in it; a null front is ignored. */
+ORVEXMESSAGE_API CMessageFront* CreateMessageFront(void);
+ORVEXMESSAGE_API void DeleteMessageFront(CMessageFront* front);
+
+/* Moves the front's pending messages into the shared queues, as many as fit,
+ * in order: 1, or 0 for a null front. */
+ORVEXMESSAGE_API int TryToSendMessages(CMessageFront* front);
+
 /* Post through a front: 1 when queued or pending, 0 when the message could
  * not be stored (or an argument is null). A server posts to the client. */
 ORVEXMESSAGE_API int PostMessageToClient(CMessageFront* front, const SOrxMessage* message);
@@ -94,6 +104,16 @@ ORVEXMESSAGE_API int GetServerMessage(SOrxMessage* message);
 /* Number of messages waiting for the client (or server). */
 ORVEXMESSAGE_API int GetClientMsgCount(void);
 ORVEXMESSAGE_API int GetServerMsgCount(void);
+
+/* 1 when this process is attached to the shared area and both its locks:
+ * messages flow. 0 when it is not: posts stay pending in their fronts, reads
+ * and counts give 0, and nothing will arrive for as long as the process runs
+ * (the library attaches once, when it is loaded). The reason then goes into
+ * `reason` (at most reasonSize bytes, ending in a zero byte; empty while
+ * attached): the object's name and the system's error, or the user that owns
+ * the object instead of this one. A program should report it and end; started
+ * again once the cause is gone, it attaches. */
+ORVEXMESSAGE_API int GetMessageAreaState(char* reason, int reasonSize);
 
 #ifdef __cplusplus
 }

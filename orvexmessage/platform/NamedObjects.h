@@ -26,8 +26,20 @@ enum class LockResult {
 
 // The full system name of one of the library's named objects. The environment
 // variable ORVEXMESSAGE_NAME_PREFIX, when set, is put before the base name so
-// that a test run or a second installation stays apart from the real one.
+// that a test run or a second installation stays apart from the real one. On
+// POSIX the name also carries the effective user id: every user has objects of
+// their own, which nobody else can take first.
 std::string NamedObjectName(const char* baseName);
+
+// Why a named object could not be created, opened or used: "<full name>:
+// <reason>". The first failure since ClearObjectFailure() is kept, since the
+// ones after it follow from it. Only the attach of the library records.
+void ClearObjectFailure();
+void RecordObjectFailure(const std::string& name, const std::string& reason);
+const std::string& ObjectFailure();
+// The system's text for the error of the call that just failed on this thread
+// (errno on POSIX, GetLastError on Windows).
+std::string LastSystemError();
 
 // A named lock with infinite waits, created or opened by name.
 class NamedLock {
@@ -42,7 +54,8 @@ public:
     bool IsOpen() const;
     LockResult Lock();
     void Unlock();
-    // Valid while open; only touched by the holder of the lock.
+    // Valid while open; written only by the holder of the lock. Its `pending`
+    // flag is also read without the lock, through atomic accesses.
     QueueJournal& Journal();
 
 private:

@@ -3,9 +3,31 @@
 #include "MessageLibrary.h"
 #include "OrvexMessage.h"
 
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <string>
+
 using orvex::TheLibrary;
 
 extern "C" {
+
+CMessageFront* CreateMessageFront(void)
+{
+    return new (std::nothrow) CMessageFront;
+}
+
+void DeleteMessageFront(CMessageFront* front)
+{
+    delete front;
+}
+
+int TryToSendMessages(CMessageFront* front)
+{
+    if (front == nullptr)
+        return 0;
+    return front->TryToSendMessages();
+}
 
 int PostMessageToClient(CMessageFront* front, const SOrxMessage* message)
 {
@@ -43,5 +65,17 @@ int GetClientMsgCount(void)
 int GetServerMsgCount(void)
 {
     return TheLibrary().serverQueue.Count();
+}
+
+int GetMessageAreaState(char* reason, int reasonSize)
+{
+    const orvex::MessageLibrary& library = TheLibrary();
+    if (reason != nullptr && reasonSize > 0) {
+        const std::string& text = library.Failure();
+        const std::size_t length = std::min(text.size(), static_cast<std::size_t>(reasonSize) - 1);
+        std::memcpy(reason, text.data(), length);
+        reason[length] = '\0';
+    }
+    return library.Attached() ? 1 : 0;
 }
 }

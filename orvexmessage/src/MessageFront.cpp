@@ -9,18 +9,26 @@ using orvex::TheLibrary;
 
 namespace {
 
-// Moves the list's messages into the queue in order, stopping at the first
-// that does not fit so that no message overtakes an earlier one.
+// Moves the list's messages into the queue in order under one hold of its
+// lock, stopping at the first that does not fit so that no message overtakes
+// an earlier one. The items sent are freed after the lock is released.
 void SendPending(CMessageFront& front, SFrontItemTag*& head, SFrontItemTag*& tail, SharedQueue& queue)
 {
-    while (head != nullptr && queue.Put(head->message) != 0)
+    for (int32_t sent = queue.PutList(head); sent > 0; --sent)
         front.RemItem(head, tail);
 }
 
 // Queues the message behind the list's pending ones, then sends what fits.
-// Reports 0 only when the message could not even be stored.
-int Post(CMessageFront& front, const SOrxMessage& message, SFrontItemTag*& head, SFrontItemTag*& tail)
+// With nothing pending in its direction, a message that fits goes straight
+// into the queue: the same order, without a stay in the list. Reports 0 only
+// when the message could not even be stored.
+int Post(CMessageFront& front, const SOrxMessage& message, SFrontItemTag*& head, SFrontItemTag*& tail,
+         SharedQueue& queue)
 {
+    if (head == nullptr && queue.Put(message) == 1) {
+        front.TryToSendMessages();
+        return 1;
+    }
     const SFrontItemTag* const before = tail;
     front.AddItem(message, head, tail);
     const bool stored = tail != before;
@@ -105,12 +113,12 @@ int CMessageFront::TryToSendMessages()
 
 int CMessageFront::PostMessageToServer(const SOrxMessage& message)
 {
-    return Post(*this, message, toServerHead, toServerTail);
+    return Post(*this, message, toServerHead, toServerTail, TheLibrary().serverQueue);
 }
 
 int CMessageFront::PostMessageToClient(const SOrxMessage& message)
 {
-    return Post(*this, message, toClientHead, toClientTail);
+    return Post(*this, message, toClientHead, toClientTail, TheLibrary().clientQueue);
 }
 
 void CMessageFront::ResetServerMessageFront()

@@ -15,6 +15,19 @@ inline void StoreOrder()
     std::atomic_signal_fence(std::memory_order_seq_cst);
 }
 
+// `count` and the journal's `pending` flag are also read without the lock, so
+// they are stored and read atomically. The fields stay plain int32_t: other
+// programs map the same bytes.
+inline void StoreShared(int32_t& field, int32_t value)
+{
+    __atomic_store_n(&field, value, __ATOMIC_RELAXED);
+}
+
+inline int32_t LoadShared(const int32_t& field)
+{
+    return __atomic_load_n(&field, __ATOMIC_RELAXED);
+}
+
 } // namespace
 
 bool SharedQueue::Attach(QueueBlock* queueBlock, const char* semaphoreName)
@@ -45,10 +58,10 @@ bool SharedQueue::Lock()
         // and the block is as before, or it did, and is finished here.
         QueueJournal& journal = semaphore.Journal();
         if (journal.pending != 0) {
-            block->count = journal.count;
+            StoreShared(block->count, journal.count);
             block->first = journal.first;
             StoreOrder();
-            journal.pending = 0;
+            StoreShared(journal.pending, 0);
         }
     }
     return true;
@@ -76,12 +89,23 @@ void SharedQueue::Store(State state)
     journal.count = state.count;
     journal.first = state.first;
     StoreOrder();
-    journal.pending = 1;
+    StoreShared(journal.pending, 1);
     StoreOrder();
-    block->count = state.count;
+    StoreShared(block->count, state.count);
     block->first = state.first;
     StoreOrder();
-    journal.pending = 0;
+    StoreShared(journal.pending, 0);
+}
+
+// Whether a take or a count may answer "empty", or a put "full", without the
+// lock: pollers of an empty queue then never contend with its writers, nor
+// writers retrying on a full queue with its readers. A stale read only costs
+// the caller one more try. An update that a holder which died left half done
+// shows as a pending journal; the lock is then taken, and with it the update
+// finished.
+bool SharedQueue::LooksLike(int32_t count)
+{
+    return LoadShared(block->count) == count && LoadShared(semaphore.Journal().pending) == 0;
 }
 
 void SharedQueue::Clear()
@@ -94,7 +118,7 @@ void SharedQueue::Clear()
 
 int32_t SharedQueue::Count()
 {
-    if (!Lock())
+    if (block == nullptr || LooksLike(0) || !Lock())
         return 0;
     const int32_t count = Current().count;
     Unlock();
@@ -103,27 +127,37 @@ int32_t SharedQueue::Count()
 
 int32_t SharedQueue::Put(const SOrxMessage& message)
 {
-    if (!Lock())
+    SFrontItemTag item;
+    std::memcpy(&item.message, &message, sizeof message);
+    item.next = nullptr;
+    return PutList(&item);
+}
+
+int32_t SharedQueue::PutList(const SFrontItemTag* item)
+{
+    if (item == nullptr || block == nullptr || LooksLike(kQueueSlots) || !Lock())
         return 0;
     const State state = Current();
-    int32_t result = 0;
-    if (state.count < kQueueSlots) {
-        int32_t slot = state.count == 0 ? 0 : state.first + state.count;
+    const int32_t first = state.count == 0 ? 0 : state.first;
+    int32_t count = state.count;
+    for (; item != nullptr && count < kQueueSlots; item = item->next, ++count) {
+        int32_t slot = first + count;
         if (slot >= kQueueSlots)
             slot -= kQueueSlots;
         // The slot is free, so a copy cut short leaves nothing visible.
-        std::memcpy(&block->slots[slot], &message, sizeof message);
+        std::memcpy(&block->slots[slot], &item->message, sizeof item->message);
+    }
+    if (count > state.count) {
         StoreOrder();
-        Store(State{state.count + 1, state.count == 0 ? 0 : state.first});
-        result = 1;
+        Store(State{count, first});
     }
     Unlock();
-    return result;
+    return count - state.count;
 }
 
 int32_t SharedQueue::Take(SOrxMessage& message)
 {
-    if (!Lock())
+    if (block == nullptr || LooksLike(0) || !Lock())
         return 0;
     const State state = Current();
     int32_t result = 0;

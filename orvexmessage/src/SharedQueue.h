@@ -28,6 +28,9 @@ public:
     void Clear();
     int32_t Count();
     int32_t Put(const SOrxMessage& message);
+    // Puts the list's messages, oldest first, under one hold of the lock until
+    // the queue is full; returns how many were put.
+    int32_t PutList(const SFrontItemTag* item);
     int32_t Take(SOrxMessage& message);
     void SetAppState(int32_t value);
     int32_t GetAppState();
@@ -42,6 +45,7 @@ private:
     };
     State Current() const;
     void Store(State state);
+    bool LooksLike(int32_t count);
 };
 
 } // namespace orvex

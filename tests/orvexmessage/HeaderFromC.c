@@ -3,8 +3,13 @@
 
 int HeaderWorksFromC(void);
 
-int HeaderWorksFromC(void) {
-  SOrxMessage message = {{0}};
-  CMessageFront *front = 0;
-  return PostMessageToClient(front, &message) + GetClientMessage(0) + (int)(sizeof message != 132);
+/* 0 when every plain export takes its arguments as C passes them. */
+int HeaderWorksFromC(void)
+{
+    SOrxMessage message = {{0}};
+    char reason[8];
+    CMessageFront* front = 0;
+    DeleteMessageFront(front);
+    return PostMessageToClient(front, &message) + GetClientMessage(0) + TryToSendMessages(front) +
+           (GetMessageAreaState(reason, (int)sizeof reason) != 1) + (int)(sizeof message != 132);
 }

@@ -187,6 +187,23 @@ TEST_F(MessageFrontTest, UnattachedQueuesKeepPostsPendingAndReadZero)
     EXPECT_EQ(GetClientMsgCount(), 1);
 }
 
+TEST_F(MessageFrontTest, FrontsMadeThroughThePlainExportsPostAndSend)
+{
+    FillServerQueue();
+    CMessageFront* front = CreateMessageFront();
+    ASSERT_NE(front, nullptr);
+    const SOrxMessage first = MakeMessage(1, 1000), second = MakeMessage(1, 1001);
+    EXPECT_EQ(PostMessageToServer(front, &first), 1);
+    EXPECT_EQ(PostMessageToServer(front, &second), 1);
+    EXPECT_EQ(PendingCount(front->toServerHead), 2);
+    TakeServerNumber();
+    EXPECT_EQ(TryToSendMessages(front), 1);
+    EXPECT_EQ(PendingCount(front->toServerHead), 1);
+    // Deleting frees the message still pending: LeakSanitizer would report it.
+    DeleteMessageFront(front);
+    EXPECT_EQ(GetServerMsgCount(), 500);
+}
+
 TEST_F(MessageFrontTest, PlainExportsRejectNullArguments)
 {
     const SOrxMessage message = MakeMessage(1, 0);
@@ -194,6 +211,8 @@ TEST_F(MessageFrontTest, PlainExportsRejectNullArguments)
     EXPECT_EQ(PostMessageToServer(nullptr, &message), 0);
     EXPECT_EQ(PostMessageToClient(&front, nullptr), 0);
     EXPECT_EQ(GetServerMessage(nullptr), 0);
+    EXPECT_EQ(TryToSendMessages(nullptr), 0);
+    DeleteMessageFront(nullptr);
     EXPECT_EQ(HeaderWorksFromC(), 0);
 }
 

@@ -37,7 +37,10 @@ protected:
             unlink(ObjectPath(name).c_str());
     }
 
-    std::string ObjectPath(const char* name) const { return "/dev/shm/" + prefix + name; }
+    std::string ObjectPath(const char* name) const
+    {
+        return "/dev/shm/" + prefix + name + "." + std::to_string(geteuid());
+    }
 
     std::string Run(const std::vector<std::string>& arguments, int expectedStatus = 0)
     {
@@ -192,6 +195,42 @@ TEST_F(MultiProcess, UnmappableAreaLeavesTheLibraryHalfLoadedAndSaysSoOnce)
     EXPECT_EQ(CountOf(output, "OrvexMessage: cannot map the shared area"), 1) << output;
     // Posted and still pending; nothing to take, count and state 0.
     EXPECT_NE(output.find("1 1 0 0 0\n"), std::string::npos) << output;
+}
+
+TEST_F(MultiProcess, FailedAttachNamesTheObjectAndTheReason)
+{
+    setenv("ORVEXMESSAGE_NAME_PREFIX", "no/such/", 1);
+    const std::string failure = "/no/such/OrxMessageGuard." + std::to_string(geteuid()) + ": Invalid argument";
+    const std::string output = Run({"state"});
+    EXPECT_NE(output.find("OrvexMessage: cannot map the shared area (" + failure + "); messages stay pending\n"),
+              std::string::npos)
+        << output;
+    EXPECT_NE(output.find("\n0 " + failure + "\n"), std::string::npos) << output;
+}
+
+TEST_F(MultiProcess, OwnObjectsWithAnotherModeGetTheirModeBack)
+{
+    PeerProcess holder({"hold"});
+    ASSERT_EQ(holder.ReadLine(), "ready");
+    for (const mode_t mode : {0644, 0400, 0}) {
+        for (const char* name : kObjectNames)
+            ASSERT_EQ(chmod(ObjectPath(name).c_str(), mode), 0) << name;
+        EXPECT_EQ(Run({"state"}), "1 \n") << std::oct << mode;
+        for (const char* name : kObjectNames) {
+            struct stat status;
+            ASSERT_EQ(stat(ObjectPath(name).c_str(), &status), 0) << name;
+            EXPECT_EQ(status.st_mode & 07777, 0600u) << name << " had " << std::oct << mode;
+        }
+    }
+}
+
+TEST_F(MultiProcess, CProgramPostsToACppReader)
+{
+    PeerProcess reader({"read", "server", "1", "100000"});
+    PeerProcess poster(ORVEX_C_POSTER_PATH, {"100000"});
+    std::string output;
+    EXPECT_EQ(poster.Finish(output), 0) << output;
+    EXPECT_EQ(reader.Finish(output), 0) << output;
 }
 
 } // namespace

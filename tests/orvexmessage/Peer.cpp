@@ -31,6 +31,7 @@ struct Library {
     int (*getServerMessage)(SOrxMessage*);
     int (*getClientCount)();
     int (*getServerCount)();
+    int (*getAreaState)(char*, int);
     // Members take the object as their first argument in the Itanium C++ ABI.
     void (*construct)(CMessageFront*);
     void (*destroy)(CMessageFront*);
@@ -68,6 +69,7 @@ void LoadLibrary()
     Find(handle, lib.getServerMessage, "GetServerMessage");
     Find(handle, lib.getClientCount, "GetClientMsgCount");
     Find(handle, lib.getServerCount, "GetServerMsgCount");
+    Find(handle, lib.getAreaState, "GetMessageAreaState");
     Find(handle, lib.construct, "_ZN13CMessageFrontC1Ev");
     Find(handle, lib.destroy, "_ZN13CMessageFrontD1Ev");
     Find(handle, lib.trySend, "_ZN13CMessageFront17TryToSendMessagesEv");
@@ -256,6 +258,12 @@ int main(int argc, char** argv)
         return Hammer(number(2));
     if (command == "check")
         return Check();
+    if (command == "state") {
+        char reason[512];
+        const int state = lib.getAreaState(reason, sizeof reason);
+        std::printf("%d %s\n", state, reason);
+        return 0;
+    }
     if (command == "count") {
         std::printf("%d %d\n", lib.getServerCount(), lib.getClientCount());
         return 0;

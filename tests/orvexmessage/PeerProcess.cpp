@@ -10,9 +10,12 @@ extern char** environ;
 
 namespace orvextest {
 
-PeerProcess::PeerProcess(const std::vector<std::string>& arguments)
+PeerProcess::PeerProcess(const std::vector<std::string>& arguments) : PeerProcess(std::getenv("ORVEX_PEER"), arguments)
 {
-    const char* peer = std::getenv("ORVEX_PEER");
+}
+
+PeerProcess::PeerProcess(const char* peer, const std::vector<std::string>& arguments)
+{
     int toPeer[2], fromPeer[2];
     if (peer == nullptr || pipe(toPeer) != 0)
         return;

@@ -1,4 +1,4 @@
-// Runs orvexmessage_peer as a real process with its stdin on one pipe and its
+// Runs a test program as a real process with its stdin on one pipe and its
 // stdout and stderr on another.
 #pragma once
 
@@ -10,7 +10,10 @@ namespace orvextest {
 
 class PeerProcess {
 public:
+    // Runs orvexmessage_peer (the path in ORVEX_PEER) with these arguments.
     explicit PeerProcess(const std::vector<std::string>& arguments);
+    // Runs another program the same way.
+    PeerProcess(const char* program, const std::vector<std::string>& arguments);
     ~PeerProcess();
     PeerProcess(const PeerProcess&) = delete;
     PeerProcess& operator=(const PeerProcess&) = delete;

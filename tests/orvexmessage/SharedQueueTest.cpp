@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <future>
 #include <pthread.h>
 #include <sys/mman.h>
 #include <thread>
@@ -144,6 +146,59 @@ TEST_F(SharedQueueTest, NextHolderFinishesTheUpdateOfAHolderThatDied)
     EXPECT_EQ(queue.Put(MakeMessage(0, 9)), 1);
     ExpectTake(2);
     ExpectTake(9);
+}
+
+// Polling an empty queue or retrying on a full one never waits for the lock.
+TEST_F(SharedQueueTest, EmptyTakesAndCountsAndFullPutsAnswerWithoutTheLock)
+{
+    for (const bool full : {false, true}) {
+        if (full)
+            PutNumbers(0, 500);
+        std::promise<void> held, release;
+        std::thread holder([&] {
+            ASSERT_TRUE(queue.Lock());
+            held.set_value();
+            release.get_future().wait();
+            queue.Unlock();
+        });
+        held.get_future().wait();
+        auto answers = std::async(std::launch::async, [&] {
+            SOrxMessage message;
+            return full ? queue.Put(MakeMessage(0, 500)) : queue.Take(message) + queue.Count();
+        });
+        const bool answered = answers.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+        release.set_value();
+        holder.join();
+        EXPECT_TRUE(answered) << (full ? "full" : "empty");
+        EXPECT_EQ(answers.get(), 0);
+    }
+}
+
+// A holder that died after journalling an update the block does not show yet:
+// the queue looks empty (or full), but the next caller takes the lock and
+// finishes the update instead of answering from the count.
+TEST_F(SharedQueueTest, UpdateJournalledByAHolderThatDiedIsNotHiddenByTheCount)
+{
+    std::thread([this] {
+        ASSERT_TRUE(queue.Lock());
+        block.slots[0] = MakeMessage(0, 42);
+        QueueJournal& journal = queue.semaphore.Journal();
+        journal.count = 1;
+        journal.first = 0;
+        journal.pending = 1;
+    }).join();
+    ExpectTake(42);
+
+    PutNumbers(0, 500);
+    std::thread([this] {
+        ASSERT_TRUE(queue.Lock());
+        QueueJournal& journal = queue.semaphore.Journal();
+        journal.count = 499;
+        journal.first = 1;
+        journal.pending = 1;
+    }).join();
+    EXPECT_EQ(queue.Put(MakeMessage(0, 500)), 1);
+    ExpectTake(1);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "OrvexMessage.h"
+#include "TestMessageBytes.h"
 
 #include <cstdint>
 #include <cstring>
@@ -12,10 +13,7 @@ namespace orvextest {
 inline SOrxMessage MakeMessage(uint32_t writer, uint32_t number)
 {
     SOrxMessage message;
-    std::memcpy(message.data, &writer, 4);
-    std::memcpy(message.data + 4, &number, 4);
-    for (int i = 8; i < 132; ++i)
-        message.data[i] = static_cast<unsigned char>(writer * 31 + number * 7 + i);
+    FillTestMessage(&message, writer, number);
     return message;
 }
 

@@ -44,6 +44,7 @@ bool NamedLock::Open(const char* baseName)
     // other process can lock the mutex before it is initialised here.
     auto* lock = static_cast<RobustLock*>(view);
     if (created && !InitialiseMutex(lock->mutex)) {
+        RecordObjectFailure(name, "cannot make a process-shared robust mutex in it");
         munmap(view, sizeof(RobustLock));
         shm_unlink(name.c_str());
         return false;

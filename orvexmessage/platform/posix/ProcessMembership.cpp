@@ -11,7 +11,9 @@
 // (perhaps killed half-way through a queue operation) and is removed, so the
 // area starts zeroed; when it detaches, it removes the objects, guard included.
 // Whoever waited for byte 0 on a guard removed meanwhile notices that the name
-// now leads elsewhere and starts over.
+// now leads elsewhere and starts over. Only this user's own objects are ever
+// locked or removed: the names carry the user id, and an object of another
+// user found under one of them is refused before anything waits on it.
 #include "NamedObjects.h"
 #include "SharedMemory.h"
 
@@ -59,7 +61,7 @@ bool SameObject(int fd, const std::string& name)
 void RemoveObjects(const char* const* names, int count)
 {
     for (int i = 0; i < count; ++i)
-        shm_unlink(NamedObjectName(names[i]).c_str());
+        RemoveOwnObject(NamedObjectName(names[i]));
 }
 
 } // namespace
@@ -68,10 +70,12 @@ bool ProcessMembership::LockGuard()
 {
     const std::string name = NamedObjectName(kGuardName);
     for (;;) {
-        const int fd = shm_open(name.c_str(), O_RDWR | O_CREAT, 0600);
+        bool created = false;
+        const int fd = OpenOwnObject(name, created);
         if (fd < 0)
             return false;
-        if (!IsPrivateObject(fd) || !SetLock(fd, F_WRLCK, kAttachByte, true)) {
+        if (!SetLock(fd, F_WRLCK, kAttachByte, true)) {
+            RecordObjectFailure(name, LastSystemError());
             close(fd);
             return false;
         }
@@ -96,6 +100,7 @@ bool ProcessMembership::BeginAttach(const char* const* objectNames, int objectCo
     // Turning an exclusive hold into a shared one never waits; without one this
     // waits only for a process inside its own attach or detach.
     if (!SetLock(guard, F_RDLCK, kMemberByte, true)) {
+        RecordObjectFailure(NamedObjectName(kGuardName), LastSystemError());
         close(guard);
         guard = -1;
         return false;

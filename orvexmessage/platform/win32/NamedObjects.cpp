@@ -15,10 +15,24 @@ std::string NamedObjectName(const char* baseName)
     return std::string(prefix != nullptr ? prefix : "") + baseName;
 }
 
+std::string LastSystemError()
+{
+    const DWORD error = GetLastError();
+    char text[256] = "";
+    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
+                                  sizeof text, nullptr);
+    while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n' || text[length - 1] == ' '))
+        text[--length] = '\0';
+    return std::string(text) + (length > 0 ? " " : "") + "(Win32 error " + std::to_string(error) + ")";
+}
+
 bool NamedLock::Open(const char* baseName)
 {
     Close();
-    semaphore = CreateSemaphoreA(nullptr, 1, 1, NamedObjectName(baseName).c_str());
+    const std::string name = NamedObjectName(baseName);
+    semaphore = CreateSemaphoreA(nullptr, 1, 1, name.c_str());
+    if (semaphore == nullptr)
+        RecordObjectFailure(name, LastSystemError());
     return semaphore != nullptr;
 }
 
@@ -55,13 +69,17 @@ QueueJournal& NamedLock::Journal()
 void* NamedArea::Open(const char* baseName, std::size_t size, bool& created)
 {
     Close();
-    mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, static_cast<DWORD>(size),
-                                 NamedObjectName(baseName).c_str());
-    if (mapping == nullptr)
+    const std::string name = NamedObjectName(baseName);
+    mapping =
+        CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, static_cast<DWORD>(size), name.c_str());
+    if (mapping == nullptr) {
+        RecordObjectFailure(name, LastSystemError());
         return nullptr;
+    }
     created = GetLastError() != ERROR_ALREADY_EXISTS;
     view = MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, size);
     if (view == nullptr) {
+        RecordObjectFailure(name, LastSystemError());
         Close();
         return nullptr;
     }
