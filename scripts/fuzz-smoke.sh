@@ -16,8 +16,8 @@ rm -rf "$work"
 mkdir -p "$work"/{seeds,corpus}/{tga,gif,pac,paa,texinfo,registry,lzss,rle}
 
 # Seeds: pictures and the textures the converter writes from them.
-for target in pac paa lzss rle; do cp fuzz/corpus/$target/* "$work/seeds/$target/"; done
-cp samples/checker.tga tests/windows/gradient.tga "$work/seeds/tga/"
+for target in tga pac paa lzss rle; do cp fuzz/corpus/$target/* "$work/seeds/$target/"; done
+cp samples/checker.tga tests/windows/gradient.tga tests/fixtures/tga/*.tga "$work/seeds/tga/"
 cp tests/fixtures/gif/*.gif "$work/seeds/gif/"
 cp tests/fixtures/palette/golden64.pac "$work/seeds/pac/"
 (cd "$work/seeds" && TEXFORGE_REGISTRY=/none "$texforge" tga/checker.tga pac/checker.pac >/dev/null &&

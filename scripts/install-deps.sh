@@ -2,12 +2,16 @@
 # Installs what texforge and OrvexMessage need to build and test, from Debian's
 # archive only. Run as root on Debian 12.
 set -euo pipefail
-what="${1:-build}"   # build | test
+what="${1:-build}"   # build | test | fixtures
 
 packages=(cmake make g++ pkg-config)
 if [ "$what" = test ]; then
   packages+=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev zlib1g-dev
              g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine64)
+fi
+# Only for regenerating the checked-in picture fixtures (tests/fixtures).
+if [ "$what" = fixtures ]; then
+  packages+=(imagemagick netpbm giflib-tools)
 fi
 
 export DEBIAN_FRONTEND=noninteractive
