@@ -20,9 +20,9 @@ for target in tga pac paa lzss rle; do cp fuzz/corpus/$target/* "$work/seeds/$ta
 cp samples/checker.tga tests/windows/gradient.tga tests/fixtures/tga/*.tga "$work/seeds/tga/"
 cp tests/fixtures/gif/*.gif "$work/seeds/gif/"
 cp tests/fixtures/palette/golden64.pac "$work/seeds/pac/"
-(cd "$work/seeds" && TEXFORGE_REGISTRY=/none "$texforge" tga/checker.tga pac/checker.pac >/dev/null &&
-  TEXFORGE_REGISTRY=/none "$texforge" tga/checker.tga paa/checker.paa >/dev/null &&
-  TEXFORGE_REGISTRY=/none "$texforge" gif/palette256.gif paa/grey.paa >/dev/null) || exit 1
+(cd "$work/seeds" && TEXFORGE_REGISTRY=/dev/null "$texforge" tga/checker.tga pac/checker.pac >/dev/null &&
+  TEXFORGE_REGISTRY=/dev/null "$texforge" tga/checker.tga paa/checker.paa >/dev/null &&
+  TEXFORGE_REGISTRY=/dev/null "$texforge" gif/palette256.gif paa/grey.paa >/dev/null) || exit 1
 printf 'grass.paa\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\1\0\0\0\0\0' \
   >"$work/seeds/texinfo/one-entry.bin"
 printf '[HKEY_LOCAL_MACHINE\\Software\\Tovin\\Quillon]\n"Final Txt Source"="D:\\\\Data"\n' \

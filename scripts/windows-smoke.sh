@@ -179,7 +179,7 @@ for row in "${compared_cases[@]}"; do
   "$setup" "$native_dir"
   "$setup" "$windows_dir"
   read -r -a argv <<<"$arguments"
-  TEXFORGE_REGISTRY=/nonexistent run_native "$native_dir" "${argv[@]}"
+  TEXFORGE_REGISTRY=/dev/null run_native "$native_dir" "${argv[@]}"
   run_windows "$windows_dir" "${argv[@]}"
   if [ -n "$check" ] && ! "$check" "$windows_dir.out"; then
     fail "$label" "unexpected console output, see $windows_dir.out"

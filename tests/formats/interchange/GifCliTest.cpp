@@ -33,7 +33,7 @@ TEST_P(GifToTga, MatchesImageMagick)
     const Fixture fixture = GetParam();
     TempDir dir;
     std::filesystem::copy_file(GifFixture(std::string(fixture.name) + ".gif"), dir / "source.gif");
-    const RunResult run = RunTexforge({"source.gif", "out.tga"}, dir.Path());
+    const RunResult run = RunTexforge({"source.gif", "out.tga"}, dir.Path(), {"TEXFORGE_REGISTRY=/dev/null"});
     ASSERT_EQ(run.status, 0) << run.output;
 
     const std::vector<uint8_t> reference = ReadBytes(GifFixture(std::string("reference/") + fixture.name + ".rgb"));
