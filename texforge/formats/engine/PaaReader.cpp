@@ -6,6 +6,7 @@
 #include "formats/stream/LittleEndian.h"
 #include "picture/Picture.h"
 #include "picture/Planes.h"
+#include "platform/FailureReason.h"
 
 #include <memory>
 #include <new>
@@ -21,23 +22,23 @@ namespace {
 // Reads the first level's 16-bit words and expands them; null on any failure.
 uint32_t* ReadFirstLevel(InputFile& in, bool alphaGrey, int32_t& width, int32_t& height)
 {
-    width = ReadWord(in);
-    height = ReadWord(in);
-    ReadInt24(in); // the packed size: the decoder runs on the unpacked size instead
-    if (in.Failed())
+    if (!ReadLevelSize(in, width, height))
         return nullptr;
     const int64_t count = int64_t{width} * height;
-    if (count <= 0 || !FileCanBack(in, count * 2, LzssMaxUnpackedSize))
+    if (!FileCanBack(in, count * 2, LzssMaxUnpackedSize))
         return nullptr;
     std::unique_ptr<uint16_t[]> words(new (std::nothrow) uint16_t[static_cast<size_t>(count)]);
-    if (!words)
+    uint32_t* plane = words ? NewColourPlane(count) : nullptr;
+    if (!plane) {
+        RecordFailure("out of memory");
         return nullptr;
+    }
     FixedBuffer out(words.get(), static_cast<size_t>(count) * 2);
-    if (LzssDecode(count * 2, in, out) < 0)
+    if (LzssDecode(count * 2, in, out) < 0) {
+        RecordUnpackFailure(in);
+        DeletePlane(plane);
         return nullptr;
-    uint32_t* plane = NewColourPlane(count);
-    if (!plane)
-        return nullptr;
+    }
     if (alphaGrey)
         ExpandAlphaGrey88(plane, words.get(), count);
     else

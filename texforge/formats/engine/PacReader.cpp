@@ -6,6 +6,7 @@
 #include "formats/stream/LittleEndian.h"
 #include "picture/Picture.h"
 #include "picture/Planes.h"
+#include "platform/FailureReason.h"
 
 // Reads the palette and the first, largest level of a PAC file; the mip chain
 // is rebuilt whenever the picture is written again.
@@ -18,22 +19,19 @@ uint8_t* ReadFirstLevel(InputFile& in, int32_t& width, int32_t& height)
     const int32_t a = ReadWord(in);
     const int32_t b = ReadWord(in);
     const bool lzss = a == kLzssMarker1 && b == kLzssMarker2;
-    if (lzss) {
-        width = ReadWord(in);
-        height = ReadWord(in);
-    } else {
-        width = a;
-        height = b;
-    }
-    ReadInt24(in); // the packed size: both decoders run on the unpacked size instead
-    if (in.Failed())
+    // Without the LZSS markers the two words were the level's size.
+    if (!lzss && !in.Failed())
+        in.Skip(-4);
+    if (!ReadLevelSize(in, width, height))
         return nullptr;
     const int64_t count = int64_t{width} * height;
     if (!FileCanBack(in, count, lzss ? LzssMaxUnpackedSize : RleMaxUnpackedSize))
         return nullptr;
     uint8_t* plane = NewIndexPlane(count);
-    if (!plane)
+    if (!plane) {
+        RecordFailure("out of memory");
         return nullptr;
+    }
     int result;
     if (lzss) {
         FixedBuffer out(plane, static_cast<size_t>(count));
@@ -42,6 +40,7 @@ uint8_t* ReadFirstLevel(InputFile& in, int32_t& width, int32_t& height)
         result = RleDecode(in, plane, count);
     }
     if (result < 0) {
+        RecordUnpackFailure(in);
         DeletePlane(plane);
         return nullptr;
     }

@@ -4,7 +4,8 @@
 
 #include <cstdint>
 
-// Header sections that the PAC and PAA readers share.
+// Header sections that the PAC and PAA readers share. Each records the reason
+// when it fails (platform/FailureReason.h).
 
 // Skips the tag records at the current position, whatever their names, and
 // leaves the position at the first byte after them. False when the file ends
@@ -20,3 +21,11 @@ int32_t ReadPaletteRecord(InputFile& in, uint32_t* palette);
 // unpackedSize bytes, given the densest packing's bound: a level the file
 // cannot back is refused before its plane is allocated.
 bool FileCanBack(const InputFile& in, int64_t unpackedSize, int64_t (*maxUnpackedSize)(int64_t));
+
+// Reads the first level's width, height and packed size (not used: the
+// decoders run on the unpacked size). False when the file ends inside them or
+// the level is empty.
+bool ReadLevelSize(InputFile& in, int32_t& width, int32_t& height);
+
+// Records why unpacking a level failed: the file ended, or the data is damaged.
+void RecordUnpackFailure(const InputFile& in);
