@@ -27,6 +27,7 @@ printf 'grass.paa\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\
   >"$work/seeds/texinfo/one-entry.bin"
 printf '[HKEY_LOCAL_MACHINE\\Software\\Tovin\\Quillon]\n"Final Txt Source"="D:\\\\Data"\n' \
   >"$work/seeds/registry/value.reg"
+printf '\377\376[\000K\000]\000\r\000\n\000' >"$work/seeds/registry/utf16.reg"
 
 passed=0
 failed=0
