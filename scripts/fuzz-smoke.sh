@@ -16,17 +16,18 @@ rm -rf "$work"
 mkdir -p "$work"/{seeds,corpus}/{tga,gif,pac,paa,texinfo,registry,lzss,rle}
 
 # Seeds: pictures and the textures the converter writes from them.
-for target in pac paa lzss rle; do cp fuzz/corpus/$target/* "$work/seeds/$target/"; done
-cp samples/checker.tga tests/windows/gradient.tga "$work/seeds/tga/"
+for target in tga pac paa lzss rle; do cp fuzz/corpus/$target/* "$work/seeds/$target/"; done
+cp samples/checker.tga tests/windows/gradient.tga tests/fixtures/tga/*.tga "$work/seeds/tga/"
 cp tests/fixtures/gif/*.gif "$work/seeds/gif/"
 cp tests/fixtures/palette/golden64.pac "$work/seeds/pac/"
-(cd "$work/seeds" && TEXFORGE_REGISTRY=/none "$texforge" tga/checker.tga pac/checker.pac >/dev/null &&
-  TEXFORGE_REGISTRY=/none "$texforge" tga/checker.tga paa/checker.paa >/dev/null &&
-  TEXFORGE_REGISTRY=/none "$texforge" gif/palette256.gif paa/grey.paa >/dev/null) || exit 1
+(cd "$work/seeds" && TEXFORGE_REGISTRY=/dev/null "$texforge" tga/checker.tga pac/checker.pac >/dev/null &&
+  TEXFORGE_REGISTRY=/dev/null "$texforge" tga/checker.tga paa/checker.paa >/dev/null &&
+  TEXFORGE_REGISTRY=/dev/null "$texforge" gif/palette256.gif paa/grey.paa >/dev/null) || exit 1
 printf 'grass.paa\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\1\0\0\0\0\0' \
   >"$work/seeds/texinfo/one-entry.bin"
 printf '[HKEY_LOCAL_MACHINE\\Software\\Tovin\\Quillon]\n"Final Txt Source"="D:\\\\Data"\n' \
   >"$work/seeds/registry/value.reg"
+printf '\377\376[\000K\000]\000\r\000\n\000' >"$work/seeds/registry/utf16.reg"
 
 passed=0
 failed=0

@@ -2,7 +2,7 @@
 # Installs what texforge and OrvexMessage need to build and test, from Debian's
 # archive only. Run as root on Debian 12.
 set -euo pipefail
-what="${1:-build}"   # build | package | test
+what="${1:-build}"   # build | package | test | fixtures
 
 packages=(cmake make g++ pkg-config)
 if [ "$what" = package ] || [ "$what" = test ]; then
@@ -13,6 +13,10 @@ if [ "$what" = test ]; then
   # libboost-dev: Boost.Interprocess, the yardstick of the message benchmark.
   packages+=(libgtest-dev libbenchmark-dev libboost-dev clang libclang-rt-14-dev zlib1g-dev wine64 ninja-build
              g++-multilib qemu-user)
+fi
+# Only for regenerating the checked-in picture fixtures (tests/fixtures).
+if [ "$what" = fixtures ]; then
+  packages+=(imagemagick netpbm giflib-tools)
 fi
 
 export DEBIAN_FRONTEND=noninteractive

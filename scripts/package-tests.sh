@@ -213,7 +213,7 @@ wine_same_bytes() {
   done
   for target in checker.pac checker.paa gradient.pac gradient.paa; do
     source=${target%.*}.tga
-    (cd "$dir/linux" && TEXFORGE_REGISTRY=/nonexistent texforge "$source" "$target") || return 1
+    (cd "$dir/linux" && TEXFORGE_REGISTRY=/dev/null texforge "$source" "$target") || return 1
     (cd "$dir/windows" && "$WINE" "$exe" "$source" "$target" </dev/null) || return 1
     cmp "$dir/linux/$target" "$dir/windows/$target" || return 1
   done

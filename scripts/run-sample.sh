@@ -9,7 +9,7 @@ mkdir -p out
 cp samples/checker.tga out/checker.tga
 rm -f out/checker.paa out/checker.pac out/checker-small.tga
 texforge=./build/tool/texforge/texforge
-export TEXFORGE_REGISTRY=/nonexistent # no size table for the sample
+export TEXFORGE_REGISTRY=/dev/null # an empty machine setting: no size table for the sample
 (cd out && "../$texforge" checker.tga && "../$texforge" checker.tga checker.pac &&
   "../$texforge" -size=32 checker.tga checker-small.tga)
 echo

@@ -110,8 +110,8 @@ run_compared_cases() {
     "$setup" "$native_dir"
     "$setup" "$other_dir"
     read -r -a argv <<<"$arguments"
-    TEXFORGE_REGISTRY=/nonexistent run_native "$native_dir" "${argv[@]}"
-    TEXFORGE_REGISTRY=/nonexistent run_other "$other_dir" "${argv[@]}"
+    TEXFORGE_REGISTRY=/dev/null run_native "$native_dir" "${argv[@]}"
+    TEXFORGE_REGISTRY=/dev/null run_other "$other_dir" "${argv[@]}"
     if [ -n "$check" ] && ! "$check" "$other_dir.out"; then
       fail "$label" "unexpected console output, see $other_dir.out"
     elif compare_runs "$label" "$expected" "$native_dir" "$other_dir"; then

@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
-// Runs texforge in dir with the machine setting pointing at registryFile (a
-// file that does not exist means no setting).
+// Runs texforge in dir with the machine setting pointing at registryFile (an
+// empty file, such as the default, holds no setting).
 RunResult RunIn(const TempDir& dir, const std::vector<std::string>& arguments,
-                const std::string& registryFile = "/nonexistent/registry.reg");
+                const std::string& registryFile = "/dev/null");
 
 // Writes a registry export file naming folder as the TexInfo.bin folder.
 void WriteRegistry(const std::string& path, const std::string& folder);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -176,19 +177,24 @@ TEST_F(Combine, Failures)
     struct Case {
         std::vector<std::string> arguments;
         const char* output;
+        const char* errors;
     };
+    const char* const missing = ": cannot open: No such file or directory\n";
     const Case cases[] = {
-        {{"-mask=none.tga", "s1.tga", "s2.tga", "s3.tga", "s4.tga", "out.pac"}, "Bank none.tga\n"},
-        {{"-water=none.tga", "s1.tga", "s2.tga", "s3.tga", "s4.tga", "out.pac"}, "Water none.tga\n"},
-        {{"none.tga", "s2.tga", "s3.tga", "s4.tga", "out.pac"}, "out.pac=none.tga+s2.tga+s3.tga+s4.tga\n"},
-        {{"s1.tga", "none.tga", "s3.tga", "s4.tga", "out.pac"}, "out.pac=s1.tga+none.tga+s3.tga+s4.tga\n"},
+        {{"-mask=none.tga", "s1.tga", "s2.tga", "s3.tga", "s4.tga", "out.pac"}, "Bank none.tga\n", "none.tga"},
+        {{"-water=none.tga", "s1.tga", "s2.tga", "s3.tga", "s4.tga", "out.pac"}, "Water none.tga\n", "none.tga"},
+        {{"none.tga", "s2.tga", "s3.tga", "s4.tga", "out.pac"}, "out.pac=none.tga+s2.tga+s3.tga+s4.tga\n", "none.tga"},
+        {{"s1.tga", "none.tga", "s3.tga", "s4.tga", "out.pac"}, "out.pac=s1.tga+none.tga+s3.tga+s4.tga\n", "none.tga"},
         {{"s1.tga", "s2.tga", "s3.tga", "none.tga", "out.pac"},
-         "out.pac=s1.tga+s2.tga+s3.tga+none.tga\nCannot load s1.tga,s2.tga.\n"},
+         "out.pac=s1.tga+s2.tga+s3.tga+none.tga\nCannot load s1.tga,s2.tga.\n",
+         "none.tga"},
         {{"s1.tga", "s2.tga", "s3.tga", "s4.tga", "missing/out.pac"},
-         "missing/out.pac=s1.tga+s2.tga+s3.tga+s4.tga\nCannot save missing/out.pac.\n"},
+         "missing/out.pac=s1.tga+s2.tga+s3.tga+s4.tga\nCannot save missing/out.pac.\n",
+         "missing/out.pac: cannot write: No such file or directory\n"},
         {{"s1.tga", "s2.tga", "s5.tga", "s4.tga", "out.pac"},
          "out.pac=s1.tga+s2.tga+s5.tga+s4.tga\n"
-         "Cannot combine out.pac: source sizes differ (64x64, 64x64, 32x64, 64x64).\n"},
+         "Cannot combine out.pac: source sizes differ (64x64, 64x64, 32x64, 64x64).\n",
+         "out.pac: the four sources differ in size\n"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> arguments = {"-combine"};
@@ -196,8 +202,24 @@ TEST_F(Combine, Failures)
         const RunResult result = RunIn(dir, arguments);
         EXPECT_EQ(result.status, 1) << c.output;
         EXPECT_EQ(result.output, c.output);
+        const std::string reason = c.errors;
+        const bool whole = reason.back() == '\n';
+        EXPECT_EQ(result.errors, "texforge: " + reason + (whole ? "" : missing)) << c.output;
         EXPECT_FALSE(FileExists(dir / "out.pac"));
     }
+}
+
+// Nothing is newer than the texture, but an input is missing: the combine has
+// failed, it is not up to date.
+TEST_F(Combine, MissingInputOfAnUpToDateTextureFails)
+{
+    WriteSources(64);
+    ASSERT_EQ(Combine4({}).status, 0);
+    std::remove((dir / "s3.tga").c_str());
+    RunResult result = Combine4({});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.output, "");
+    EXPECT_EQ(result.errors, "texforge: s3.tga: cannot open: No such file or directory\n");
 }
 
 TEST_F(Combine, OverlayThatCannotReachTheTextureSizeFailsTheCombine)

@@ -43,6 +43,22 @@ TEST(CommandLine, WrongArgumentCountsAndUnknownOptionsPrintTheUsage)
     }
 }
 
+TEST(CommandLine, HelpPrintsTheUsageAndVersionTheVersion)
+{
+    TempDir dir;
+    for (const char* help : {"--help", "-h", "/?", "-H"}) {
+        const RunResult result = RunIn(dir, {"a.tga", help, "b.tga"});
+        EXPECT_EQ(result.status, 0) << help;
+        EXPECT_EQ(result.output, std::string("Arguments used:\n'a.tga'\n'") + help + "'\n'b.tga'\n" + kUsage) << help;
+    }
+    const RunResult version = RunIn(dir, {"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.output, "texforge " TEXFORGE_EXPECTED_VERSION "\n");
+    const RunResult other = RunIn(dir, {"--verbose"});
+    EXPECT_EQ(other.status, 1);
+    EXPECT_EQ(other.output, std::string("Arguments used:\n'--verbose'\n") + kUsage);
+}
+
 TEST(CommandLine, OptionsIgnoreCaseAndAcceptEitherPrefix)
 {
     TempDir dir;
@@ -97,6 +113,45 @@ TEST(CommandLine, UpToDateDestinationIsSkippedAndOlderOneOverwritten)
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.output, "Limit size of out.tga to 1024Overwrite src.tga->out.tga\nsrc.tga\n");
     EXPECT_EQ(ReadBytes(dir / "out.tga").size(), 18u + 8 * 8 * 4);
+}
+
+// A source that is not there has failed, whether or not a destination is
+// given; it is not an up-to-date texture.
+TEST(CommandLine, MissingSourcesFail)
+{
+    TempDir dir;
+    RunResult result = RunIn(dir, {"typo.tga", "out.paa"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.output, "Limit size of out.paa to 1024Error typo.tga->out.paa\n");
+    EXPECT_EQ(result.errors, "texforge: typo.tga: cannot open: No such file or directory\n");
+
+    // Alone, a path that is neither file nor folder is scanned as before, and fails.
+    result = RunIn(dir, {"nosuch.tga"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.output, "Scanning folder nosuch.tga\n");
+    EXPECT_EQ(result.errors, "texforge: nosuch.tga: cannot open: No such file or directory\n");
+
+    // A numbered name whose file and first frame are both missing.
+    result = RunIn(dir, {"water.00.tga", "out.00.paa"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.output, "Limit size of out.00.paa to 1024Error water.00.tga->out.00.paa\n");
+}
+
+TEST(CommandLine, TransparentSourceConvertsWhenItsDestinationIsMissing)
+{
+    TempDir dir;
+    RunResult result = RunIn(dir, {"#transparent#", "blank.tga"});
+    EXPECT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(result.output, "Limit size of blank.tga to 1024#transparent#\n");
+    const WrittenTga blank = ReadTga32(dir / "blank.tga");
+    EXPECT_EQ(blank.width, 8);
+    EXPECT_EQ(blank.pixels, std::vector<uint32_t>(64, 0));
+
+    WriteBytes(dir / "blank.tga", {1, 2, 3});
+    result = RunIn(dir, {"#TRANSPARENT#", "blank.tga"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.output, "Limit size of blank.tga to 1024");
+    EXPECT_EQ(ReadBytes(dir / "blank.tga").size(), 3u);
 }
 
 TEST(CommandLine, FailedConversionsPrintTheErrorLineAndExitWithOne)

@@ -78,12 +78,24 @@ TEST(FolderScan, PatternEntersOnlyMatchingFoldersAndAFolderNamedLikeAPictureFail
     EXPECT_FALSE(FileExists(dir / "textures/sub/b.paa"));
 }
 
-TEST(FolderScan, MissingPathIsAnEmptyScan)
+// A plain path that names nothing is a mistake; a pattern that matches
+// nothing in an existing folder is a scan with nothing to do.
+TEST(FolderScan, MissingPathFailsButAnEmptyPatternDoesNot)
 {
     TempDir dir;
-    const RunResult result = RunIn(dir, {"nothere"});
-    EXPECT_EQ(result.status, 0);
+    RunResult result = RunIn(dir, {"nothere"});
+    EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.output, "Scanning folder nothere\n");
+    EXPECT_EQ(result.errors, "texforge: nothere: cannot open: No such file or directory\n");
+
+    MakeFolder(dir / "empty");
+    result = RunIn(dir, {"empty/*.tga"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.output, "Scanning folder empty/*.tga\n");
+    EXPECT_EQ(result.errors, "");
+    result = RunIn(dir, {"empty"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.output, "Scanning folder empty\n");
 }
 
 TEST(FolderScan, AFailingFileFailsTheRunButTheScanGoesOn)

@@ -42,9 +42,12 @@ TEST_F(Sequences, StartsAtTheGivenFrameAndKeepsTheSourceNumbers)
 TEST_F(Sequences, FramesAreNamedWithAtLeastTwoDigits)
 {
     Frames("water.", {"5", "99", "100"});
+    // water.05.tga does not exist: the named file converts alone.
     RunResult result = RunIn(dir, {"water.5.tga", "out.5.tga"});
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.output, "Limit size of out.5.tga to 1024"); // water.05.tga does not exist
+    EXPECT_EQ(result.output, "Limit size of out.5.tga to 1024water.5.tga\n");
+    EXPECT_TRUE(FileExists(dir / "out.5.tga"));
+    EXPECT_FALSE(FileExists(dir / "out.05.tga"));
     result = RunIn(dir, {"water.99.tga", "out.99.tga"});
     EXPECT_EQ(result.output, "Limit size of out.99.tga to 1024water.99.tga\nwater.100.tga\n");
     EXPECT_TRUE(FileExists(dir / "out.100.tga"));
@@ -61,17 +64,52 @@ TEST_F(Sequences, OnlyTheFileNamePartCounts)
 
 TEST_F(Sequences, DestinationWithoutANumberIsASyntaxError)
 {
-    Frames("my.", {"00"});
-    WriteBytes(dir / "my.texture.tga", MakeFlatTga32(8, 8, 0xFF336699));
-    const RunResult result = RunIn(dir, {"my.texture.tga", "out.tga"});
+    Frames("water.", {"00"});
+    const RunResult result = RunIn(dir, {"water.00.tga", "out.tga"});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.output, "Limit size of out.tga to 1024Animated texture syntax error.\n");
+    EXPECT_FALSE(FileExists(dir / "out.tga"));
+}
 
-    // A plain name with two dots is frame 0 of its own sequence.
-    const RunResult frame = RunIn(dir, {"my.texture.tga", "x.y.tga"});
-    EXPECT_EQ(frame.status, 0);
-    EXPECT_EQ(frame.output, "Limit size of x.y.tga to 1024my.00.tga\n");
-    EXPECT_TRUE(FileExists(dir / "x.00.tga"));
+// Names whose text between the first two dots is not a number are ordinary
+// files, whatever else lies beside them.
+TEST_F(Sequences, NamesWithoutAFrameNumberAreOrdinaryFiles)
+{
+    Frames("my.", {"00"});
+    Frames("rock.", {"00"});
+    for (const char* name : {"my.texture", "rock.v2", "wall.blend"})
+        WriteBytes(dir / (std::string(name) + ".tga"), MakeFlatTga32(8, 8, 0xFF336699));
+
+    RunResult result = RunIn(dir, {"my.texture.tga", "out.tga"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.output, "Limit size of out.tga to 1024my.texture.tga\n");
+    EXPECT_TRUE(FileExists(dir / "out.tga"));
+    EXPECT_FALSE(FileExists(dir / "my.00.paa"));
+
+    result = RunIn(dir, {"rock.v2.tga"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.output, "Limit size of rock.v2.paa to 1024rock.v2.tga\n");
+    EXPECT_TRUE(FileExists(dir / "rock.v2.paa"));
+
+    result = RunIn(dir, {"wall.blend.tga", "x.y.tga"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.output, "Limit size of x.y.tga to 1024wall.blend.tga\n");
+    EXPECT_TRUE(FileExists(dir / "x.y.tga"));
+    EXPECT_EQ(result.errors, "");
+}
+
+// The walk stops at a frame that fails, and the run fails with it.
+TEST_F(Sequences, AFailingFrameFailsTheRun)
+{
+    Frames("water.", {"00", "02"});
+    WriteBytes(dir / "water.01.tga", {0, 0, 2});
+    const RunResult result = RunIn(dir, {"water.00.tga", "out.00.tga"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.output, "Limit size of out.00.tga to 1024water.00.tga\nwater.01.tga\n"
+                             "Error water.01.tga->out.01.tga\n");
+    EXPECT_EQ(result.errors, "texforge: water.01.tga: the file ends inside the TGA header (byte 3 of 18)\n");
+    EXPECT_TRUE(FileExists(dir / "out.00.tga"));
+    EXPECT_FALSE(FileExists(dir / "out.02.tga"));
 }
 
 } // namespace

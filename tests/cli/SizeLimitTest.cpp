@@ -73,15 +73,60 @@ TEST_F(SizeLimits, MissingSettingOrTableMeans1024)
 {
     WriteTexInfo(dir / "TexInfo.bin", {{"l256.tga", 256}});
     WriteBytes(dir / "no-value.reg", {'[', ']', '\n'});
-    for (const std::string& registry : {dir / "no-value.reg", dir / "missing.reg"}) {
+    WriteRegistry(dir / "elsewhere.reg", dir / "no-such-folder");
+    for (const std::string& registry : {dir / "no-value.reg", dir / "elsewhere.reg", std::string("/dev/null")}) {
         std::remove((dir / "l256.tga").c_str());
         const RunResult result = RunIn(dir, {"big.tga", "l256.tga"}, registry);
+        EXPECT_EQ(result.status, 0) << registry;
         EXPECT_EQ(result.output, "Limit size of l256.tga to 1024big.tga\n") << registry;
+        EXPECT_EQ(result.errors, "") << registry;
     }
-    WriteRegistry(dir / "elsewhere.reg", dir / "no-such-folder");
-    std::remove((dir / "l256.tga").c_str());
-    const RunResult result = RunIn(dir, {"big.tga", "l256.tga"}, dir / "elsewhere.reg");
-    EXPECT_EQ(result.output, "Limit size of l256.tga to 1024big.tga\n");
+}
+
+// A named settings file that cannot be read or is no registry export gets one
+// warning; the run goes on without a table.
+TEST_F(SizeLimits, UnreadableOrInvalidSettingsFileIsWarnedAbout)
+{
+    WriteTexInfo(dir / "TexInfo.bin", {{"l256.tga", 256}});
+    WriteBytes(dir / "junk.reg", {'G', 'I', 'F', '8', '9', 'a', 0, 1, 2});
+    const std::pair<std::string, std::string> cases[] = {
+        {dir / "missing.reg", "cannot read the machine settings: No such file or directory"},
+        {dir.Path(), "cannot read the machine settings: Is a directory"},
+        {dir / "junk.reg", "not a registry export file"},
+    };
+    for (const auto& c : cases) {
+        std::remove((dir / "l256.tga").c_str());
+        const RunResult result = RunIn(dir, {"big.tga", "l256.tga"}, c.first);
+        EXPECT_EQ(result.status, 0) << c.first;
+        EXPECT_EQ(result.output, "Limit size of l256.tga to 1024big.tga\n") << c.first;
+        EXPECT_EQ(result.errors,
+                  "texforge: " + c.first + ": warning: " + c.second + "; going on without a texture size table\n");
+    }
+}
+
+// The registry editor saves UTF-16 LE with a byte-order mark by default.
+TEST_F(SizeLimits, SettingsFileInUtf16OrUtf8WithByteOrderMark)
+{
+    WriteTexInfo(dir / "TexInfo.bin", {{"l256.tga", 256}});
+    WriteRegistry(dir / "plain.reg", dir.Path());
+    const std::vector<uint8_t> plain = ReadBytes(dir / "plain.reg");
+    std::vector<uint8_t> utf8 = {0xEF, 0xBB, 0xBF};
+    std::vector<uint8_t> utf16 = {0xFF, 0xFE};
+    utf8.insert(utf8.end(), plain.begin(), plain.end());
+    for (const uint8_t c : plain) {
+        if (c == '\n')
+            utf16.insert(utf16.end(), {'\r', 0});
+        utf16.insert(utf16.end(), {c, 0});
+    }
+    WriteBytes(dir / "utf8.reg", utf8);
+    WriteBytes(dir / "utf16.reg", utf16);
+    for (const char* name : {"utf8.reg", "utf16.reg"}) {
+        std::remove((dir / "l256.tga").c_str());
+        const RunResult result = RunIn(dir, {"-size=512", "big.tga", "l256.tga"}, dir / name);
+        EXPECT_EQ(result.output, "Limit size of l256.tga to 256big.tga\n") << name;
+        EXPECT_EQ(result.errors, "") << name;
+        EXPECT_EQ(TgaSize(dir / "l256.tga"), std::make_pair(256, 256)) << name;
+    }
 }
 
 } // namespace

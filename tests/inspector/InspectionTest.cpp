@@ -100,6 +100,14 @@ TEST(Inspection, PicturesShowOneLevel)
     EXPECT_EQ(tga.levels[0].packedSize, 12 * 5 * 4);
     EXPECT_STREQ(tga.levels[0].coding, "raw");
 
+    const FileFacts mapped = InspectFile(std::string(TEXFORGE_FIXTURES) + "/tga/im-palette-rle.tga");
+    EXPECT_FALSE(mapped.Damaged()) << mapped.damage;
+    EXPECT_EQ(mapped.layout, "colour-mapped, 8 bits per pixel");
+    EXPECT_GT(mapped.paletteSize, 0);
+    ASSERT_EQ(mapped.levels.size(), 1u);
+    EXPECT_STREQ(mapped.levels[0].coding, "RLE");
+    EXPECT_EQ(mapped.levels[0].packedSize, -1);
+
     const FileFacts gif = InspectFile(std::string(TEXFORGE_FIXTURES) + "/gif/rose.gif");
     EXPECT_FALSE(gif.Damaged()) << gif.damage;
     EXPECT_STREQ(gif.format, "GIF");

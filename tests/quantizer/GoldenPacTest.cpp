@@ -41,7 +41,7 @@ TEST(GoldenPac, TgaToPacThroughTheCommandLineGivesTheGoldenFile)
 {
     TempDir dir;
     WriteBytes(dir / "golden.tga", MakeTga32(kGoldenSize, kGoldenSize, GoldenPixels(), 0x08));
-    const RunResult result = RunTexforge({"golden.tga", "golden.pac"}, dir.Path(), {"TEXFORGE_REGISTRY=/none"});
+    const RunResult result = RunTexforge({"golden.tga", "golden.pac"}, dir.Path(), {"TEXFORGE_REGISTRY=/dev/null"});
     ASSERT_EQ(result.status, 0) << result.output;
     EXPECT_EQ(ReadBytes(dir / "golden.pac"), ReadBytes(kFixtures + "golden64.pac"));
 }

@@ -89,6 +89,22 @@ std::vector<uint8_t> MakeFlatTga32(int width, int height, uint32_t colour)
     return MakeTga32(width, height, std::vector<uint32_t>(static_cast<size_t>(width) * height, colour));
 }
 
+WrittenTga ReadTga32(const std::string& path)
+{
+    const std::vector<uint8_t> bytes = ReadBytes(path);
+    WrittenTga tga;
+    if (bytes.size() < 18 || bytes[2] != 2 || bytes[16] != 32 || bytes[17] != 0x28)
+        return tga;
+    tga.width = bytes[12] | bytes[13] << 8;
+    tga.height = bytes[14] | bytes[15] << 8;
+    if (bytes.size() != 18 + size_t{4} * tga.width * tga.height)
+        return WrittenTga{};
+    for (size_t i = 18; i < bytes.size(); i += 4)
+        tga.pixels.push_back(uint32_t{bytes[i + 3]} << 24 | uint32_t{bytes[i + 2]} << 16 | uint32_t{bytes[i + 1]} << 8 |
+                             bytes[i]);
+    return tga;
+}
+
 RunResult RunTexforge(const std::vector<std::string>& arguments, const std::string& dir,
                       const std::vector<std::string>& environment)
 {

@@ -32,6 +32,15 @@ void SetFileTime(const std::string& path, int64_t seconds);
 // clear the rows are stored bottom first, as most tools write them.
 std::vector<uint8_t> MakeTga32(int width, int height, const std::vector<uint32_t>& pixels, uint8_t descriptor = 0x28);
 
+// A 32-bit top-first TGA file as the converter writes it, read independently
+// of its own reader; empty (0 x 0) when the file is not such a file.
+struct WrittenTga {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels; // 0xAARRGGBB, rows top first
+};
+WrittenTga ReadTga32(const std::string& path);
+
 // A width x height TGA of one colour word.
 std::vector<uint8_t> MakeFlatTga32(int width, int height, uint32_t colour);
 

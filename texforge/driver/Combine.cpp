@@ -3,12 +3,25 @@
 #include "driver/Conversion.h"
 #include "driver/Settings.h"
 #include "picture/Picture.h"
+#include "platform/FailureReason.h"
+#include "platform/Platform.h"
 
 #include <cstdio>
+#include <initializer_list>
 
 CombineParameters combineParameters;
 
 namespace {
+
+// Loads a picture; on failure reports why on standard error.
+bool LoadReporting(Picture& picture, const std::string& name)
+{
+    ClearFailureReason();
+    if (picture.Load(name) >= 0)
+        return true;
+    ReportFailure(name);
+    return false;
+}
 
 // Loads a mask or water texture into its program-wide picture, or empties the
 // picture when no name was given.
@@ -18,7 +31,24 @@ int32_t LoadOptional(Picture& picture, const std::string& name)
         picture.Free();
         return 0;
     }
-    return picture.Load(name) < 0 ? -1 : 0;
+    return LoadReporting(picture, name) ? 0 : -1;
+}
+
+// A named input that is no file (and not the built-in transparent picture)
+// has no time, so it never makes the destination look outdated; when nothing
+// else does either, the missing input is reported here as the failure it is.
+bool InputsExist(std::initializer_list<const std::string*> inputs)
+{
+    for (const std::string* input : inputs) {
+        if (input->empty() || IsTransparentName(*input) || FileTime(*input) != 0)
+            continue;
+        ClearFailureReason();
+        if (!OpensAsRegularFile(*input)) {
+            ReportFailure(*input);
+            return false;
+        }
+    }
+    return true;
 }
 
 bool SameSize(const Picture& a, const Picture& b)
@@ -39,7 +69,7 @@ int32_t CombineIfOutdated(const std::string& destination, const std::string& sou
             upToDate = false;
     }
     if (upToDate)
-        return 0;
+        return InputsExist({&source1, &source2, &source3, &source4, &mask, &water}) ? 0 : -1;
     if (LoadOptional(maskPicture, mask) < 0 || LoadOptional(waterPicture, water) < 0)
         return -1;
     combineParameters.sizeLimit = sizeLimit;
@@ -54,10 +84,13 @@ int32_t CombineFiles(const std::string& destination, const std::string& source1,
     std::printf("%s=%s+%s+%s+%s\n", destination.c_str(), source1.c_str(), source2.c_str(), source3.c_str(),
                 source4.c_str());
     Picture p1, p2, p3, p4;
-    if (p1.Load(source1) < 0 || p2.Load(source2) < 0)
+    if (!LoadReporting(p1, source1) || !LoadReporting(p2, source2))
         return -1;
-    if (p3.Load(source3) < 0 || p4.Load(source4) < 0) {
+    ClearFailureReason();
+    const bool loaded3 = p3.Load(source3) >= 0;
+    if (!loaded3 || p4.Load(source4) < 0) {
         std::printf("Cannot load %s,%s.\n", source1.c_str(), source2.c_str());
+        ReportFailure(loaded3 ? source4 : source3);
         return -1;
     }
     // Sources of different sizes cannot be blended; writing source 1 alone
@@ -65,6 +98,9 @@ int32_t CombineFiles(const std::string& destination, const std::string& source1,
     if (!SameSize(p1, p2) || !SameSize(p1, p3) || !SameSize(p1, p4)) {
         std::printf("Cannot combine %s: source sizes differ (%dx%d, %dx%d, %dx%d, %dx%d).\n", destination.c_str(),
                     p1.width, p1.height, p2.width, p2.height, p3.width, p3.height, p4.width, p4.height);
+        ClearFailureReason();
+        RecordFailure("the four sources differ in size");
+        ReportFailure(destination);
         return -1;
     }
 
@@ -75,11 +111,15 @@ int32_t CombineFiles(const std::string& destination, const std::string& source1,
     if (waterPicture.HasContent())
         p1.CollectPaletteColours(waterPicture);
 
-    if (!p1.CombineTransition(p2, p3, p4))
+    ClearFailureReason();
+    if (!p1.CombineTransition(p2, p3, p4)) {
+        ReportFailure(destination);
         return -1;
+    }
     ReduceToSizeLimit(p1, combineParameters.sizeLimit);
     if (p1.SavePac(destination, false) < 0) {
         std::printf("Cannot save %s.\n", destination.c_str());
+        ReportFailure(destination);
         return -1;
     }
     return 0;

@@ -2,6 +2,7 @@
 #include "driver/Settings.h"
 #include "picture/Picture.h"
 #include "picture/Planes.h"
+#include "platform/FailureReason.h"
 
 #include <cmath>
 #include <cstdio>
@@ -45,6 +46,8 @@ bool FitsOver(const Picture& overlay, const Picture& texture, const char* what)
         return true;
     std::printf("%s size %dx%d cannot be fitted to the texture size %dx%d.\n", what, overlay.width, overlay.height,
                 texture.width, texture.height);
+    RecordFailure("%s size %dx%d cannot be fitted to the texture size %dx%d", what, overlay.width, overlay.height,
+                  texture.width, texture.height);
     return false;
 }
 
@@ -75,8 +78,10 @@ bool Picture::CombineTransition(Picture& source2, Picture& source3, Picture& sou
     const float ry = static_cast<float>(1.0 / (height - 2 * yBorder));
 
     uint32_t* blended = NewColourPlane(PixelCount());
-    if (!blended)
+    if (!blended) {
+        RecordFailure("out of memory");
         return false;
+    }
     const bool withWater = maskPicture.pixels && waterPicture.pixels;
     for (int32_t y = 0; y < height; ++y) {
         const float fy = BandWeight(y, yBorder, height, ry);

@@ -22,7 +22,7 @@ struct Arguments {
     int count = 0;
 };
 
-[[noreturn]] void ExitWithUsage(int argc, char** argv)
+[[noreturn]] void ExitWithUsage(int argc, char** argv, int status = 1)
 {
     std::printf("Arguments used:\n");
     for (int i = 1; i < argc; ++i)
@@ -37,7 +37,17 @@ struct Arguments {
     std::printf("\t-yborder=<bordersize>\n");
     std::printf("\t-mask=<maskname>\n");
     std::printf("\t-water=<watername>\n");
-    std::exit(1);
+    // Asking for the usage is no failure: no pause at exit.
+    if (status == 0)
+        settings.failed = 0;
+    std::exit(status);
+}
+
+[[noreturn]] void ExitWithVersion()
+{
+    std::printf("texforge %s\n", TEXFORGE_VERSION);
+    settings.failed = 0;
+    std::exit(0);
 }
 
 // When text begins with prefix (letter case ignored), the rest of it; else null.
@@ -50,13 +60,24 @@ const char* AfterPrefix(const char* text, const char* prefix)
     return text;
 }
 
+bool IsOption(const char* option, const char* name)
+{
+    const char* rest = AfterPrefix(option, name);
+    return rest != nullptr && *rest == '\0';
+}
+
 // Option values convert like the C library's number parsing: leading white
 // space skipped, stop at the first character that cannot belong, 0 when
-// nothing converts.
-bool ApplyOption(const char* option, Arguments& arguments)
+// nothing converts. --help, -h and /? (the text after the first character is
+// "-help", "h" or "?") end the run with the usage, --version with the version.
+bool ApplyOption(const char* option, Arguments& arguments, int argc, char** argv)
 {
     const char* value = nullptr;
-    if ((value = AfterPrefix(option, "combine")) != nullptr && *value == '\0') {
+    if (IsOption(option, "-help") || IsOption(option, "h") || IsOption(option, "?")) {
+        ExitWithUsage(argc, argv, 0);
+    } else if (IsOption(option, "-version")) {
+        ExitWithVersion();
+    } else if (IsOption(option, "combine")) {
         arguments.combine = true;
     } else if ((value = AfterPrefix(option, "xborder=")) != nullptr) {
         settings.xBorder = std::strtof(value, nullptr);
@@ -85,9 +106,9 @@ Arguments ClassifyArguments(int argc, char** argv)
         // is a path, not an unknown option.
         const bool slashIsPath = argument[0] == '/' && kPathSeparator == '/';
         if (argument[0] == '-' || (argument[0] == '/' && !slashIsPath)) {
-            if (!ApplyOption(argument + 1, arguments))
+            if (!ApplyOption(argument + 1, arguments, argc, argv))
                 ExitWithUsage(argc, argv);
-        } else if (slashIsPath && ApplyOption(argument + 1, arguments)) {
+        } else if (slashIsPath && ApplyOption(argument + 1, arguments, argc, argv)) {
             continue;
         } else {
             if (arguments.count == kSlots)

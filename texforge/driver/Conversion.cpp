@@ -6,6 +6,18 @@
 
 #include <cstdio>
 
+namespace {
+
+// The Error line of a failed conversion on standard output, then the reason
+// for the file that failed (the source or the destination) on standard error.
+void ReportFailedConversion(const std::string& destination, const std::string& source, const std::string& failedPath)
+{
+    std::printf("Error %s->%s\n", source.c_str(), destination.c_str());
+    ReportFailure(failedPath);
+}
+
+} // namespace
+
 uint32_t FileTime(const std::string& path)
 {
     return FileModificationTime(path);
@@ -21,6 +33,9 @@ void ReduceToSizeLimit(Picture& picture, int32_t limit)
 
 void ReportFailure(const std::string& path)
 {
+    // Standard output goes first, so that a terminal shows the reason after
+    // the lines that led to it.
+    std::fflush(stdout);
     const std::string& reason = FailureReason();
     std::fprintf(stderr, "texforge: %s: %s\n", path.c_str(), reason.empty() ? "cannot convert" : reason.c_str());
 }
@@ -38,16 +53,14 @@ int32_t ConvertFile(const std::string& destination, const std::string& source, i
         picture.SortPalette();
         picture.LimitAspect();
         ReduceToSizeLimit(picture, limit);
+        ClearFailureReason();
         if (picture.Save(destination) < 0) {
             RecordFailure("cannot write");
             failedPath = &destination;
         }
     }
-    if (failedPath) {
-        std::printf("Error %s->%s\n", source.c_str(), destination.c_str());
-        std::fflush(stdout);
-        ReportFailure(*failedPath);
-    }
+    if (failedPath)
+        ReportFailedConversion(destination, source, *failedPath);
     picture.Free();
     return failedPath ? -1 : 0;
 }
@@ -55,7 +68,20 @@ int32_t ConvertFile(const std::string& destination, const std::string& source, i
 int32_t UpdateFile(const std::string& destination, const std::string& source, int32_t limit)
 {
     const uint32_t destinationTime = FileTime(destination);
+    // The built-in transparent picture has no file and so no time: it is made
+    // when its destination is missing.
+    if (IsTransparentName(source))
+        return destinationTime == 0 ? ConvertFile(destination, source, limit) : 0;
     const uint32_t sourceTime = FileTime(source);
+    if (sourceTime == 0) {
+        // No time also means no file: a source that is not there has failed,
+        // it is not up to date.
+        ClearFailureReason();
+        if (!OpensAsRegularFile(source)) {
+            ReportFailedConversion(destination, source, source);
+            return -1;
+        }
+    }
     if (sourceTime <= destinationTime)
         return 0;
     if (destinationTime != 0)

@@ -1,7 +1,10 @@
 #include "driver/FolderScan.h"
 
+#include "driver/Conversion.h"
 #include "driver/Settings.h"
 #include "driver/SizeLimits.h"
+#include "picture/Picture.h"
+#include "platform/FailureReason.h"
 #include "platform/Paths.h"
 #include "platform/Platform.h"
 
@@ -22,15 +25,18 @@ bool IsScannedPicture(const std::string& name)
 
 // activeFolders holds the folders being scanned further up the recursion: a
 // link that leads back into one of them is not entered again, so a link loop
-// ends instead of recursing until the stack runs out.
-int32_t ConvertPathWithin(const std::string& source, std::vector<FolderIdentity>& activeFolders)
+// ends instead of recursing until the stack runs out. named is set for the
+// path given on the command line.
+int32_t ConvertPathWithin(const std::string& source, std::vector<FolderIdentity>& activeFolders, bool named)
 {
-    if (OpensAsRegularFile(source))
+    ClearFailureReason();
+    if (OpensAsRegularFile(source) || (named && IsTransparentName(source)))
         return ConvertNamed(DestinationName(source), source, settings.sizeLimit);
 
     std::string pattern = source;
     const std::string sourceName = source.substr(FileNamePart(source));
-    if (sourceName.find_first_of("?*") == std::string::npos) {
+    const bool wildcard = sourceName.find_first_of("?*") != std::string::npos;
+    if (!wildcard) {
         AppendSeparator(pattern, kPathSeparator);
         pattern += "*.*";
     }
@@ -44,14 +50,21 @@ int32_t ConvertPathWithin(const std::string& source, std::vector<FolderIdentity>
     std::printf("Scanning folder %s\n", source.c_str());
     FolderSearch search;
     FolderEntry entry;
-    if (!search.First(pattern, entry))
+    if (!search.First(pattern, entry)) {
+        // A plain path that names neither a file nor a folder is a mistake,
+        // not an empty scan; the file test above recorded why.
+        if (named && !wildcard && !identified) {
+            ReportFailure(source);
+            return -1;
+        }
         return 0;
+    }
     if (identified)
         activeFolders.push_back(identity);
     do {
         const std::string path = folder + entry.name;
         if (entry.isDirectory)
-            ConvertPathWithin(path, activeFolders);
+            ConvertPathWithin(path, activeFolders, false);
         if (IsScannedPicture(entry.name) && ConvertScanned(DestinationName(path), path, settings.sizeLimit) < 0) {
             settings.failed = 1;
             scannedFileFailed = true;
@@ -77,7 +90,7 @@ int32_t ConvertPath(const std::string& source)
 {
     try {
         std::vector<FolderIdentity> activeFolders;
-        return ConvertPathWithin(source, activeFolders);
+        return ConvertPathWithin(source, activeFolders, true);
     } catch (...) { // out of memory while scanning: the run fails, nothing escapes
         scannedFileFailed = true;
         return -1;

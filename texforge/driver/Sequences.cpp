@@ -3,6 +3,7 @@
 #include "driver/Conversion.h"
 #include "platform/Paths.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,38 @@ int32_t DecimalValue(const std::string& text)
     return static_cast<int32_t>(std::strtol(text.c_str(), nullptr, 10));
 }
 
+// The value of text made of decimal digits only, at most INT32_MAX; -1 for an
+// empty text or one with any other character.
+int32_t DigitsValue(const std::string& text)
+{
+    if (text.empty())
+        return -1;
+    int64_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return -1;
+        value = std::min<int64_t>(value * 10 + (c - '0'), INT32_MAX);
+    }
+    return static_cast<int32_t>(value);
+}
+
+// Splits the path at the first two dots of its file-name part: prefix up to
+// and including the first, number between them, suffix from the second on.
+// False when there are fewer than two.
+bool SplitAtDots(const std::string& path, std::string& prefix, std::string& number, std::string& suffix)
+{
+    const size_t firstDot = path.find('.', FileNamePart(path));
+    if (firstDot == std::string::npos)
+        return false;
+    const size_t secondDot = path.find('.', firstDot + 1);
+    if (secondDot == std::string::npos)
+        return false;
+    prefix = path.substr(0, firstDot + 1);
+    number = path.substr(firstDot + 1, secondDot - firstDot - 1);
+    suffix = path.substr(secondDot);
+    return true;
+}
+
 std::string FrameName(const std::string& prefix, int32_t frame, const std::string& suffix)
 {
     char number[16];
@@ -27,40 +60,38 @@ std::string FrameName(const std::string& prefix, int32_t frame, const std::strin
 
 int32_t SequenceNumber(const std::string& path)
 {
-    std::string prefix, suffix;
-    return SplitSequenceName(path, prefix, suffix);
+    std::string prefix, number, suffix;
+    return SplitAtDots(path, prefix, number, suffix) ? DigitsValue(number) : -1;
 }
 
 int32_t SplitSequenceName(const std::string& path, std::string& prefix, std::string& suffix)
 {
-    const size_t firstDot = path.find('.', FileNamePart(path));
-    if (firstDot == std::string::npos)
-        return -1;
-    const size_t secondDot = path.find('.', firstDot + 1);
-    if (secondDot == std::string::npos)
-        return -1;
-    prefix = path.substr(0, firstDot + 1);
-    suffix = path.substr(secondDot);
-    return DecimalValue(path.substr(firstDot + 1, secondDot - firstDot - 1));
+    std::string number;
+    return SplitAtDots(path, prefix, number, suffix) ? DecimalValue(number) : -1;
 }
 
 int32_t ConvertSequence(const std::string& destination, const std::string& source, int32_t limit)
 {
-    std::string sourcePrefix, sourceSuffix, destinationPrefix, destinationSuffix;
-    const int32_t first = SplitSequenceName(source, sourcePrefix, sourceSuffix);
+    const int32_t first = SequenceNumber(source);
     if (first < 0)
         return UpdateFile(destination, source, limit);
+    std::string sourcePrefix, sourceSuffix, destinationPrefix, destinationSuffix;
+    SplitSequenceName(source, sourcePrefix, sourceSuffix);
     if (SplitSequenceName(destination, destinationPrefix, destinationSuffix) < 0) {
         std::printf("Animated texture syntax error.\n");
         std::exit(1);
     }
+    // A numbered file whose first frame name leads nowhere is a picture of its
+    // own (or, when it does not exist either, a missing source).
+    if (FileTime(FrameName(sourcePrefix, first, sourceSuffix)) == 0)
+        return UpdateFile(destination, source, limit);
     // The destination's own number is ignored: every frame keeps its number.
     for (int32_t frame = first;; ++frame) {
         const std::string sourceFrame = FrameName(sourcePrefix, frame, sourceSuffix);
         if (FileTime(sourceFrame) == 0)
             break;
         if (UpdateFile(FrameName(destinationPrefix, frame, destinationSuffix), sourceFrame, limit) < 0)
-            break;
+            return -1;
         if (frame == INT32_MAX)
             break;
     }

@@ -2,6 +2,8 @@
 
 #include "formats/interchange/Gif.h"
 #include "formats/interchange/Tga.h"
+#include "formats/interchange/TgaHeader.h"
+#include "formats/stream/InputFile.h"
 #include "picture/Planes.h"
 #include "platform/FailureReason.h"
 
@@ -20,22 +22,34 @@ std::string ReasonOr(const char* fallback)
 void InspectTga(FileFacts& facts)
 {
     facts.format = "TGA";
-    facts.layout = "true colour";
+    TgaHeader header;
+    {
+        InputFile in;
+        if (!in.Open(facts.path) || !ReadTgaHeader(in, header)) {
+            facts.damage = ReasonOr("cannot be read as a TGA file");
+            return;
+        }
+    }
+    static const char* const kKinds[] = {"", "colour-mapped", "true colour", "grey"};
+    facts.layout = std::string(kKinds[static_cast<int>(header.Kind())]) + ", " + std::to_string(header.depth) +
+                   " bits per pixel";
+    if (header.Kind() == TgaKind::ColourMapped)
+        facts.paletteSize = header.mapLength;
     int width = 0;
     int height = 0;
-    int depth = 0;
-    uint32_t* plane = ReadTgaFile(facts.path, width, height, depth);
+    uint32_t* plane = ReadTgaFile(facts.path, width, height);
     if (!plane) {
-        facts.damage = ReasonOr("cannot be read as an uncompressed true-colour TGA file");
+        facts.damage = ReasonOr("cannot be read as a TGA file");
         return;
     }
     DeletePlane(plane);
-    facts.layout += ", " + std::to_string(depth) + " bits per pixel";
     LevelFacts level;
     level.width = width;
     level.height = height;
-    level.packedSize = int64_t{width} * height * (depth / 8);
-    level.coding = "raw";
+    // Run-length data states no size of its own.
+    if (!header.RunLength())
+        level.packedSize = int64_t{width} * height * header.PixelBytes();
+    level.coding = header.RunLength() ? "RLE" : "raw";
     level.unpacks = true;
     facts.levels.push_back(level);
 }

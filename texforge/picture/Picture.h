@@ -104,6 +104,10 @@ public:
     int64_t PixelCount() const { return static_cast<int64_t>(width) * height; }
 };
 
+// True for "#transparent#" (letter case ignored): the source name of an 8 x 8
+// fully transparent picture that no file holds.
+bool IsTransparentName(const std::string& name);
+
 // Free functions on colour words.
 uint32_t LerpColour(uint32_t a, uint32_t b, float x);
 uint32_t Average2(uint32_t a, uint32_t b);

@@ -1,13 +1,19 @@
 #include "picture/Picture.h"
 
+#include "platform/FailureReason.h"
 #include "platform/Paths.h"
 
 // Chooses the reader and writer by the file name's extension.
 
+bool IsTransparentName(const std::string& name)
+{
+    return EqualsIgnoringCase(name, "#transparent#");
+}
+
 int Picture::Load(const std::string& name)
 {
     Free();
-    if (EqualsIgnoringCase(name, "#transparent#"))
+    if (IsTransparentName(name))
         return MakeTransparent();
     const std::string extension = ExtensionOf(name);
     if (EqualsIgnoringCase(extension, ".gif"))
@@ -18,6 +24,7 @@ int Picture::Load(const std::string& name)
         return LoadTga(name);
     if (EqualsIgnoringCase(extension, ".paa"))
         return LoadPaa(name);
+    RecordFailure("not a picture texforge reads (%s)", extension.empty() ? "no extension" : extension.c_str());
     return -1;
 }
 

@@ -23,7 +23,7 @@ std::vector<uint32_t> TgaPixels(const Bytes& file, int width, int height)
 
 RunResult Convert(const TempDir& dir, const std::string& source, const std::string& destination)
 {
-    return RunTexforge({source, destination}, dir.Path(), {"TEXFORGE_REGISTRY=" + (dir / "none.reg")});
+    return RunTexforge({source, destination}, dir.Path(), {"TEXFORGE_REGISTRY=/dev/null"});
 }
 
 // An 8 x 8 PAC: a colour key, a dark blue-grey, white and black, LZSS-packed.

@@ -11,30 +11,6 @@
 
 namespace {
 
-struct Tga {
-    int width = 0;
-    int height = 0;
-    std::vector<uint32_t> pixels; // 0xAARRGGBB, rows top first
-};
-
-// Reads a 32-bit top-first TGA as the converter writes it, independently of
-// its own reader.
-Tga ReadTga32(const std::string& path)
-{
-    const std::vector<uint8_t> bytes = ReadBytes(path);
-    Tga tga;
-    if (bytes.size() < 18 || bytes[2] != 2 || bytes[16] != 32 || bytes[17] != 0x28)
-        return tga;
-    tga.width = bytes[12] | bytes[13] << 8;
-    tga.height = bytes[14] | bytes[15] << 8;
-    if (bytes.size() != 18 + size_t{4} * tga.width * tga.height)
-        return Tga{};
-    for (size_t i = 18; i < bytes.size(); i += 4)
-        tga.pixels.push_back(uint32_t{bytes[i + 3]} << 24 | uint32_t{bytes[i + 2]} << 16 | uint32_t{bytes[i + 1]} << 8 |
-                             bytes[i]);
-    return tga;
-}
-
 struct Fixture {
     const char* name;
     int width;
@@ -57,12 +33,12 @@ TEST_P(GifToTga, MatchesImageMagick)
     const Fixture fixture = GetParam();
     TempDir dir;
     std::filesystem::copy_file(GifFixture(std::string(fixture.name) + ".gif"), dir / "source.gif");
-    const RunResult run = RunTexforge({"source.gif", "out.tga"}, dir.Path());
+    const RunResult run = RunTexforge({"source.gif", "out.tga"}, dir.Path(), {"TEXFORGE_REGISTRY=/dev/null"});
     ASSERT_EQ(run.status, 0) << run.output;
 
     const std::vector<uint8_t> reference = ReadBytes(GifFixture(std::string("reference/") + fixture.name + ".rgb"));
     ASSERT_EQ(reference.size(), size_t{3} * fixture.width * fixture.height);
-    const Tga tga = ReadTga32(dir / "out.tga");
+    const WrittenTga tga = ReadTga32(dir / "out.tga");
     int kx = 0, ky = 0;
     while ((fixture.width << kx) < tga.width)
         ++kx;

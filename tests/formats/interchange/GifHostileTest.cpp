@@ -113,7 +113,6 @@ TEST(GifFile, RefusedFiles)
         {"signature", 0, 'g', "Invalid GIF file format: %s\n"},
         {"version digit", 4, 'x', "Invalid GIF file format: %s\n"},
         {"version letter", 5, '!', "Invalid GIF file format: %s\n"},
-        {"no global colour table", 10, 0x01, "Invalid GIF file format: %s\n"},
         {"unknown block", 13 + 12, 0x2B, ""},
     };
     for (const Case& c : cases) {
@@ -134,6 +133,20 @@ TEST(GifFile, RefusedFiles)
     const GifRead missing = ReadGifFile(dir / "missing.gif");
     EXPECT_EQ(missing.result, -1);
     EXPECT_EQ(missing.errors, "Cannot open GIF file " + (dir / "missing.gif") + "\n");
+}
+
+TEST(GifFile, AnImageWithNeitherColourTableIsRefused)
+{
+    // The 4-entry global table taken out, and its flag cleared.
+    std::vector<uint8_t> bytes = MakeGif(2, 1, 4, 2, {kClear, 1, 2, kEnd});
+    bytes[10] = 0x01;
+    bytes.erase(bytes.begin() + 13, bytes.begin() + 13 + 12);
+    TempDir dir;
+    const std::string path = dir / "picture.gif";
+    WriteBytes(path, bytes);
+    const GifRead read = ReadGifFile(path);
+    EXPECT_EQ(read.result, -1);
+    EXPECT_EQ(read.errors, "Invalid GIF file format: " + path + "\n");
 }
 
 TEST(GifFile, OnlyExtensionsAndTrailerIsNoImage)

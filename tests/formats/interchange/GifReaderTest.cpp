@@ -108,6 +108,22 @@ TEST(GifReader, LocalColourTableReplacesTheGlobalOne)
         (Rows{{0, 1, 2, 3, 4, 5, 6, 7}, {7, 6, 5, 4, 3, 2, 1, 0}, {0, 0, 1, 1, 2, 2, 3, 3}, {4, 4, 5, 5, 6, 6, 7, 7}}));
 }
 
+TEST(GifReader, LocalColourTableWithoutAGlobalOne)
+{
+    // local-table.gif without its 2-entry global table.
+    std::vector<uint8_t> bytes = ReadBytes(GifFixture("local-table.gif"));
+    ASSERT_EQ(bytes[10] & 0x87, 0x80);
+    bytes[10] &= 0x7F;
+    bytes.erase(bytes.begin() + 13, bytes.begin() + 13 + 6);
+    const GifRead read = ReadGifBytes(bytes);
+    const GifRead withGlobal = ReadGifFile(GifFixture("local-table.gif"));
+    ASSERT_EQ(read.result, 0);
+    EXPECT_EQ(read.errors, "");
+    ASSERT_EQ(read.image.colourCount, 8);
+    EXPECT_EQ(read.image.colourMap[6].green, 128);
+    EXPECT_EQ(RowsOf(read.image), RowsOf(withGlobal.image));
+}
+
 TEST(GifReader, ImageWiderThanTheLogicalScreen)
 {
     const GifRead read = ReadGifFile(GifFixture("wide-on-small-screen.gif"));

@@ -1,19 +1,87 @@
 #include "TestSupport.h"
 #include "formats/interchange/Tga.h"
 #include "picture/Picture.h"
+#include "platform/FailureReason.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <sys/stat.h>
 
 namespace {
 
 const std::vector<uint32_t> kSixPixels = {0xFF000001, 0x80000002, 0x00000003, 0x11223344, 0x55667788, 0x99AABBCC};
 
-// Loads bytes written to a file; returns the load result.
+// The fields of an 18-byte TGA header; the colour map type follows from the
+// map length unless set.
+struct Header {
+    Header(int type, int width, int height, int depth, int descriptor)
+        : type(type), width(width), height(height), depth(depth), descriptor(descriptor)
+    {
+    }
+    Header& Map(int first, int length, int entrySize)
+    {
+        mapType = 1;
+        mapFirst = first;
+        mapLength = length;
+        mapEntrySize = entrySize;
+        return *this;
+    }
+
+    // The header followed by body.
+    std::vector<uint8_t> With(const std::vector<uint8_t>& body) const
+    {
+        const uint8_t header[18] = {static_cast<uint8_t>(idLength),
+                                    static_cast<uint8_t>(mapType),
+                                    static_cast<uint8_t>(type),
+                                    static_cast<uint8_t>(mapFirst),
+                                    static_cast<uint8_t>(mapFirst >> 8),
+                                    static_cast<uint8_t>(mapLength),
+                                    static_cast<uint8_t>(mapLength >> 8),
+                                    static_cast<uint8_t>(mapEntrySize),
+                                    static_cast<uint8_t>(xOrigin),
+                                    0,
+                                    0,
+                                    0,
+                                    static_cast<uint8_t>(width),
+                                    static_cast<uint8_t>(width >> 8),
+                                    static_cast<uint8_t>(height),
+                                    static_cast<uint8_t>(height >> 8),
+                                    static_cast<uint8_t>(depth),
+                                    static_cast<uint8_t>(descriptor)};
+        std::vector<uint8_t> bytes(sizeof header + body.size());
+        std::copy(header, header + sizeof header, bytes.begin());
+        std::copy(body.begin(), body.end(), bytes.begin() + sizeof header);
+        return bytes;
+    }
+
+    int idLength = 0;
+    int mapType = 0;
+    int type;
+    int mapFirst = 0;
+    int mapLength = 0;
+    int mapEntrySize = 0;
+    int xOrigin = 0;
+    int width;
+    int height;
+    int depth;
+    int descriptor;
+};
+
+// Loads bytes written to a file, with a fresh failure record; returns the
+// load result.
 int LoadBytes(const std::vector<uint8_t>& bytes, Picture& picture)
 {
     TempDir dir;
     WriteBytes(dir / "p.tga", bytes);
+    ClearFailureReason();
     return picture.Load(dir / "p.tga");
+}
+
+std::vector<uint32_t> PixelsOf(const Picture& picture)
+{
+    return std::vector<uint32_t>(picture.pixels, picture.pixels + picture.PixelCount());
 }
 
 TEST(TgaRead, BottomFirstAndTopFirstFilesLoadIdentically)
@@ -37,62 +105,175 @@ TEST(TgaRead, IdFieldIsSkipped)
     EXPECT_EQ(picture.pixels[5], kSixPixels[5]);
 }
 
-TEST(TgaRead, RefusedHeaders)
+// Every pixel layout of the format, each a one-row picture stored top first.
+TEST(TgaRead, PixelLayoutsBecomeColourWordsWithOpacity)
 {
     struct Case {
         const char* what;
-        size_t offset;
-        uint8_t value;
+        std::vector<uint8_t> bytes;
+        std::vector<uint32_t> expected;
     };
+    // 5:5:5 red 3, green 1, blue 30 widen to 24, 8, 246 (31 gives 255).
+    const uint8_t lo555 = 1 << 5 | 30, hi555 = 3 << 2;
+    Header unusedMap(2, 1, 1, 24, 0x20);
+    unusedMap.Map(0, 2, 24);
+    Header originSet(2, 1, 1, 24, 0x20);
+    originSet.xOrigin = 7;
     const Case cases[] = {
-        {"colour map type 1", 1, 1}, {"colour-mapped image", 2, 1}, {"grey image", 2, 3},
-        {"RLE colour-mapped", 2, 9}, {"RLE true-colour", 2, 10},    {"RLE grey", 2, 11},
-        {"colour map entry", 3, 1},  {"colour map length", 5, 1},   {"colour map entry size", 7, 24},
-        {"x origin", 8, 1},          {"y origin", 11, 1},           {"depth 8", 16, 8},
-        {"alpha bits 0", 17, 0x20},  {"alpha bits 15", 17, 0x2F},   {"right to left", 17, 0x38},
-        {"interleaved", 17, 0x68},
+        {"24-bit", Header(2, 2, 1, 24, 0x20).With({1, 2, 3, 4, 5, 6}), {0xFF030201, 0xFF060504}},
+        {"16-bit with its alpha bit declared",
+         Header(2, 2, 1, 16, 0x21).With({lo555, 0x80 | hi555, 0xFF, 0x7F}),
+         {0xFF1808F6, 0x00FFFFFF}},
+        {"16-bit without alpha bits: the top bit means nothing",
+         Header(2, 2, 1, 16, 0x20).With({lo555, hi555, 0xFF, 0x7F}),
+         {0xFF1808F6, 0xFFFFFFFF}},
+        {"15-bit", Header(2, 1, 1, 15, 0x20).With({lo555, hi555}), {0xFF1808F6}},
+        {"8-bit grey", Header(3, 2, 1, 8, 0x20).With({0x40, 0xFF}), {0xFF404040, 0xFFFFFFFF}},
+        {"grey and alpha", Header(3, 1, 1, 16, 0x28).With({0x40, 0x80}), {0x80404040}},
+        {"32-bit declaring no alpha bits, alpha in use",
+         Header(2, 2, 1, 32, 0x20).With({1, 2, 3, 0, 4, 5, 6, 0x80}),
+         {0x00030201, 0x80060504}},
+        {"32-bit declaring no alpha bits, fourth byte 0 everywhere",
+         Header(2, 2, 1, 32, 0x20).With({1, 2, 3, 0, 4, 5, 6, 0}),
+         {0xFF030201, 0xFF060504}},
+        {"24-bit map entries from entry 3",
+         Header(1, 2, 1, 8, 0x20).Map(3, 2, 24).With({1, 2, 3, 4, 5, 6, 4, 3}),
+         {0xFF060504, 0xFF030201}},
+        {"32-bit map entries", Header(1, 1, 1, 8, 0x28).Map(0, 1, 32).With({1, 2, 3, 0x40, 0}), {0x40030201}},
+        {"32-bit map entries declaring no alpha bits, all 0",
+         Header(1, 1, 1, 8, 0x20).Map(0, 1, 32).With({1, 2, 3, 0, 0}),
+         {0xFF030201}},
+        {"16-bit map entries with their alpha bit declared",
+         Header(1, 2, 1, 8, 0x21).Map(0, 2, 16).With({lo555, 0x80 | hi555, 0xFF, 0x7F, 0, 1}),
+         {0xFF1808F6, 0x00FFFFFF}},
+        {"15-bit map entries", Header(1, 1, 1, 8, 0x20).Map(0, 1, 15).With({lo555, hi555, 0}), {0xFF1808F6}},
+        {"16-bit colour indices",
+         Header(1, 1, 1, 16, 0x20).Map(256, 2, 24).With({1, 2, 3, 4, 5, 6, 0x01, 0x01}),
+         {0xFF060504}},
+        {"a true-colour image carrying a colour map", unusedMap.With({9, 9, 9, 9, 9, 9, 1, 2, 3}), {0xFF030201}},
+        {"origin fields are screen positions", originSet.With({1, 2, 3}), {0xFF030201}},
     };
     for (const Case& c : cases) {
-        std::vector<uint8_t> bytes = MakeTga32(3, 2, kSixPixels);
-        bytes[c.offset] = c.value;
         Picture picture;
-        EXPECT_EQ(LoadBytes(bytes, picture), -1) << c.what;
+        ASSERT_EQ(LoadBytes(c.bytes, picture), 0) << c.what << ": " << FailureReason();
+        EXPECT_EQ(PixelsOf(picture), c.expected) << c.what;
+        EXPECT_TRUE(picture.alphaIsOpacity) << c.what;
+    }
+}
+
+TEST(TgaRead, OriginBitsGiveTopRowFirstLeftToRight)
+{
+    // Pixels a, b, c, d in file order, 2 x 2.
+    const std::vector<uint8_t> stored = {1, 0, 0, 2, 0, 0, 3, 0, 0, 4, 0, 0};
+    const uint32_t a = 0xFF000001, b = 0xFF000002, c = 0xFF000003, d = 0xFF000004;
+    const std::pair<int, std::vector<uint32_t>> cases[] = {
+        {0x20, {a, b, c, d}}, // top left
+        {0x30, {b, a, d, c}}, // top right
+        {0x00, {c, d, a, b}}, // bottom left
+        {0x10, {d, c, b, a}}, // bottom right
+    };
+    for (const auto& c : cases) {
+        Picture picture;
+        ASSERT_EQ(LoadBytes(Header(2, 2, 2, 24, c.first).With(stored), picture), 0);
+        EXPECT_EQ(PixelsOf(picture), c.second) << "descriptor " << c.first;
+    }
+}
+
+TEST(TgaRead, RunLengthPacketsMayCrossRows)
+{
+    // 3 x 2: a run of four red pixels, then two raw pixels, blue and green.
+    const std::vector<uint8_t> packets = {0x83, 0, 0, 255, 0x01, 255, 0, 0, 0, 255, 0};
+    Picture picture;
+    ASSERT_EQ(LoadBytes(Header(10, 3, 2, 24, 0x20).With(packets), picture), 0) << FailureReason();
+    const uint32_t red = 0xFFFF0000, blue = 0xFF0000FF, green = 0xFF00FF00;
+    EXPECT_EQ(PixelsOf(picture), std::vector<uint32_t>({red, red, red, red, blue, green}));
+
+    // The same picture of grey indices into a colour map, bottom row first.
+    const std::vector<uint8_t> mapped = {1, 1, 1, 2, 2, 2, 3, 3, 3, 0x83, 0, 0x01, 1, 2};
+    Picture grey;
+    ASSERT_EQ(LoadBytes(Header(9, 3, 2, 8, 0x00).Map(0, 3, 24).With(mapped), grey), 0) << FailureReason();
+    EXPECT_EQ(PixelsOf(grey),
+              std::vector<uint32_t>({0xFF010101, 0xFF020202, 0xFF030303, 0xFF010101, 0xFF010101, 0xFF010101}));
+}
+
+TEST(TgaRead, DamagedAndUnsupportedFilesFailWithAReason)
+{
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* reason;
+    };
+    Header noMapEntries(1, 1, 1, 8, 0x20);
+    noMapEntries.Map(0, 0, 24);
+    Header longId(2, 1, 1, 24, 0x20);
+    longId.idLength = 20;
+    const std::vector<uint8_t> whole32 = MakeTga32(3, 2, kSixPixels);
+    const Case cases[] = {
+        {"run-length packet past the picture", Header(10, 2, 1, 24, 0x20).With({0x82, 1, 2, 3}),
+         "a run-length packet runs past the end of the picture"},
+        {"colour index past the map", Header(1, 1, 1, 8, 0x20).Map(0, 2, 24).With({1, 2, 3, 4, 5, 6, 2}),
+         "colour index 2 is outside the colour map (entries 0 to 1)"},
+        {"colour index below the map's first entry", Header(1, 1, 1, 8, 0x20).Map(3, 2, 24).With({1, 2, 3, 4, 5, 6, 1}),
+         "colour index 1 is outside the colour map (entries 3 to 4)"},
+        {"map entry size 0", Header(1, 1, 1, 8, 0x20).Map(0, 2, 0).With({0}),
+         "TGA colour map entries of 0 bits are not supported"},
+        {"65535 x 65535 run-length in 30 bytes",
+         Header(10, 65535, 65535, 24, 0x20).With(std::vector<uint8_t>(12, 0xFF)),
+         "the file is too short for a 65535 x 65535 picture (12 bytes of run-length data hold at most 512 pixels)"},
+        {"65535 x 65535 raw", Header(2, 65535, 65535, 32, 0x28).With({1, 2, 3, 4}),
+         "the file ends inside the pixel data (byte 22 of 17179344918)"},
+        {"truncated map", Header(1, 1, 1, 8, 0x20).Map(0, 4, 24).With({1, 2, 3, 4, 5, 6}),
+         "the file ends inside the colour map (byte 24 of 30)"},
+        {"raw pixel data one byte short", std::vector<uint8_t>(whole32.begin(), whole32.end() - 1),
+         "the file ends inside the pixel data (byte 41 of 42)"},
+        {"run-length data cut short", Header(10, 4, 1, 24, 0x20).With({0x03, 1, 2, 3, 4, 5, 6}),
+         "the file ends inside the run-length pixel data (byte 25)"},
+        {"header cut short", std::vector<uint8_t>(whole32.begin(), whole32.begin() + 10),
+         "the file ends inside the TGA header (byte 10 of 18)"},
+        {"ID field cut short", longId.With({}), "the file ends inside the TGA ID field"},
+        {"image type 32", Header(32, 1, 1, 24, 0x20).With({1, 2, 3}), "TGA image type 32 is not supported"},
+        {"image type 0", Header(0, 1, 1, 24, 0x20).With({}), "TGA image type 0 is not supported"},
+        {"colour-mapped without a map", Header(1, 1, 1, 8, 0x20).With({0}),
+         "the colour-mapped TGA image has no colour map"},
+        {"colour map without entries", noMapEntries.With({0}), "the TGA colour map has no entries"},
+        {"8-bit true colour", Header(2, 1, 1, 8, 0x20).With({0}),
+         "true-colour TGA images of 8 bits per pixel are not supported"},
+        {"24-bit grey", Header(3, 1, 1, 24, 0x20).With({1, 2, 3}),
+         "grey TGA images of 24 bits per pixel are not supported"},
+        {"interleaved rows", Header(2, 1, 1, 24, 0x60).With({1, 2, 3}), "interleaved TGA rows are not supported"},
+        {"width 0", MakeTga32(0, 5, {}), "width or height is 0"},
+    };
+    for (const Case& c : cases) {
+        Picture picture;
+        EXPECT_EQ(LoadBytes(c.bytes, picture), -1) << c.what;
         EXPECT_EQ(picture.pixels, nullptr) << c.what;
+        EXPECT_EQ(FailureReason(), c.reason) << c.what;
     }
+
+    Picture picture;
+    TempDir dir;
+    ClearFailureReason();
+    EXPECT_EQ(picture.Load(dir / "missing.tga"), -1);
+    EXPECT_EQ(FailureReason(), "cannot open: No such file or directory");
+    mkdir((dir / "folder.tga").c_str(), 0755);
+    ClearFailureReason();
+    EXPECT_EQ(picture.Load(dir / "folder.tga"), -1);
+    EXPECT_EQ(FailureReason(), "is a folder, not a file");
 }
 
-TEST(TgaRead, OtherDepthsPassTheHeaderButNeverLoad)
+TEST(TgaRead, EveryTruncationFailsCleanly)
 {
-    for (const uint8_t descriptor : {uint8_t{0x00}, uint8_t{0x20}}) {
-        std::vector<uint8_t> bytes = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 1, 0, 24, descriptor, 1, 2, 3, 4, 5, 6};
-        int width = 0, height = 0, depth = 0;
-        TempDir dir;
-        WriteBytes(dir / "p.tga", bytes);
-        uint32_t* buffer = ReadTgaFile(dir / "p.tga", width, height, depth);
-        EXPECT_NE(buffer, nullptr);
-        EXPECT_EQ(depth, 24);
-        delete[] buffer;
-        Picture picture;
-        EXPECT_EQ(picture.Load(dir / "p.tga"), -1);
-        EXPECT_EQ(picture.pixels, nullptr); // never a plane too small for its size
+    const std::vector<uint8_t> files[] = {
+        MakeTga32(3, 2, kSixPixels),
+        Header(9, 3, 2, 8, 0x00).Map(0, 3, 24).With({1, 1, 1, 2, 2, 2, 3, 3, 3, 0x83, 0, 0x01, 1, 2}),
+    };
+    for (const std::vector<uint8_t>& whole : files) {
+        for (size_t size = 0; size < whole.size(); ++size) {
+            Picture picture;
+            EXPECT_EQ(LoadBytes(std::vector<uint8_t>(whole.begin(), whole.begin() + size), picture), -1) << size;
+            EXPECT_FALSE(FailureReason().empty()) << size;
+        }
     }
-}
-
-TEST(TgaRead, TruncatedFilesAndEmptyImagesFailCleanly)
-{
-    const std::vector<uint8_t> whole = MakeTga32(3, 2, kSixPixels);
-    for (size_t size = 0; size < whole.size(); ++size) {
-        Picture picture;
-        EXPECT_EQ(LoadBytes(std::vector<uint8_t>(whole.begin(), whole.begin() + size), picture), -1) << size;
-    }
-    Picture empty;
-    EXPECT_EQ(LoadBytes(MakeTga32(0, 5, {}), empty), -1);
-    Picture huge; // claims 65535 x 65535 but holds six pixels
-    std::vector<uint8_t> bytes = whole;
-    bytes[12] = bytes[13] = bytes[14] = bytes[15] = 0xFF;
-    EXPECT_EQ(LoadBytes(bytes, huge), -1);
-    Picture missing;
-    EXPECT_EQ(missing.Load("/nonexistent/p.tga"), -1);
 }
 
 TEST(TgaWrite, WriteThenReadGivesTheSameWords)
@@ -111,8 +292,10 @@ TEST(TgaWrite, EdgesBeyondTheHeaderFieldsFail)
 {
     TempDir dir;
     const uint32_t pixel = 0;
+    ClearFailureReason();
     EXPECT_EQ(WriteTgaFile(dir / "w.tga", 65536, 1, &pixel), -1);
     EXPECT_FALSE(FileExists(dir / "w.tga"));
+    EXPECT_EQ(FailureReason(), "a TGA file holds at most 65535 x 65535 pixels, not 65536 x 1");
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "formats/stream/LittleEndian.h"
 #include "picture/Picture.h"
 #include "picture/Planes.h"
+#include "platform/FailureReason.h"
 
 #include <memory>
 #include <new>
@@ -22,22 +23,25 @@ namespace {
 uint32_t* ReadFirstLevel(InputFile& in, bool alphaGrey, int32_t& width, int32_t& height)
 {
     LevelHeader level;
-    if (!ReadPaaLevelHeader(in, level))
+    if (!ReadPaaLevelHeader(in, level) || !LevelHasTexels(level))
         return nullptr;
     width = level.width;
     height = level.height;
     const int64_t count = int64_t{width} * height;
-    if (count <= 0 || !FileCanBack(in, count * 2, LzssMaxUnpackedSize))
+    if (!FileCanBack(in, count * 2, LzssMaxUnpackedSize))
         return nullptr;
     std::unique_ptr<uint16_t[]> words(new (std::nothrow) uint16_t[static_cast<size_t>(count)]);
-    if (!words)
+    uint32_t* plane = words ? NewColourPlane(count) : nullptr;
+    if (!plane) {
+        RecordFailure("out of memory");
         return nullptr;
+    }
     FixedBuffer out(words.get(), static_cast<size_t>(count) * 2);
-    if (LzssDecode(count * 2, in, out) < 0)
+    if (LzssDecode(count * 2, in, out) < 0) {
+        RecordUnpackFailure(in);
+        DeletePlane(plane);
         return nullptr;
-    uint32_t* plane = NewColourPlane(count);
-    if (!plane)
-        return nullptr;
+    }
     if (alphaGrey)
         ExpandAlphaGrey88(plane, words.get(), count);
     else

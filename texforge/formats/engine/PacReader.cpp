@@ -4,6 +4,7 @@
 #include "formats/stream/InputFile.h"
 #include "picture/Picture.h"
 #include "picture/Planes.h"
+#include "platform/FailureReason.h"
 
 // Reads the palette and the first, largest level of a PAC file; the mip chain
 // is rebuilt whenever the picture is written again.
@@ -14,7 +15,7 @@ namespace {
 uint8_t* ReadFirstLevel(InputFile& in, int32_t& width, int32_t& height)
 {
     LevelHeader level;
-    if (!ReadPacLevelHeader(in, level))
+    if (!ReadPacLevelHeader(in, level) || !LevelHasTexels(level))
         return nullptr;
     width = level.width;
     height = level.height;
@@ -22,8 +23,10 @@ uint8_t* ReadFirstLevel(InputFile& in, int32_t& width, int32_t& height)
     if (!FileCanBack(in, count, level.lzss ? LzssMaxUnpackedSize : RleMaxUnpackedSize))
         return nullptr;
     uint8_t* plane = NewIndexPlane(count);
-    if (!plane)
+    if (!plane) {
+        RecordFailure("out of memory");
         return nullptr;
+    }
     int result;
     if (level.lzss) {
         FixedBuffer out(plane, static_cast<size_t>(count));
@@ -32,6 +35,7 @@ uint8_t* ReadFirstLevel(InputFile& in, int32_t& width, int32_t& height)
         result = RleDecode(in, plane, count);
     }
     if (result < 0) {
+        RecordUnpackFailure(in);
         DeletePlane(plane);
         return nullptr;
     }

@@ -2,6 +2,7 @@
 
 #include "formats/engine/EngineLayout.h"
 #include "formats/stream/LittleEndian.h"
+#include "platform/FailureReason.h"
 
 bool SkipTagSection(InputFile& in, TagSummary* summary)
 {
@@ -11,9 +12,11 @@ bool SkipTagSection(InputFile& in, TagSummary* summary)
         uint32_t length = static_cast<uint32_t>(ReadInt32(in));
         // A length of 2^31 or more cannot be a real payload; refusing it also
         // keeps the skip from ever moving backwards.
-        if (in.Failed() || length > 0x7FFFFFFFu)
+        if (!in.Failed() && length > 0x7FFFFFFFu) {
+            RecordFailure("a tag claims %lu bytes", static_cast<unsigned long>(length));
             return false;
-        if (summary) {
+        }
+        if (summary && !in.Failed()) {
             ++summary->count;
             if (name == kAverageColourTag && length >= kAverageColourTagLength && !summary->hasAverageColour) {
                 summary->averageColour = static_cast<uint32_t>(ReadInt32(in));
@@ -21,25 +24,49 @@ bool SkipTagSection(InputFile& in, TagSummary* summary)
                 length -= kAverageColourTagLength;
             }
         }
-        if (!in.Skip(length))
+        if (in.Failed() || !in.Skip(length)) {
+            RecordFailure("the file ends inside the tags (byte %lld)", static_cast<long long>(in.Size()));
             return false;
+        }
         code = static_cast<uint32_t>(ReadInt32(in));
     }
     // The value after the last tag is the start of the palette record.
-    return !in.Failed() && in.Skip(-4);
+    if (in.Failed() || !in.Skip(-4)) {
+        RecordFailure("the file ends before the palette (byte %lld)", static_cast<long long>(in.Size()));
+        return false;
+    }
+    return true;
 }
 
 int32_t ReadPaletteRecord(InputFile& in, uint32_t* palette)
 {
     const int32_t count = ReadWord(in);
-    if (in.Failed() || count > kMaxPaletteCount)
+    if (!in.Failed() && count > kMaxPaletteCount) {
+        RecordFailure("the palette claims %d colours (at most %d)", count, kMaxPaletteCount);
         return -1;
-    if (!palette)
-        return in.Skip(int64_t{3} * count) ? count : -1;
-    for (int32_t i = 0; i < count; ++i)
+    }
+    if (!in.Failed() && !palette)
+        in.Skip(int64_t{3} * count);
+    for (int32_t i = 0; palette && i < count; ++i)
         palette[i] = static_cast<uint32_t>(ReadInt24(in));
-    return in.Failed() ? -1 : count;
+    if (in.Failed()) {
+        RecordFailure("the file ends inside the palette (byte %lld)", static_cast<long long>(in.Size()));
+        return -1;
+    }
+    return count;
 }
+
+namespace {
+
+bool LevelHeaderRead(const InputFile& in)
+{
+    if (!in.Failed())
+        return true;
+    RecordFailure("the file ends inside a level header (byte %lld)", static_cast<long long>(in.Size()));
+    return false;
+}
+
+} // namespace
 
 bool ReadPacLevelHeader(InputFile& in, LevelHeader& level)
 {
@@ -51,7 +78,7 @@ bool ReadPacLevelHeader(InputFile& in, LevelHeader& level)
         level.height = ReadWord(in);
     }
     level.packedSize = ReadInt24(in);
-    return !in.Failed();
+    return LevelHeaderRead(in);
 }
 
 bool ReadPaaLevelHeader(InputFile& in, LevelHeader& level)
@@ -60,10 +87,30 @@ bool ReadPaaLevelHeader(InputFile& in, LevelHeader& level)
     level.width = ReadWord(in);
     level.height = ReadWord(in);
     level.packedSize = ReadInt24(in);
-    return !in.Failed();
+    return LevelHeaderRead(in);
 }
 
 bool FileCanBack(const InputFile& in, int64_t unpackedSize, int64_t (*maxUnpackedSize)(int64_t))
 {
-    return unpackedSize <= maxUnpackedSize(in.Remaining());
+    if (unpackedSize <= maxUnpackedSize(in.Remaining()))
+        return true;
+    RecordFailure("the file is too short for its first level (%lld bytes cannot unpack to %lld)",
+                  static_cast<long long>(in.Remaining()), static_cast<long long>(unpackedSize));
+    return false;
+}
+
+bool LevelHasTexels(const LevelHeader& level)
+{
+    if (level.width != 0 && level.height != 0)
+        return true;
+    RecordFailure("width or height is 0");
+    return false;
+}
+
+void RecordUnpackFailure(const InputFile& in)
+{
+    if (in.AtEnd())
+        RecordFailure("the file ends inside the packed level data (byte %lld)", static_cast<long long>(in.Size()));
+    else
+        RecordFailure("the packed level data is damaged");
 }

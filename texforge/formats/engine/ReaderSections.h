@@ -4,7 +4,8 @@
 
 #include <cstdint>
 
-// Header sections that the PAC and PAA readers share.
+// Header sections that the PAC and PAA readers share. Each records the reason
+// when it fails (platform/FailureReason.h).
 
 // What a tag section holds, for callers that look inside it.
 struct TagSummary {
@@ -38,7 +39,14 @@ struct LevelHeader {
 bool ReadPacLevelHeader(InputFile& in, LevelHeader& level);
 bool ReadPaaLevelHeader(InputFile& in, LevelHeader& level);
 
+// True when the level holds texels; a level of width or height 0 cannot be
+// the first level of a picture.
+bool LevelHasTexels(const LevelHeader& level);
+
 // True when the rest of the file could hold packed data that unpacks to
 // unpackedSize bytes, given the densest packing's bound: a level the file
 // cannot back is refused before its plane is allocated.
 bool FileCanBack(const InputFile& in, int64_t unpackedSize, int64_t (*maxUnpackedSize)(int64_t));
+
+// Records why unpacking a level failed: the file ended, or the data is damaged.
+void RecordUnpackFailure(const InputFile& in);

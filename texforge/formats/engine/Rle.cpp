@@ -64,21 +64,33 @@ void RleEncode(ByteSink& out, const uint8_t* data, size_t size)
 
 int RleDecode(ByteSource& in, uint8_t* plane, int64_t size)
 {
+    return RleDecodeElements(in, plane, size, 1);
+}
+
+int RleDecodeElements(ByteSource& in, uint8_t* out, int64_t count, int elementSize)
+{
+    const size_t element = static_cast<size_t>(elementSize);
     int64_t done = 0;
-    while (done < size) {
+    while (done < count) {
         const int c = in.Get();
         if (c < 0)
             return -1;
         const int64_t length = (c & 0x7F) + 1;
         // A packet that crosses the end of the plane is damaged data.
-        if (length > size - done)
+        if (length > count - done)
             return -1;
+        uint8_t* at = out + done * elementSize;
+        const size_t bytes = static_cast<size_t>(length) * element;
         if (c & 0x80) {
-            const int value = in.Get();
-            if (value < 0)
+            if (in.Read(at, element) != element)
                 return -1;
-            std::memset(plane + done, value, static_cast<size_t>(length));
-        } else if (in.Read(plane + done, static_cast<size_t>(length)) != static_cast<size_t>(length)) {
+            if (element == 1) {
+                std::memset(at + 1, at[0], bytes - 1);
+            } else {
+                for (size_t i = element; i < bytes; i += element)
+                    std::memcpy(at + i, at, element);
+            }
+        } else if (in.Read(at, bytes) != bytes) {
             return -1;
         }
         done += length;
@@ -88,6 +100,11 @@ int RleDecode(ByteSource& in, uint8_t* plane, int64_t size)
 
 int64_t RleMaxUnpackedSize(int64_t packedSize)
 {
-    // The densest packet is a 2-byte run of 128 bytes.
-    return packedSize <= 0 ? 0 : (packedSize / 2 + 1) * kMaxPacket;
+    return RleMaxUnpackedCount(packedSize, 1);
+}
+
+int64_t RleMaxUnpackedCount(int64_t packedSize, int elementSize)
+{
+    // The densest packet is a run of 128 elements: a control byte and one element.
+    return packedSize <= 0 ? 0 : (packedSize / (1 + elementSize) + 1) * kMaxPacket;
 }

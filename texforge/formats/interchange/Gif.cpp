@@ -4,6 +4,7 @@
 #include "formats/stream/InputFile.h"
 #include "picture/Picture.h"
 #include "picture/Planes.h"
+#include "platform/FailureReason.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -38,8 +39,10 @@ int32_t ColourTableSize(int32_t packed)
 std::unique_ptr<GifColour[]> NewColourMap(int32_t count)
 {
     std::unique_ptr<GifColour[]> map(new (std::nothrow) GifColour[static_cast<size_t>(count)]);
-    if (!map)
+    if (!map) {
         std::fprintf(stderr, "Cannot allocate GIF Colour Map\n");
+        RecordFailure("out of memory");
+    }
     return map;
 }
 
@@ -84,31 +87,46 @@ int64_t MostDecodablePixels(int64_t remainingBytes)
 bool AllocateRows(GifImage& image, int64_t remainingBytes)
 {
     const int64_t pixelCount = int64_t{image.width} * image.height;
-    if (pixelCount > MostDecodablePixels(remainingBytes))
+    if (pixelCount > MostDecodablePixels(remainingBytes)) {
+        RecordFailure("the file is too short for a %d x %d GIF image", image.width, image.height);
         return false;
+    }
     image.rows.reset(new (std::nothrow) uint8_t*[static_cast<size_t>(image.height)]());
-    if (!image.rows)
+    if (!image.rows) {
+        RecordFailure("out of memory");
         return false;
+    }
     if (pixelCount > 0) {
         image.pixelData.reset(new (std::nothrow) uint8_t[static_cast<size_t>(pixelCount)]());
-        if (!image.pixelData)
+        if (!image.pixelData) {
+            RecordFailure("out of memory");
             return false;
+        }
         for (int32_t y = 0; y < image.height; ++y)
             image.rows[y] = image.pixelData.get() + int64_t{y} * image.width;
     }
     return true;
 }
 
+void RefuseAsInvalid(const std::string& path, const char* reason)
+{
+    std::fprintf(stderr, "Invalid GIF file format: %s\n", path.c_str());
+    RecordFailure("%s", reason);
+}
+
 // Reads the image descriptor (the separator already read), the image's own
-// colour table if it has one, and its data; returns the read's status.
-int32_t ReadImage(GifDecoder& decoder, InputFile& in, GifImage& image, std::unique_ptr<GifColour[]>& globalMap,
-                  int32_t globalCount)
+// colour table if it has one, and its data; returns the read's status. An
+// image needs a colour table: its own, or else the file's global one.
+int32_t ReadImage(GifDecoder& decoder, InputFile& in, const std::string& path, GifImage& image,
+                  std::unique_ptr<GifColour[]>& globalMap, int32_t globalCount)
 {
     int32_t descriptor[9];
     for (int32_t& byte : descriptor) {
         byte = decoder.ReadGifByte();
-        if (byte < 0)
+        if (byte < 0) {
+            RecordFailure("the file ends inside the GIF image descriptor");
             return -1;
+        }
     }
     // descriptor[0..3] hold the position on the logical screen, which a
     // texture has no use for.
@@ -123,10 +141,15 @@ int32_t ReadImage(GifDecoder& decoder, InputFile& in, GifImage& image, std::uniq
         if (!localMap)
             return -1;
         ReadColourTable(decoder, localMap.get(), localCount);
-        if (in.Failed())
+        if (in.Failed()) {
+            RecordFailure("the file ends inside the GIF image's colour table");
             return -1;
+        }
         image.colourCount = static_cast<int16_t>(localCount);
         image.colourMap = std::move(localMap);
+    } else if (!image.colourMap) {
+        RefuseAsInvalid(path, "the GIF has no colour table");
+        return -1;
     }
 
     if (!AllocateRows(image, in.Remaining())) {
@@ -135,6 +158,7 @@ int32_t ReadImage(GifDecoder& decoder, InputFile& in, GifImage& image, std::uniq
     }
     if (!decoder.SetTarget(image, (packed & kInterlacedFlag) != 0)) {
         std::fprintf(stderr, "Cannot allocate space for GIF decoder line\n");
+        RecordFailure("out of memory");
         return -1;
     }
     return decoder.DecodeGifLzw(image.width);
@@ -158,15 +182,21 @@ int32_t ReadGif(GifImage& image, const std::string& path)
     for (int32_t& byte : screen)
         byte = decoder.ReadGifByte();
     const int32_t packed = static_cast<uint8_t>(screen[4]);
-    const int32_t globalCount = ColourTableSize(packed);
-    std::unique_ptr<GifColour[]> globalMap = NewColourMap(globalCount);
-    if (!globalMap)
-        return -1;
-    if (!IsGifHeader(header) || !(packed & kColourTableFlag)) {
-        std::fprintf(stderr, "Invalid GIF file format: %s\n", path.c_str());
+    // Without a global table every image must bring its own.
+    const bool globalTable = (packed & kColourTableFlag) != 0;
+    const int32_t globalCount = globalTable ? ColourTableSize(packed) : 0;
+    std::unique_ptr<GifColour[]> globalMap;
+    if (globalTable) {
+        globalMap = NewColourMap(globalCount);
+        if (!globalMap)
+            return -1;
+    }
+    if (!IsGifHeader(header)) {
+        RefuseAsInvalid(path, in.Failed() ? "the file ends inside the GIF header" : "not a GIF file");
         return -1;
     }
-    ReadColourTable(decoder, globalMap.get(), globalCount);
+    if (globalTable)
+        ReadColourTable(decoder, globalMap.get(), globalCount);
 
     for (;;) {
         const int32_t introducer = decoder.ReadGifByte();
@@ -175,8 +205,15 @@ int32_t ReadGif(GifImage& image, const std::string& path)
             continue;
         }
         if (introducer == kImageSeparator)
-            return ReadImage(decoder, in, image, globalMap, globalCount);
-        return introducer == kTrailer ? 0 : -1;
+            return ReadImage(decoder, in, path, image, globalMap, globalCount);
+        if (introducer == kTrailer)
+            return 0;
+        if (introducer < 0)
+            RecordFailure("the file ends before the GIF's image");
+        else
+            RecordFailure("unknown GIF block 0x%02X at byte %lld", static_cast<unsigned>(introducer),
+                          static_cast<long long>(in.Position() - 1));
+        return -1;
     }
 }
 
@@ -184,8 +221,12 @@ int Picture::LoadGif(const std::string& name)
 {
     Free();
     GifImage image;
-    if (ReadGif(image, name) < 0 || !image.colourMap || image.colourCount < 1 || image.colourCount > 256)
+    if (ReadGif(image, name) < 0)
         return -1;
+    if (!image.colourMap || image.colourCount < 1 || image.colourCount > 256) {
+        RecordFailure("the GIF holds no image");
+        return -1;
+    }
     width = image.width;
     height = image.height;
     paletteSize = image.colourCount;
@@ -196,9 +237,15 @@ int Picture::LoadGif(const std::string& name)
             palette[i] = uint32_t{entry.red} << 16 | uint32_t{entry.green} << 8 | entry.blue;
         }
     }
-    indices = NewIndexPlane(PixelCount());
-    if (!indices)
+    if (width == 0 || height == 0) {
+        RecordFailure("width or height is 0");
         return -1;
+    }
+    indices = NewIndexPlane(PixelCount());
+    if (!indices) {
+        RecordFailure("out of memory");
+        return -1;
+    }
     uint8_t largest = 0;
     for (int32_t y = 0; y < height; ++y) {
         const uint8_t* row = image.rows[y];

@@ -1,6 +1,7 @@
 #include "formats/interchange/GifDecoder.h"
 
 #include "formats/stream/InputFile.h"
+#include "platform/FailureReason.h"
 
 #include <cstdio>
 #include <new>
@@ -84,10 +85,14 @@ int32_t GifDecoder::NextGifCode()
 int32_t GifDecoder::DecodeGifLzw(int32_t width)
 {
     const int32_t codeSize = ReadGifByte();
-    if (codeSize < 0)
+    if (codeSize < 0) {
+        RecordFailure("the file ends before the GIF image data");
         return codeSize;
-    if (codeSize < 2 || codeSize > 9)
+    }
+    if (codeSize < 2 || codeSize > 9) {
+        RecordFailure("the GIF image data has an LZW code size of %d (2 to 9 allowed)", codeSize);
         return -20;
+    }
     const int32_t clearCode = 1 << codeSize;
     const int32_t endCode = clearCode + 1;
     const int32_t firstFree = clearCode + 2;
@@ -141,8 +146,10 @@ int32_t GifDecoder::DecodeGifLzw(int32_t width)
             // A hostile stream can make prefix links climb or loop; a string
             // longer than the stack is refused instead of followed.
             while (code >= firstFree) {
-                if (top == kTableSize - 1)
+                if (top == kTableSize - 1) {
+                    RecordFailure("the GIF image data is damaged (a code's string loops)");
                     return -1;
+                }
                 stack[top++] = suffix[code];
                 code = prefix[code];
             }
@@ -186,6 +193,7 @@ int32_t GifDecoder::StoreGifRow(int32_t count)
     for (int32_t i = 0; i < count; ++i) {
         if (line[i] >= image->colourCount) {
             std::fprintf(stderr, "Error - GIF Image Map Colour out of range\n");
+            RecordFailure("GIF colour index %d is outside the colour table of %d entries", line[i], image->colourCount);
             return -1;
         }
     }

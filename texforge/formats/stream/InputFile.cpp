@@ -1,7 +1,10 @@
 #include "formats/stream/InputFile.h"
 
+#include "platform/FailureReason.h"
 #include "platform/Platform.h"
 
+#include <cerrno>
+#include <cstring>
 #include <new>
 
 bool InputFile::Open(const std::string& path)
@@ -12,13 +15,18 @@ bool InputFile::Open(const std::string& path)
     if (!OpensAsRegularFile(path))
         return false;
     buffer.reset(new (std::nothrow) uint8_t[kBufferSize]);
-    if (!buffer)
+    if (!buffer) {
+        RecordFailure("out of memory");
         return false;
+    }
     file = std::fopen(path.c_str(), "rb");
-    if (!file)
+    if (!file) {
+        RecordFailure("cannot open: %s", std::strerror(errno));
         return false;
+    }
     size = FileSize(file);
     if (size < 0) {
+        RecordFailure("cannot open: %s", std::strerror(errno));
         Close();
         return false;
     }
@@ -36,10 +44,9 @@ void InputFile::Close()
     cursor = limit = nullptr;
 }
 
-int64_t InputFile::Remaining() const
+int64_t InputFile::Position() const
 {
-    const int64_t position = bufferStart + (cursor - buffer.get());
-    return file ? size - position : 0;
+    return file ? bufferStart + (cursor - buffer.get()) : 0;
 }
 
 bool InputFile::Refill()
@@ -57,8 +64,7 @@ bool InputFile::Skip(int64_t offset)
 {
     if (!file || failed)
         return false;
-    const int64_t position = bufferStart + (cursor - buffer.get());
-    const int64_t target = position + offset;
+    const int64_t target = Position() + offset;
     if (target < 0 || target > size) {
         failed = true;
         return false;

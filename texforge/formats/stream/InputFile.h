@@ -16,7 +16,8 @@ public:
     InputFile& operator=(const InputFile&) = delete;
     ~InputFile() override { Close(); }
 
-    // Opens a regular file for reading; false for a missing file or a folder.
+    // Opens a regular file for reading; false for a missing file or a folder,
+    // with the reason recorded (platform/FailureReason.h).
     bool Open(const std::string& path);
     void Close();
     bool IsOpen() const { return file != nullptr; }
@@ -25,8 +26,11 @@ public:
     // the start or past the end of the file fails the source and returns false.
     bool Skip(int64_t offset);
 
-    // Bytes not yet read.
-    int64_t Remaining() const;
+    // Offset of the next byte to read, the size of the file, and the bytes
+    // not yet read.
+    int64_t Position() const;
+    int64_t Size() const { return file ? size : 0; }
+    int64_t Remaining() const { return Size() - Position(); }
 
 protected:
     bool Refill() override;

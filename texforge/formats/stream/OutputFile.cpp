@@ -1,6 +1,19 @@
 #include "formats/stream/OutputFile.h"
 
+#include "platform/FailureReason.h"
 #include "platform/Platform.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+void RecordWriteFailure()
+{
+    RecordFailure("cannot write: %s", std::strerror(errno));
+}
+
+} // namespace
 
 bool OutputFile::Open(const std::string& destination)
 {
@@ -10,6 +23,7 @@ bool OutputFile::Open(const std::string& destination)
     temporaryPath = TemporaryNameBeside(destination);
     file = std::fopen(temporaryPath.c_str(), "wb");
     if (!file) {
+        RecordWriteFailure();
         failed = true;
         return false;
     }
@@ -20,8 +34,10 @@ bool OutputFile::Open(const std::string& destination)
 
 void OutputFile::WriteBytes(const void* data, size_t size)
 {
-    if (!file || std::fwrite(data, 1, size, file) != size)
+    if (!file || std::fwrite(data, 1, size, file) != size) {
+        RecordWriteFailure();
         failed = true;
+    }
 }
 
 int OutputFile::Commit()
@@ -29,6 +45,8 @@ int OutputFile::Commit()
     if (!file)
         return -1;
     const bool closedCleanly = std::fclose(file) == 0;
+    if (!closedCleanly)
+        RecordWriteFailure();
     file = nullptr;
     if (failed || !closedCleanly || !MoveReplacing(temporaryPath, destinationPath)) {
         failed = true;

@@ -1,7 +1,9 @@
+#include "platform/FailureReason.h"
 #include "platform/Platform.h"
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,10 +19,17 @@ uint32_t FileModificationTime(const std::string& path)
 bool OpensAsRegularFile(const std::string& path)
 {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        RecordFailure("cannot open: %s", std::strerror(errno));
         return false;
+    }
     struct stat status;
-    const bool regular = fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    const bool examined = fstat(fd, &status) == 0;
+    const bool regular = examined && S_ISREG(status.st_mode);
+    if (!examined)
+        RecordFailure("cannot open: %s", std::strerror(errno));
+    else if (!regular)
+        RecordFailure(S_ISDIR(status.st_mode) ? "is a folder, not a file" : "is not a regular file");
     close(fd);
     return regular;
 }
@@ -45,7 +54,10 @@ std::string TemporaryNameBeside(const std::string& path)
 
 bool MoveReplacing(const std::string& from, const std::string& to)
 {
-    return std::rename(from.c_str(), to.c_str()) == 0;
+    if (std::rename(from.c_str(), to.c_str()) == 0)
+        return true;
+    RecordFailure("cannot write: %s", std::strerror(errno));
+    return false;
 }
 
 void RemoveFile(const std::string& path)
