@@ -25,7 +25,9 @@ bool IsScannedPicture(const std::string& name)
 // ends instead of recursing until the stack runs out.
 int32_t ConvertPathWithin(const std::string& source, std::vector<FolderIdentity>& activeFolders)
 {
-    if (OpensAsRegularFile(source))
+    // A FIFO, device or socket is no folder to scan: it goes the way of a
+    // file, whose load refuses it with the reason.
+    if (OpensAsRegularFile(source) || IsSpecialFile(source))
         return ConvertNamed(DestinationName(source), source, settings.sizeLimit);
 
     std::string pattern = source;

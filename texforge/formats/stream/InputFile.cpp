@@ -9,12 +9,10 @@ bool InputFile::Open(const std::string& path)
     Close();
     failed = false;
     atEnd = false;
-    if (!OpensAsRegularFile(path))
-        return false;
     buffer.reset(new (std::nothrow) uint8_t[kBufferSize]);
     if (!buffer)
         return false;
-    file = std::fopen(path.c_str(), "rb");
+    file = OpenRegularFile(path);
     if (!file)
         return false;
     size = FileSize(file);

@@ -1,5 +1,7 @@
+#include "platform/FailureReason.h"
 #include "platform/Platform.h"
 
+#include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
@@ -15,17 +17,72 @@ uint32_t FileModificationTime(const std::string& path)
     return static_cast<uint32_t>(ticks.QuadPart / 10000000ULL - 11644473600ULL);
 }
 
-bool OpensAsRegularFile(const std::string& path)
+namespace {
+
+// Opens a regular file for reading; INVALID_HANDLE_VALUE otherwise, with the
+// reason recorded when recordReason is set. Without FILE_FLAG_BACKUP_SEMANTICS
+// a folder cannot be opened; a device name such as CON or NUL opens, but is no
+// file on disk.
+HANDLE OpenRegular(const std::string& path, bool recordReason)
 {
-    // Without FILE_FLAG_BACKUP_SEMANTICS a folder cannot be opened; a device
-    // name such as CON or NUL opens, but is no file on disk.
     const HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        if (recordReason)
+            RecordFailure("cannot open (Windows error %lu)", static_cast<unsigned long>(GetLastError()));
+        return handle;
+    }
+    if (GetFileType(handle) != FILE_TYPE_DISK) {
+        if (recordReason)
+            RecordFailure("a device, not a regular file");
+        CloseHandle(handle);
+        return INVALID_HANDLE_VALUE;
+    }
+    return handle;
+}
+
+} // namespace
+
+bool OpensAsRegularFile(const std::string& path)
+{
+    const HANDLE handle = OpenRegular(path, false);
     if (handle == INVALID_HANDLE_VALUE)
         return false;
-    const bool regular = GetFileType(handle) == FILE_TYPE_DISK;
     CloseHandle(handle);
-    return regular;
+    return true;
+}
+
+bool IsSpecialFile(const std::string& path)
+{
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return false;
+    const HANDLE handle = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    const bool special = GetFileType(handle) != FILE_TYPE_DISK;
+    CloseHandle(handle);
+    return special;
+}
+
+std::FILE* OpenRegularFile(const std::string& path)
+{
+    const HANDLE handle = OpenRegular(path, true);
+    if (handle == INVALID_HANDLE_VALUE)
+        return nullptr;
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
+    if (fd < 0) {
+        RecordFailure("cannot open");
+        CloseHandle(handle);
+        return nullptr;
+    }
+    std::FILE* file = _fdopen(fd, "rb");
+    if (!file) {
+        RecordFailure("cannot open");
+        _close(fd);
+    }
+    return file;
 }
 
 int64_t FileSize(std::FILE* file)
@@ -38,17 +95,7 @@ bool SeekFile(std::FILE* file, int64_t offset)
     return _fseeki64(file, offset, SEEK_SET) == 0;
 }
 
-std::string TemporaryNameBeside(const std::string& path)
-{
-    return path + "." + std::to_string(static_cast<unsigned long>(GetCurrentProcessId())) + ".tmp";
-}
-
 bool MoveReplacing(const std::string& from, const std::string& to)
 {
     return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
-}
-
-void RemoveFile(const std::string& path)
-{
-    DeleteFileA(path.c_str());
 }
