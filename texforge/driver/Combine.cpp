@@ -3,6 +3,7 @@
 #include "driver/Conversion.h"
 #include "driver/Settings.h"
 #include "picture/Picture.h"
+#include "platform/FailureReason.h"
 
 #include <cstdio>
 
@@ -53,6 +54,7 @@ int32_t CombineFiles(const std::string& destination, const std::string& source1,
 {
     std::printf("%s=%s+%s+%s+%s\n", destination.c_str(), source1.c_str(), source2.c_str(), source3.c_str(),
                 source4.c_str());
+    ClearFailureReason();
     Picture p1, p2, p3, p4;
     if (p1.Load(source1) < 0 || p2.Load(source2) < 0)
         return -1;
@@ -75,8 +77,11 @@ int32_t CombineFiles(const std::string& destination, const std::string& source1,
     if (waterPicture.HasContent())
         p1.CollectPaletteColours(waterPicture);
 
-    if (!p1.CombineTransition(p2, p3, p4))
+    if (!p1.CombineTransition(p2, p3, p4)) {
+        std::fflush(stdout);
+        ReportFailure(destination);
         return -1;
+    }
     ReduceToSizeLimit(p1, combineParameters.sizeLimit);
     if (p1.SavePac(destination, false) < 0) {
         std::printf("Cannot save %s.\n", destination.c_str());

@@ -34,9 +34,11 @@ int32_t ConvertFile(const std::string& destination, const std::string& source, i
     if (picture.Load(source) < 0 || !picture.HasContent()) {
         RecordFailure("cannot load");
         failedPath = &source;
+    } else if (picture.SortPalette() < 0 || !picture.LimitAspect()) {
+        // A palette index outside the palette, or a picture that would grow
+        // past the size bound: each records its reason.
+        failedPath = &source;
     } else {
-        picture.SortPalette();
-        picture.LimitAspect();
         ReduceToSizeLimit(picture, limit);
         if (picture.Save(destination) < 0) {
             RecordFailure("cannot write");

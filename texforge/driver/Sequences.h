@@ -16,5 +16,6 @@ int32_t SequenceNumber(const std::string& path);
 int32_t SplitSequenceName(const std::string& path, std::string& prefix, std::string& suffix);
 
 // Converts the run of frames from the source's number upwards until a frame is
-// missing or fails; an ordinary source goes straight to UpdateFile.
+// missing or fails: 0, or -1 when a frame failed. An ordinary source goes
+// straight to UpdateFile.
 int32_t ConvertSequence(const std::string& destination, const std::string& source, int32_t limit);

@@ -52,6 +52,8 @@ public:
     int PaletteIndexOf(uint32_t colour);
 
     // --- Mip chain and resampling -------------------------------------------
+    // LimitAspect and ResizeTo never grow a picture past the size bound of
+    // picture/SizeBound.h: they refuse before the first doubling.
     bool HalveMip();
     bool HalveWidth();
     bool HalveHeight();
@@ -63,7 +65,7 @@ public:
     // --- Palette quantizer and sorting --------------------------------------
     void BuildPalette();
     bool CountColours(GrowableArray<ColourCount>& colours) const;
-    void SortPalette();
+    int SortPalette();
 
     // --- Terrain transition combine -----------------------------------------
     bool CombineTransition(Picture& source2, Picture& source3, Picture& source4);

@@ -6,6 +6,7 @@
 #include "formats/stream/LittleEndian.h"
 #include "picture/Picture.h"
 #include "picture/Planes.h"
+#include "picture/SizeBound.h"
 
 #include <memory>
 #include <new>
@@ -24,7 +25,7 @@ uint32_t* ReadFirstLevel(InputFile& in, bool alphaGrey, int32_t& width, int32_t&
     width = ReadWord(in);
     height = ReadWord(in);
     ReadInt24(in); // the packed size: the decoder runs on the unpacked size instead
-    if (in.Failed())
+    if (in.Failed() || !FitsPictureBound(width, height))
         return nullptr;
     const int64_t count = int64_t{width} * height;
     if (count <= 0 || !FileCanBack(in, count * 2, LzssMaxUnpackedSize))

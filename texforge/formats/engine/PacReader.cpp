@@ -6,6 +6,7 @@
 #include "formats/stream/LittleEndian.h"
 #include "picture/Picture.h"
 #include "picture/Planes.h"
+#include "picture/SizeBound.h"
 
 // Reads the palette and the first, largest level of a PAC file; the mip chain
 // is rebuilt whenever the picture is written again.
@@ -26,7 +27,7 @@ uint8_t* ReadFirstLevel(InputFile& in, int32_t& width, int32_t& height)
         height = b;
     }
     ReadInt24(in); // the packed size: both decoders run on the unpacked size instead
-    if (in.Failed())
+    if (in.Failed() || !FitsPictureBound(width, height))
         return nullptr;
     const int64_t count = int64_t{width} * height;
     if (!FileCanBack(in, count, lzss ? LzssMaxUnpackedSize : RleMaxUnpackedSize))

@@ -17,7 +17,8 @@ int Picture::SavePac(const std::string& name, bool compress)
     if (paletteSize <= 0) {
         UseTransparency();
         BuildPalette();
-        SortPalette();
+        if (SortPalette() < 0)
+            return -1;
         FreeLookupCache();
     }
     if (WriteTags(out) < 0 || WritePalette(out) < 0)

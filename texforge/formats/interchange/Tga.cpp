@@ -5,6 +5,7 @@
 #include "formats/stream/OutputFile.h"
 #include "picture/Picture.h"
 #include "picture/Planes.h"
+#include "picture/SizeBound.h"
 
 #include <cstring>
 #include <memory>
@@ -85,6 +86,8 @@ uint32_t* ReadTgaFile(const std::string& path, int& width, int& height, int& dep
     InputFile in;
     TgaHeader header;
     if (!in.Open(path) || !ReadHeader(in, header))
+        return nullptr;
+    if (!FitsPictureBound(header.width, header.height))
         return nullptr;
     width = header.width;
     height = header.height;
