@@ -77,10 +77,15 @@ public:
     int LoadPaa(const std::string& name);
 
     // --- Writers ------------------------------------------------------------
+    // SavePac and SavePaa* write a file through WritePac and WritePaa*, which
+    // write the same bytes to any sink (memory included).
     int SaveTga(const std::string& name);
     int SavePac(const std::string& name, bool compress);
     int SavePaa4444(const std::string& name);
     int SavePaa88(const std::string& name);
+    int WritePac(ByteSink& out, bool compress);
+    int WritePaa4444(ByteSink& out);
+    int WritePaa88(ByteSink& out);
     int WriteTags(ByteSink& out);
     int WritePalette(ByteSink& out) const;
     int WriteEmptyPalette(ByteSink& out) const;
