@@ -19,6 +19,15 @@ TEST(SpecialFiles, FifoNamedAloneFailsWithoutWaiting)
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.output, "Limit size of z.paa to 1024z.tga\nError z.tga->z.paa\n");
     EXPECT_EQ(result.errors, "texforge: z.tga: a FIFO, not a regular file\n");
+
+    // A destination newer than the FIFO does not make it up to date.
+    WriteBytes(dir / "z.paa", {1, 2, 3});
+    SetFileTime(dir / "z.tga", 1000000000);
+    SetFileTime(dir / "z.paa", 2000000000);
+    const RunResult again = RunIn(dir, {"z.tga"});
+    EXPECT_FALSE(again.timedOut);
+    EXPECT_EQ(again.status, 1);
+    EXPECT_EQ(again.errors, "texforge: z.tga: a FIFO, not a regular file\n");
 }
 
 TEST(SpecialFiles, FifoAndVanishedEntryFailInAScanThatGoesOn)

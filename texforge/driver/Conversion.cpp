@@ -56,6 +56,10 @@ int32_t ConvertFile(const std::string& destination, const std::string& source, i
 
 int32_t UpdateFile(const std::string& destination, const std::string& source, int32_t limit)
 {
+    // A FIFO, device or socket is never up to date: converting it fails, with
+    // the reason, whatever the times say.
+    if (IsSpecialFile(source))
+        return ConvertFile(destination, source, limit);
     const uint32_t destinationTime = FileTime(destination);
     const uint32_t sourceTime = FileTime(source);
     if (sourceTime <= destinationTime)

@@ -8,7 +8,8 @@
 int32_t ConvertFile(const std::string& destination, const std::string& source, int32_t limit);
 
 // Converts only when the destination is older than the source: 0 when up to
-// date or converted, -1 when the conversion failed.
+// date or converted, -1 when the conversion failed (always for a source that is
+// a FIFO, device or socket).
 int32_t UpdateFile(const std::string& destination, const std::string& source, int32_t limit);
 
 // Writes "texforge: <path>: <reason>" on standard error, with the reason

@@ -120,9 +120,8 @@ int32_t ConvertScanned(const std::string& destination, const std::string& source
 {
     const int32_t limit = EffectiveLimit(destination, commandLimit);
     // An entry that has gone since the folder was listed would pass the time
-    // test as up to date, and so would a FIFO, device or socket older than its
-    // destination; converting them fails instead, with the reason.
-    if (FileTime(source) == 0 || IsSpecialFile(source))
+    // test as up to date; converting it fails instead, with the reason.
+    if (FileTime(source) == 0)
         return ConvertFile(destination, source, limit);
     return UpdateFile(destination, source, limit);
 }

@@ -50,7 +50,7 @@ bool CreateTemporaryBeside(const std::string& destination, TemporaryFile& tempor
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         std::string name;
         if (!RandomNameBeside(destination, name)) {
-            RecordFailure("cannot create a temporary file: %s", std::strerror(errno));
+            RecordFailure("cannot create a file beside the destination: %s", std::strerror(errno));
             return false;
         }
         // Listed before it exists, so that a signal arriving just after the

@@ -32,9 +32,10 @@ HANDLE OpenRegular(const std::string& path, bool recordReason)
             RecordFailure("cannot open (Windows error %lu)", static_cast<unsigned long>(GetLastError()));
         return handle;
     }
-    if (GetFileType(handle) != FILE_TYPE_DISK) {
+    const DWORD type = GetFileType(handle);
+    if (type != FILE_TYPE_DISK) {
         if (recordReason)
-            RecordFailure("a device, not a regular file");
+            RecordFailure("%s, not a regular file", type == FILE_TYPE_PIPE ? "a pipe" : "a device");
         CloseHandle(handle);
         return INVALID_HANDLE_VALUE;
     }
