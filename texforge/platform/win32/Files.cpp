@@ -20,11 +20,17 @@ uint32_t FileModificationTime(const std::string& path)
 namespace {
 
 // Opens a regular file for reading; INVALID_HANDLE_VALUE otherwise, with the
-// reason recorded when recordReason is set. Without FILE_FLAG_BACKUP_SEMANTICS
-// a folder cannot be opened; a device name such as CON or NUL opens, but is no
-// file on disk.
+// reason recorded when recordReason is set. A folder is named as such rather
+// than by the access error its open would give; a device name such as CON or
+// NUL opens, but is no file on disk.
 HANDLE OpenRegular(const std::string& path, bool recordReason)
 {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        if (recordReason)
+            RecordFailure("a folder, not a regular file");
+        return INVALID_HANDLE_VALUE;
+    }
     const HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
