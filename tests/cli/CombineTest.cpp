@@ -190,7 +190,7 @@ TEST_F(Combine, Failures)
          "none.tga"},
         {{"s1.tga", "s2.tga", "s3.tga", "s4.tga", "missing/out.pac"},
          "missing/out.pac=s1.tga+s2.tga+s3.tga+s4.tga\nCannot save missing/out.pac.\n",
-         "missing/out.pac: cannot write: No such file or directory\n"},
+         "missing/out.pac: cannot create a file beside the destination: No such file or directory\n"},
         {{"s1.tga", "s2.tga", "s5.tga", "s4.tga", "out.pac"},
          "out.pac=s1.tga+s2.tga+s5.tga+s4.tga\n"
          "Cannot combine out.pac: source sizes differ (64x64, 64x64, 32x64, 64x64).\n",

@@ -45,14 +45,13 @@ TEST(FailureReasons, EachFailedConversionSaysWhy)
         {"empty.tga", "out.paa", "texforge: empty.tga: width or height is 0\n"},
         {"cut.tga", "out.paa", "texforge: cut.tga: the file ends inside the pixel data (byte 18432 of 65554)\n"},
         {"type32.tga", "out.paa", "texforge: type32.tga: TGA image type 32 is not supported\n"},
-        {"huge.tga", "out.paa",
-         "texforge: huge.tga: the file is too short for a 65535 x 65535 picture (12 bytes of run-length data hold at "
-         "most 512 pixels)\n"},
-        {"folder.tga", "out.paa", "texforge: folder.tga: is a folder, not a file\n"},
+        {"huge.tga", "out.paa", "texforge: huge.tga: the picture is 65535 x 65535 texels, more than 16384 x 16384\n"},
+        {"folder.tga", "out.paa", "texforge: folder.tga: a folder, not a regular file\n"},
         {"untabled.gif", "out.paa",
          "Invalid GIF file format: untabled.gif\ntexforge: untabled.gif: the GIF has no colour table\n"},
         {"cut.pac", "out.paa", "texforge: cut.pac: the file ends inside the packed level data (byte 1500)\n"},
-        {"good.tga", "nofolder/out.paa", "texforge: nofolder/out.paa: cannot write: No such file or directory\n"},
+        {"good.tga", "nofolder/out.paa",
+         "texforge: nofolder/out.paa: cannot create a file beside the destination: No such file or directory\n"},
     };
     for (const Case& c : cases) {
         const RunResult result = RunIn(dir, {c.source, c.destination});
@@ -80,10 +79,7 @@ TEST(FailureReasons, OneLinePerFailedFileOfAScan)
                              "Limit size of root/b.pac to 1024root/b.gif\nError root/b.gif->root/b.pac\n"
                              "Limit size of root/c.paa to 1024root/c.tga\n");
     const std::string eof = "Premature End Of File reading GIF image\n";
-    std::string gifLines;
-    for (int i = 0; i < 10; ++i)
-        gifLines += eof;
-    EXPECT_EQ(result.errors, "texforge: root/a.tga: the file ends inside the TGA header (byte 3 of 18)\n" + gifLines +
+    EXPECT_EQ(result.errors, "texforge: root/a.tga: the file ends inside the TGA header (byte 3 of 18)\n" + eof +
                                  "Invalid GIF file format: root/b.gif\n"
                                  "texforge: root/b.gif: the file ends inside the GIF header\n");
 }

@@ -1,4 +1,5 @@
 #include "CliSupport.h"
+#include "EngineFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -110,6 +111,36 @@ TEST_F(Sequences, AFailingFrameFailsTheRun)
     EXPECT_EQ(result.errors, "texforge: water.01.tga: the file ends inside the TGA header (byte 3 of 18)\n");
     EXPECT_TRUE(FileExists(dir / "out.00.tga"));
     EXPECT_FALSE(FileExists(dir / "out.02.tga"));
+}
+
+// A PAC frame whose index plane points past its palette fails that frame
+// alone: the frames before it are written, the walk stops there, and the run
+// ends with the Error line and status 1 instead of ending inside the palette
+// sort.
+TEST(SequencePalette, FrameWithAnIndexOutsideItsPaletteStopsTheWalk)
+{
+    TempDir dir;
+    auto pac = [](uint8_t largestIndex) {
+        return FileBytes()
+            .Palette({0x00FF0000, 0x0000FF00, 0x000000FF, 0x00FFFFFF})
+            .Word(1234)
+            .Word(8765)
+            .Level(4, 2, Lzss({0, 1, largestIndex, 3, 3, 2, 1, 0}))
+            .EndMarker()
+            .bytes;
+    };
+    WriteBytes(dir / "pal.00.pac", pac(2));
+    WriteBytes(dir / "pal.01.pac", pac(7));
+    WriteBytes(dir / "pal.02.pac", pac(2));
+    const RunResult result = RunIn(dir, {"pal.00.pac", "out.00.pac"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.output, "Limit size of out.00.pac to 1024pal.00.pac\npal.01.pac\nPallete color error.\n"
+                             "Error pal.01.pac->out.01.pac\n");
+    EXPECT_EQ(result.errors,
+              "texforge: pal.01.pac: the texel at 2, 0 holds palette index 7, but the palette has 4 colours\n");
+    EXPECT_TRUE(FileExists(dir / "out.00.pac"));
+    EXPECT_FALSE(FileExists(dir / "out.01.pac"));
+    EXPECT_FALSE(FileExists(dir / "out.02.pac"));
 }
 
 } // namespace

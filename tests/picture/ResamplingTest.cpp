@@ -1,5 +1,7 @@
 #include "picture/Picture.h"
 #include "picture/Planes.h"
+#include "picture/SizeBound.h"
+#include "platform/FailureReason.h"
 
 #include <gtest/gtest.h>
 
@@ -128,6 +130,52 @@ TEST(ResizeTo, ReachesPowersOfTwoOnly)
     hundred.ResizeTo(64, 64);
     EXPECT_EQ(hundred.width, 50);
     EXPECT_EQ(hundred.height, 50);
+}
+
+TEST(SizeBound, AtMost16384By16384TexelsInAnyShape)
+{
+    struct Case {
+        int64_t width, height;
+        bool fits;
+    };
+    for (const Case& c : {Case{16384, 16384, true}, Case{16385, 16384, false}, Case{65535, 4096, true},
+                          Case{65535, 8192, false}, Case{1, 65535, true}, Case{65535, 0, true}}) {
+        ClearFailureReason();
+        EXPECT_EQ(FitsPictureBound(c.width, c.height), c.fits) << c.width << "x" << c.height;
+        EXPECT_EQ(FailureReason().empty(), c.fits) << c.width << "x" << c.height;
+    }
+    ClearFailureReason();
+    EXPECT_FALSE(FitsPictureBound(65535, 65535));
+    EXPECT_EQ(FailureReason(), "the picture is 65535 x 65535 texels, more than 16384 x 16384");
+}
+
+// Pictures that the bound lets in but that resampling would take past it are
+// refused before the first doubling: same size, same plane, and the reason.
+TEST(SizeBound, GrowthPastTheBoundIsRefusedBeforeAnyDoubling)
+{
+    struct Case {
+        int width, height;
+        bool limitAspect; // else ResizeTo(toWidth, toHeight)
+        int toWidth, toHeight;
+        const char* grownTo;
+    };
+    for (const Case& c :
+         {Case{65535, 1, true, 0, 0, "65535 x 8192"}, Case{1, 65535, true, 0, 0, "8192 x 65535"},
+          Case{65535, 2, false, 8, 16384, "65535 x 16384"}, Case{2, 16384, false, 32768, 16384, "32768 x 16384"}}) {
+        Picture picture;
+        Fill(picture, c.width, c.height);
+        const uint32_t* plane = picture.pixels;
+        ClearFailureReason();
+        if (c.limitAspect)
+            EXPECT_FALSE(picture.LimitAspect());
+        else
+            picture.ResizeTo(c.toWidth, c.toHeight);
+        EXPECT_EQ(picture.width, c.width) << c.grownTo;
+        EXPECT_EQ(picture.height, c.height) << c.grownTo;
+        EXPECT_EQ(picture.pixels, plane) << c.grownTo;
+        EXPECT_EQ(FailureReason(),
+                  std::string("the picture would grow to ") + c.grownTo + " texels, more than 16384 x 16384");
+    }
 }
 
 } // namespace

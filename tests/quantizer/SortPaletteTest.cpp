@@ -1,8 +1,10 @@
 #include "picture/Picture.h"
 #include "picture/Planes.h"
+#include "platform/FailureReason.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -69,15 +71,22 @@ TEST(SortPalette, TrueColourPictureIsLeftAlone)
     EXPECT_NE(picture.lookupCache, nullptr);
 }
 
-TEST(SortPaletteDeathTest, IndexOutsideThePaletteEndsTheProcess)
+TEST(SortPalette, IndexOutsideThePaletteFailsAndLeavesThePictureAlone)
 {
     Picture picture;
-    SetPalette(picture, {0x00112233, 0x00445566});
-    picture.width = 1;
-    picture.height = 1;
-    picture.indices = NewIndexPlane(1);
-    picture.indices[0] = 2;
-    EXPECT_EXIT(picture.SortPalette(), ::testing::ExitedWithCode(1), "");
+    SetPalette(picture, {0x00112233, 0x00445566, 0x0000FFFF});
+    picture.width = 2;
+    picture.height = 2;
+    picture.indices = NewIndexPlane(4);
+    const uint8_t indices[4] = {0, 1, 2, 3};
+    std::copy(indices, indices + 4, picture.indices);
+    ClearFailureReason();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(picture.SortPalette(), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Pallete color error.\n");
+    EXPECT_EQ(FailureReason(), "the texel at 1, 1 holds palette index 3, but the palette has 3 colours");
+    EXPECT_EQ(PaletteOf(picture), (std::vector<uint32_t>{0x00112233, 0x00445566, 0x0000FFFF}));
+    EXPECT_TRUE(std::equal(indices, indices + 4, picture.indices));
 }
 
 } // namespace

@@ -1,10 +1,16 @@
 #include "TestSupport.h"
 
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <poll.h>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -105,20 +111,59 @@ WrittenTga ReadTga32(const std::string& path)
     return tga;
 }
 
+namespace {
+
+// Standard input is empty; output, errors and the gate are set up by the caller.
+// The child waits until the gate's write end closes, so that the parent can
+// act on its process id (which exec keeps) before the program starts.
+[[noreturn]] void ExecProgram(const char* exe, const std::vector<std::string>& arguments, const std::string& dir,
+                               const std::vector<std::string>& environment, int outputFd, int errorsFd, int gateFd)
+{
+    char ignored;
+    while (read(gateFd, &ignored, 1) > 0) {
+    }
+    close(gateFd);
+    dup2(outputFd, 1);
+    dup2(errorsFd, 2);
+    if (outputFd > 2)
+        close(outputFd);
+    if (errorsFd > 2)
+        close(errorsFd);
+    std::FILE* empty = std::freopen("/dev/null", "r", stdin);
+    (void)empty;
+    if (chdir(dir.c_str()) != 0)
+        _exit(127);
+    for (const std::string& variable : environment)
+        putenv(const_cast<char*>(variable.c_str()));
+    std::vector<char*> argv;
+#ifdef TEXFORGE_EMULATOR
+    // A cross build's programs run under the build's emulator.
+    argv.push_back(const_cast<char*>(TEXFORGE_EMULATOR));
+#endif
+    argv.push_back(const_cast<char*>(exe));
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+}
+
+} // namespace
+
 RunResult RunTexforge(const std::vector<std::string>& arguments, const std::string& dir,
-                      const std::vector<std::string>& environment)
+                      const std::vector<std::string>& environment, const std::function<void(pid_t)>& beforeStart)
 {
     const char* exe = std::getenv("TEXFORGE_EXE");
-    return exe ? RunProgram(exe, arguments, dir, environment) : RunResult();
+    return exe ? RunProgram(exe, arguments, dir, environment, beforeStart) : RunResult();
 }
 
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& arguments, const std::string& dir,
-                     const std::vector<std::string>& environment)
+                     const std::vector<std::string>& environment, const std::function<void(pid_t)>& beforeStart)
 {
-    const char* exe = program.c_str();
     RunResult result;
     int outputPipe[2];
-    if (pipe(outputPipe) != 0)
+    int gate[2];
+    if (pipe(outputPipe) != 0 || pipe(gate) != 0)
         return result;
     // Standard error goes to a file, so that reading one pipe to its end can
     // never stall on a full second pipe.
@@ -129,42 +174,73 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
     unlink(errorsPath);
     const pid_t child = fork();
     if (child == 0) {
-        dup2(outputPipe[1], 1);
-        dup2(errorsFd, 2);
         close(outputPipe[0]);
-        close(outputPipe[1]);
-        close(errorsFd);
-        std::FILE* empty = std::freopen("/dev/null", "r", stdin);
-        (void)empty;
-        if (chdir(dir.c_str()) != 0)
-            _exit(127);
-        for (const std::string& variable : environment)
-            putenv(const_cast<char*>(variable.c_str()));
-        std::vector<char*> argv;
-#ifdef TEXFORGE_EMULATOR
-        // A cross build's programs run under the build's emulator.
-        argv.push_back(const_cast<char*>(TEXFORGE_EMULATOR));
-#endif
-        argv.push_back(const_cast<char*>(exe));
-        for (const std::string& argument : arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
+        close(gate[1]);
+        ExecProgram(program.c_str(), arguments, dir, environment, outputPipe[1], errorsFd, gate[0]);
     }
     close(outputPipe[1]);
+    close(gate[0]);
+    if (beforeStart)
+        beforeStart(child);
+    close(gate[1]);
+
+    // A generous guard, so that a run that hangs fails its test instead of
+    // stalling the suite; nothing here measures speed.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kRunTimeoutSeconds);
+    auto timeLeft = [&deadline] {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        return static_cast<int>(left.count() > 0 ? left.count() : 0);
+    };
     char buffer[4096];
-    ssize_t got;
-    while ((got = read(outputPipe[0], buffer, sizeof buffer)) > 0)
+    pollfd output = {outputPipe[0], POLLIN, 0};
+    for (;;) {
+        const int ready = poll(&output, 1, timeLeft());
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            break;
+        const ssize_t got = read(outputPipe[0], buffer, sizeof buffer);
+        if (got <= 0)
+            break;
         result.output.append(buffer, static_cast<size_t>(got));
+    }
     close(outputPipe[0]);
     int status = 0;
-    waitpid(child, &status, 0);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    rusage usage = {};
+    pid_t ended;
+    while ((ended = wait4(child, &status, WNOHANG, &usage)) == 0 && timeLeft() > 0)
+        usleep(1000);
+    if (ended != child) {
+        result.timedOut = true;
+        kill(child, SIGKILL);
+        wait4(child, &status, 0, &usage);
+    }
+    result.status = WIFEXITED(status) && !result.timedOut ? WEXITSTATUS(status) : -1;
+    result.signal = WIFSIGNALED(status) && !result.timedOut ? WTERMSIG(status) : 0;
+    result.peakKilobytes = usage.ru_maxrss;
+    ssize_t got;
     if (lseek(errorsFd, 0, SEEK_SET) == 0) {
         while ((got = read(errorsFd, buffer, sizeof buffer)) > 0)
             result.errors.append(buffer, static_cast<size_t>(got));
     }
     close(errorsFd);
     return result;
+}
+
+pid_t StartTexforge(const std::vector<std::string>& arguments, const std::string& dir)
+{
+    const char* exe = std::getenv("TEXFORGE_EXE");
+    int gate[2];
+    if (!exe || pipe(gate) != 0)
+        return -1;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(gate[1]);
+        const int nowhere = open("/dev/null", O_WRONLY);
+        ExecProgram(exe, arguments, dir, {"TEXFORGE_REGISTRY=/dev/null"}, nowhere, nowhere, gate[0]);
+    }
+    close(gate[0]);
+    close(gate[1]);
+    return child;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 // A fresh folder for one test, removed with everything in it afterwards.
@@ -46,17 +48,31 @@ std::vector<uint8_t> MakeFlatTga32(int width, int height, uint32_t colour);
 
 // Result of running the texforge executable.
 struct RunResult {
-    int status = -1;
-    std::string output; // standard output
-    std::string errors; // standard error
+    int status = -1; // the exit status; -1 when ended by a signal or timed out
+    int signal = 0;  // the signal that ended the run, 0 when it exited
+    bool timedOut = false;
+    std::string output;     // standard output
+    std::string errors;     // standard error
+    long peakKilobytes = 0; // the process's peak resident memory
 };
 
+// A run still going after this long is taken for a hang: it is killed and
+// reported as timed out.
+constexpr int kRunTimeoutSeconds = 120;
+
 // Runs texforge (path from the TEXFORGE_EXE environment variable, started
-// through the build's emulator in a cross build) with the
-// arguments in the working folder dir; standard input is empty.
+// through the build's emulator in a cross build) with the arguments in the
+// working folder dir; standard input is empty. beforeStart, when given, is
+// called with the process id of the run before texforge starts under it.
 RunResult RunTexforge(const std::vector<std::string>& arguments, const std::string& dir,
-                      const std::vector<std::string>& environment = {});
+                      const std::vector<std::string>& environment = {},
+                      const std::function<void(pid_t)>& beforeStart = nullptr);
 
 // Runs any program the same way.
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& arguments, const std::string& dir,
-                     const std::vector<std::string>& environment = {});
+                     const std::vector<std::string>& environment = {},
+                     const std::function<void(pid_t)>& beforeStart = nullptr);
+
+// Starts texforge in the background (no machine setting, output and errors
+// discarded) and returns its process id; the caller waits for it.
+pid_t StartTexforge(const std::vector<std::string>& arguments, const std::string& dir);

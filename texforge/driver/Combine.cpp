@@ -83,6 +83,7 @@ int32_t CombineFiles(const std::string& destination, const std::string& source1,
 {
     std::printf("%s=%s+%s+%s+%s\n", destination.c_str(), source1.c_str(), source2.c_str(), source3.c_str(),
                 source4.c_str());
+    ClearFailureReason();
     Picture p1, p2, p3, p4;
     if (!LoadReporting(p1, source1) || !LoadReporting(p2, source2))
         return -1;
@@ -113,6 +114,7 @@ int32_t CombineFiles(const std::string& destination, const std::string& source1,
 
     ClearFailureReason();
     if (!p1.CombineTransition(p2, p3, p4)) {
+        std::fflush(stdout);
         ReportFailure(destination);
         return -1;
     }

@@ -136,6 +136,7 @@ int RunTexforge(int argc, char** argv)
 {
     if (IsOwnConsole())
         std::atexit(PauseAtExit);
+    RemoveTemporaryFilesOnSignals();
 
     const Arguments arguments = ClassifyArguments(argc, argv);
     const char* const* slot = arguments.slots;

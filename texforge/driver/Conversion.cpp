@@ -49,9 +49,11 @@ int32_t ConvertFile(const std::string& destination, const std::string& source, i
     if (picture.Load(source) < 0 || !picture.HasContent()) {
         RecordFailure("cannot load");
         failedPath = &source;
+    } else if (picture.SortPalette() < 0 || !picture.LimitAspect()) {
+        // A palette index outside the palette, or a picture that would grow
+        // past the size bound: each records its reason.
+        failedPath = &source;
     } else {
-        picture.SortPalette();
-        picture.LimitAspect();
         ReduceToSizeLimit(picture, limit);
         ClearFailureReason();
         if (picture.Save(destination) < 0) {
@@ -67,6 +69,10 @@ int32_t ConvertFile(const std::string& destination, const std::string& source, i
 
 int32_t UpdateFile(const std::string& destination, const std::string& source, int32_t limit)
 {
+    // A FIFO, device or socket is never up to date: converting it fails, with
+    // the reason, whatever the times say.
+    if (IsSpecialFile(source))
+        return ConvertFile(destination, source, limit);
     const uint32_t destinationTime = FileTime(destination);
     // The built-in transparent picture has no file and so no time: it is made
     // when its destination is missing.

@@ -9,8 +9,9 @@ int32_t ConvertFile(const std::string& destination, const std::string& source, i
 
 // Converts only when the destination is older than the source: 0 when up to
 // date or converted, -1 when the conversion failed or the source does not exist
-// (the Error line is printed then too). "#transparent#" converts only when the
-// destination is missing.
+// (the Error line is printed then too; always -1 for a source that is a FIFO,
+// device or socket). "#transparent#" converts only when the destination is
+// missing.
 int32_t UpdateFile(const std::string& destination, const std::string& source, int32_t limit);
 
 // Writes "texforge: <path>: <reason>" on standard error, with the reason

@@ -30,7 +30,9 @@ bool IsScannedPicture(const std::string& name)
 int32_t ConvertPathWithin(const std::string& source, std::vector<FolderIdentity>& activeFolders, bool named)
 {
     ClearFailureReason();
-    if (OpensAsRegularFile(source) || (named && IsTransparentName(source)))
+    // A FIFO, device or socket is no folder to scan: it goes the way of a
+    // file, whose load refuses it with the reason.
+    if (OpensAsRegularFile(source) || IsSpecialFile(source) || (named && IsTransparentName(source)))
         return ConvertNamed(DestinationName(source), source, settings.sizeLimit);
 
     std::string pattern = source;

@@ -90,6 +90,7 @@ int32_t ConvertSequence(const std::string& destination, const std::string& sourc
         const std::string sourceFrame = FrameName(sourcePrefix, frame, sourceSuffix);
         if (FileTime(sourceFrame) == 0)
             break;
+        // A failed frame ends the walk, and the run fails with it.
         if (UpdateFile(FrameName(destinationPrefix, frame, destinationSuffix), sourceFrame, limit) < 0)
             return -1;
         if (frame == INT32_MAX)

@@ -120,5 +120,10 @@ int32_t ConvertNamed(const std::string& destination, const std::string& source, 
 
 int32_t ConvertScanned(const std::string& destination, const std::string& source, int32_t commandLimit)
 {
-    return UpdateFile(destination, source, EffectiveLimit(destination, commandLimit));
+    const int32_t limit = EffectiveLimit(destination, commandLimit);
+    // An entry that has gone since the folder was listed would pass the time
+    // test as up to date; converting it fails instead, with the reason.
+    if (FileTime(source) == 0)
+        return ConvertFile(destination, source, limit);
+    return UpdateFile(destination, source, limit);
 }

@@ -29,6 +29,7 @@ TexInfoEntry* FindTexInfo(const std::string& name);
 int32_t SizeLimitFor(const std::string& path);
 
 // Convert with the limit of the destination: a file named on the command line
-// (animated sequences expand) and a file found by a folder scan.
+// (animated sequences expand) and a file found by a folder scan (one that has
+// gone since the scan fails).
 int32_t ConvertNamed(const std::string& destination, const std::string& source, int32_t commandLimit);
 int32_t ConvertScanned(const std::string& destination, const std::string& source, int32_t commandLimit);

@@ -52,6 +52,8 @@ public:
     int PaletteIndexOf(uint32_t colour);
 
     // --- Mip chain and resampling -------------------------------------------
+    // LimitAspect and ResizeTo never grow a picture past the size bound of
+    // picture/SizeBound.h: they refuse before the first doubling.
     bool HalveMip();
     bool HalveWidth();
     bool HalveHeight();
@@ -63,7 +65,7 @@ public:
     // --- Palette quantizer and sorting --------------------------------------
     void BuildPalette();
     bool CountColours(GrowableArray<ColourCount>& colours) const;
-    void SortPalette();
+    int SortPalette();
 
     // --- Terrain transition combine -----------------------------------------
     bool CombineTransition(Picture& source2, Picture& source3, Picture& source4);
@@ -75,10 +77,15 @@ public:
     int LoadPaa(const std::string& name);
 
     // --- Writers ------------------------------------------------------------
+    // SavePac and SavePaa* write a file through WritePac and WritePaa*, which
+    // write the same bytes to any sink (memory included).
     int SaveTga(const std::string& name);
     int SavePac(const std::string& name, bool compress);
     int SavePaa4444(const std::string& name);
     int SavePaa88(const std::string& name);
+    int WritePac(ByteSink& out, bool compress);
+    int WritePaa4444(ByteSink& out);
+    int WritePaa88(ByteSink& out);
     int WriteTags(ByteSink& out);
     int WritePalette(ByteSink& out) const;
     int WriteEmptyPalette(ByteSink& out) const;

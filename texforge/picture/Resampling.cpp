@@ -1,6 +1,7 @@
 #include "picture/Picture.h"
 
 #include "picture/Planes.h"
+#include "picture/SizeBound.h"
 
 // All resampling works on the colour plane by factors of two; every byte of a
 // colour word (alpha included) is averaged alike. Each operation drops the
@@ -111,6 +112,16 @@ uint32_t* DoubledAlong(const uint32_t* plane, const EdgeLayout& edge)
     return out;
 }
 
+// The length an edge reaches by doubling until it is at least minimum.
+int64_t DoubledEdge(int64_t edge, int64_t minimum)
+{
+    if (edge <= 0)
+        return edge; // doubling never lengthens it; the doubling itself fails
+    while (edge < minimum)
+        edge *= 2;
+    return edge;
+}
+
 } // namespace
 
 bool Picture::HalveWidth()
@@ -161,6 +172,9 @@ bool Picture::DoubleHeight()
     return true;
 }
 
+// Each run of doublings is checked against the picture bound before its first
+// step, so a picture that would grow past it is refused with nothing allocated.
+
 bool Picture::LimitAspect()
 {
     // Doubling a zero edge never makes it longer, so an empty picture is
@@ -168,11 +182,15 @@ bool Picture::LimitAspect()
     if (width <= 0 || height <= 0)
         return false;
     const int32_t minHeight = width / 8 > 8 ? width / 8 : 8;
+    if (height < minHeight && !CanGrowTo(width, DoubledEdge(height, minHeight)))
+        return false;
     while (height < minHeight) {
         if (!DoubleHeight())
             return false;
     }
     const int32_t minWidth = height / 8 > 8 ? height / 8 : 8;
+    if (width < minWidth && !CanGrowTo(DoubledEdge(width, minWidth), height))
+        return false;
     while (width < minWidth) {
         if (!DoubleWidth())
             return false;
@@ -182,10 +200,14 @@ bool Picture::LimitAspect()
 
 void Picture::ResizeTo(int32_t newWidth, int32_t newHeight)
 {
+    if (height < newHeight && !CanGrowTo(width, DoubledEdge(height, newHeight)))
+        return;
     while (height < newHeight && DoubleHeight()) {
     }
     while (height > newHeight && HalveHeight()) {
     }
+    if (width < newWidth && !CanGrowTo(DoubledEdge(width, newWidth), height))
+        return;
     while (width < newWidth && DoubleWidth()) {
     }
     while (width > newWidth && HalveWidth()) {

@@ -24,20 +24,54 @@ void ShowPausePrompt();
 uint32_t FileModificationTime(const std::string& path);
 
 // True when path can be opened for reading as a regular file (false for a
-// folder, even where fopen would open one).
+// folder, even where fopen would open one). Never waits on a FIFO or device.
 bool OpensAsRegularFile(const std::string& path);
+
+// True when path names something that exists but is neither a regular file nor
+// a folder: a FIFO, a device or a socket.
+bool IsSpecialFile(const std::string& path);
+
+// Opens a regular file for reading in binary mode. A folder, FIFO, device or
+// socket is refused without being waited on (an ordinary open of a FIFO blocks
+// until something writes to it). Null, with the reason recorded, on failure.
+std::FILE* OpenRegularFile(const std::string& path);
 
 // Size of an open file in bytes, -1 when unknown; 64-bit seek from the start.
 int64_t FileSize(std::FILE* file);
 bool SeekFile(std::FILE* file, int64_t offset);
 
-// A name for a temporary file in the same folder as path, unique to this process.
-std::string TemporaryNameBeside(const std::string& path);
-
 // Moves from over to, replacing an existing file in one step.
 bool MoveReplacing(const std::string& from, const std::string& to);
 
-void RemoveFile(const std::string& path);
+// --- Temporary files ---------------------------------------------------------
+
+// A file written beside its destination and moved over it once complete.
+struct TemporaryFile {
+    std::FILE* file = nullptr;
+    std::string path;
+    int listing = -1; // its place in the list removed at a signal; -1: not listed
+};
+
+// Creates an empty temporary file in the folder of destination, open for
+// writing in binary mode. Its name cannot be predicted, and it is created only
+// if nothing of that name exists and never through a link, so a link or a file
+// planted beside the destination can neither redirect the write nor receive
+// it. It gets the permissions a new destination would get (on POSIX 0666 less
+// the umask). Until ForgetTemporary or RemoveTemporary, it is removed if the
+// program is ended by a signal. False, with the reason recorded, on failure.
+bool CreateTemporaryBeside(const std::string& destination, TemporaryFile& temporary);
+
+// Takes a temporary file that has been moved into place off the signal list.
+void ForgetTemporary(TemporaryFile& temporary);
+
+// Removes a closed temporary file and takes it off the signal list.
+void RemoveTemporary(TemporaryFile& temporary);
+
+// From here on, an interrupt or termination (SIGINT, SIGTERM, SIGHUP, and
+// SIGXFSZ when a file grows past the size limit; on Windows the console's
+// control events) first removes the temporary files being written, then ends
+// the program as it would have ended anyway. Destinations are never touched.
+void RemoveTemporaryFilesOnSignals();
 
 // --- Folder enumeration ------------------------------------------------------
 

@@ -1,8 +1,8 @@
 #include "picture/Picture.h"
+#include "platform/FailureReason.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -22,11 +22,25 @@ int32_t Brightness(uint32_t colour)
 // Puts the palette into canonical order: the cyan key becomes magenta, entries
 // run from brightest to darkest (equal brightness: larger colour word first),
 // equal entries merge into one, and the index plane is renumbered to match.
-void Picture::SortPalette()
+// A texel whose index lies outside the palette fails the picture's conversion,
+// and only that: the picture is left as it was.
+int Picture::SortPalette()
 {
     const int32_t entryCount = paletteSize;
     if (entryCount <= 0)
-        return;
+        return 0;
+    if (indices) {
+        const int64_t count = PixelCount();
+        for (int64_t i = 0; i < count; ++i) {
+            if (indices[i] >= entryCount) {
+                std::printf("Pallete color error.\n");
+                RecordFailure("the texel at %lld, %lld holds palette index %d, but the palette has %d colours",
+                              static_cast<long long>(i % width), static_cast<long long>(i / width), indices[i],
+                              entryCount);
+                return -1;
+            }
+        }
+    }
     ReplaceCyanKey();
 
     SortRecord records[256];
@@ -64,13 +78,9 @@ void Picture::SortPalette()
 
     if (indices) {
         const int64_t count = PixelCount();
-        for (int64_t i = 0; i < count; ++i) {
-            if (indices[i] >= entryCount) {
-                std::printf("Pallete color error.\n");
-                std::exit(1);
-            }
+        for (int64_t i = 0; i < count; ++i)
             indices[i] = renumber[indices[i]];
-        }
     }
     FreeLookupCache();
+    return 0;
 }

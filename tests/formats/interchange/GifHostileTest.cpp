@@ -160,20 +160,38 @@ TEST(GifFile, OnlyExtensionsAndTrailerIsNoImage)
 
 TEST(GifFile, SizeTheFileCannotHoldIsRefusedBeforeAllocating)
 {
-    const GifRead read = ReadGifBytes(MakeGif(65535, 65535, 4, 2, {kClear, 1, kEnd}));
+    const GifRead read = ReadGifBytes(MakeGif(16384, 16384, 4, 2, {kClear, 1, kEnd}));
     EXPECT_EQ(read.result, -1);
     EXPECT_EQ(read.errors, "Cannot allocate memory for picture\n");
 }
 
-TEST(GifFile, EndOfFileOutsideTheImageDataFails)
+TEST(GifFile, EachByteLeftBacksAtMostAThirdOf4096PixelsPerBit)
+{
+    // After the descriptor: the code-size byte, one 2-byte sub-block with its
+    // length and terminator, and the trailer. 6 bytes are 48 bits, four 12-bit
+    // codes, 16384 pixels at most.
+    const std::vector<uint8_t> fits = MakeGif(128, 128, 4, 2, {kClear, 1, kEnd});
+    ASSERT_EQ(fits.size() - (13 + 3 * 4 + 10), 6u);
+    EXPECT_EQ(ReadGifBytes(fits).result, 0);
+    const GifRead tooLarge = ReadGifBytes(MakeGif(129, 128, 4, 2, {kClear, 1, kEnd}));
+    EXPECT_EQ(tooLarge.result, -1);
+    EXPECT_EQ(tooLarge.errors, "Cannot allocate memory for picture\n");
+}
+
+TEST(GifFile, EndOfFileOutsideTheImageDataFailsWithOneMessage)
 {
     const std::vector<uint8_t> whole = ReadBytes(GifFixture("extensions.gif"));
     // Inside the colour table, an extension and the image descriptor.
     for (const size_t length : {20, 70, 100, 150}) {
         const GifRead read = ReadGifBytes(std::vector<uint8_t>(whole.begin(), whole.begin() + length));
         EXPECT_EQ(read.result, -1) << length;
-        EXPECT_NE(read.errors.find("Premature End Of File reading GIF image\n"), std::string::npos) << length;
+        EXPECT_EQ(read.errors, "Premature End Of File reading GIF image\n") << length;
     }
+    // 250 of the 256 colour table entries missing.
+    const std::vector<uint8_t> palette = ReadBytes(GifFixture("palette256.gif"));
+    const GifRead cut = ReadGifBytes(std::vector<uint8_t>(palette.begin(), palette.begin() + 31));
+    EXPECT_EQ(cut.result, -1);
+    EXPECT_EQ(cut.errors, "Premature End Of File reading GIF image\n");
 }
 
 // Every prefix of every fixture, and every fixture with single bytes changed,

@@ -219,9 +219,12 @@ TEST(TgaRead, DamagedAndUnsupportedFilesFailWithAReason)
          "TGA colour map entries of 0 bits are not supported"},
         {"65535 x 65535 run-length in 30 bytes",
          Header(10, 65535, 65535, 24, 0x20).With(std::vector<uint8_t>(12, 0xFF)),
-         "the file is too short for a 65535 x 65535 picture (12 bytes of run-length data hold at most 512 pixels)"},
-        {"65535 x 65535 raw", Header(2, 65535, 65535, 32, 0x28).With({1, 2, 3, 4}),
-         "the file ends inside the pixel data (byte 22 of 17179344918)"},
+         "the picture is 65535 x 65535 texels, more than 16384 x 16384"},
+        {"16384 x 16384 run-length in 30 bytes",
+         Header(10, 16384, 16384, 24, 0x20).With(std::vector<uint8_t>(12, 0xFF)),
+         "the file is too short for a 16384 x 16384 picture (12 bytes of run-length data hold at most 512 pixels)"},
+        {"16384 x 16384 raw", Header(2, 16384, 16384, 32, 0x28).With({1, 2, 3, 4}),
+         "the file ends inside the pixel data (byte 22 of 1073741842)"},
         {"truncated map", Header(1, 1, 1, 8, 0x20).Map(0, 4, 24).With({1, 2, 3, 4, 5, 6}),
          "the file ends inside the colour map (byte 24 of 30)"},
         {"raw pixel data one byte short", std::vector<uint8_t>(whole32.begin(), whole32.end() - 1),
@@ -258,7 +261,7 @@ TEST(TgaRead, DamagedAndUnsupportedFilesFailWithAReason)
     mkdir((dir / "folder.tga").c_str(), 0755);
     ClearFailureReason();
     EXPECT_EQ(picture.Load(dir / "folder.tga"), -1);
-    EXPECT_EQ(FailureReason(), "is a folder, not a file");
+    EXPECT_EQ(FailureReason(), "a folder, not a regular file");
 }
 
 TEST(TgaRead, EveryTruncationFailsCleanly)

@@ -7,6 +7,7 @@
 #include "picture/Picture.h"
 #include "picture/Planes.h"
 #include "platform/FailureReason.h"
+#include "picture/SizeBound.h"
 
 #include <memory>
 #include <new>
@@ -23,7 +24,7 @@ namespace {
 uint32_t* ReadFirstLevel(InputFile& in, bool alphaGrey, int32_t& width, int32_t& height)
 {
     LevelHeader level;
-    if (!ReadPaaLevelHeader(in, level) || !LevelHasTexels(level))
+    if (!ReadPaaLevelHeader(in, level) || !LevelHasTexels(level) || !FitsPictureBound(level.width, level.height))
         return nullptr;
     width = level.width;
     height = level.height;

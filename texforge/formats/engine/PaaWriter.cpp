@@ -35,10 +35,8 @@ int WritePaaLevel(const Picture& picture, ByteSink& out, PackFunction pack)
     return WritePackedLevel(out, packed);
 }
 
-int SavePaa(Picture& picture, const std::string& name, int32_t magic, bool withTags, LevelWriter writeLevel)
+int WritePaa(Picture& picture, ByteSink& out, int32_t magic, bool withTags, LevelWriter writeLevel)
 {
-    OutputFile out;
-    out.Open(name); // a failure fails the stream, caught by the first check
     WriteWord(static_cast<uint32_t>(magic), out);
     if (withTags && picture.WriteTags(out) < 0)
         return -1;
@@ -50,6 +48,17 @@ int SavePaa(Picture& picture, const std::string& name, int32_t magic, bool withT
             return -1;
     } while (picture.HalveMip());
     WriteEndMarker(out);
+    return out.Failed() ? -1 : 0;
+}
+
+using PaaWriter = int (Picture::*)(ByteSink&);
+
+int SavePaa(Picture& picture, const std::string& name, PaaWriter write)
+{
+    OutputFile out;
+    out.Open(name); // a failure fails the stream, caught by the first check
+    if ((picture.*write)(out) < 0)
+        return -1;
     return out.Commit();
 }
 
@@ -57,13 +66,23 @@ int SavePaa(Picture& picture, const std::string& name, int32_t magic, bool withT
 
 int Picture::SavePaa4444(const std::string& name)
 {
-    return SavePaa(*this, name, kPaaMagic4444, true, &Picture::WritePaa4444Level);
+    return SavePaa(*this, name, &Picture::WritePaa4444);
 }
 
 int Picture::SavePaa88(const std::string& name)
 {
+    return SavePaa(*this, name, &Picture::WritePaa88);
+}
+
+int Picture::WritePaa4444(ByteSink& out)
+{
+    return WritePaa(*this, out, kPaaMagic4444, true, &Picture::WritePaa4444Level);
+}
+
+int Picture::WritePaa88(ByteSink& out)
+{
     // Grey textures carry no average-colour tag.
-    return SavePaa(*this, name, kPaaMagic88, false, &Picture::WritePaa88Level);
+    return WritePaa(*this, out, kPaaMagic88, false, &Picture::WritePaa88Level);
 }
 
 int Picture::WritePaa4444Level(ByteSink& out) const

@@ -5,6 +5,7 @@
 #include "picture/Picture.h"
 #include "picture/Planes.h"
 #include "platform/FailureReason.h"
+#include "picture/SizeBound.h"
 
 // Reads the palette and the first, largest level of a PAC file; the mip chain
 // is rebuilt whenever the picture is written again.
@@ -15,7 +16,7 @@ namespace {
 uint8_t* ReadFirstLevel(InputFile& in, int32_t& width, int32_t& height)
 {
     LevelHeader level;
-    if (!ReadPacLevelHeader(in, level) || !LevelHasTexels(level))
+    if (!ReadPacLevelHeader(in, level) || !LevelHasTexels(level) || !FitsPictureBound(level.width, level.height))
         return nullptr;
     width = level.width;
     height = level.height;

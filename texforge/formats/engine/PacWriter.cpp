@@ -14,10 +14,18 @@ int Picture::SavePac(const std::string& name, bool compress)
 {
     OutputFile out;
     out.Open(name); // a failure fails the stream, caught by the first check
+    if (WritePac(out, compress) < 0)
+        return -1;
+    return out.Commit();
+}
+
+int Picture::WritePac(ByteSink& out, bool compress)
+{
     if (paletteSize <= 0) {
         UseTransparency();
         BuildPalette();
-        SortPalette();
+        if (SortPalette() < 0)
+            return -1;
         FreeLookupCache();
     }
     if (WriteTags(out) < 0 || WritePalette(out) < 0)
@@ -28,7 +36,7 @@ int Picture::SavePac(const std::string& name, bool compress)
             return -1;
     } while (HalveMip());
     WriteEndMarker(out);
-    return out.Commit();
+    return out.Failed() ? -1 : 0;
 }
 
 int Picture::WritePacLevel(ByteSink& out, bool compress) const

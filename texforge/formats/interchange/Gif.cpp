@@ -5,6 +5,7 @@
 #include "picture/Picture.h"
 #include "picture/Planes.h"
 #include "platform/FailureReason.h"
+#include "picture/SizeBound.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -75,13 +76,15 @@ void SkipExtension(GifDecoder& decoder)
     }
 }
 
-// The most pixels the rest of a file could ever decode to: every code takes
-// at least 3 bits and stands for at most one table's worth of pixels. A
-// declared size beyond that cannot be backed by the file, however it was
-// cut, and is refused before anything is allocated.
+// The most pixels the rest of a file could ever decode to. A code of w bits
+// names one of fewer than 2^w strings, each at most one pixel longer than a
+// string made before it, so it stands for at most 2^w pixels; per bit of data
+// that is most at the widest codes: 4096 pixels for 12 bits. A declared size
+// beyond that cannot be backed by the file, however it was cut, and is
+// refused before anything is allocated.
 int64_t MostDecodablePixels(int64_t remainingBytes)
 {
-    return remainingBytes * 8 / 3 * 4096;
+    return remainingBytes * 8 * 4096 / 12;
 }
 
 bool AllocateRows(GifImage& image, int64_t remainingBytes)
@@ -132,6 +135,8 @@ int32_t ReadImage(GifDecoder& decoder, InputFile& in, const std::string& path, G
     // texture has no use for.
     image.width = descriptor[4] | descriptor[5] << 8;
     image.height = descriptor[6] | descriptor[7] << 8;
+    if (!FitsPictureBound(image.width, image.height))
+        return -1;
     const int32_t packed = descriptor[8];
     image.colourCount = static_cast<int16_t>(globalCount);
     image.colourMap = std::move(globalMap);

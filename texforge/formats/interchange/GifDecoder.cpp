@@ -34,8 +34,10 @@ int32_t InterlacedRow(int32_t sequence, int32_t height)
 int32_t GifDecoder::ReadGifByte()
 {
     const int value = in.Get();
-    if (value < 0)
+    if (value < 0 && !endReported) {
         std::fprintf(stderr, "Premature End Of File reading GIF image\n");
+        endReported = true;
+    }
     return value;
 }
 

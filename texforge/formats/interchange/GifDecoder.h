@@ -15,7 +15,9 @@ public:
     GifDecoder(const GifDecoder&) = delete;
     GifDecoder& operator=(const GifDecoder&) = delete;
 
-    // The next byte of the file, or -1 after printing the end-of-file message.
+    // The next byte of the file, or -1 at its end. The end-of-file message is
+    // printed the first time only: a file cut inside its colour table would
+    // otherwise repeat it for every byte still missing.
     int32_t ReadGifByte();
 
     // Makes image (its rows allocated, colourCount set) the destination of the
@@ -37,6 +39,7 @@ private:
     int32_t StoreGifRow(int32_t count);
 
     InputFile& in;
+    bool endReported = false;
 
     // Row store.
     GifImage* image = nullptr;

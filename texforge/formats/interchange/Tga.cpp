@@ -6,6 +6,7 @@
 #include "formats/stream/OutputFile.h"
 #include "picture/Picture.h"
 #include "picture/Planes.h"
+#include "picture/SizeBound.h"
 #include "platform/FailureReason.h"
 
 namespace {
@@ -19,7 +20,7 @@ uint32_t* ReadTgaFile(const std::string& path, int& width, int& height)
 {
     InputFile in;
     TgaHeader header;
-    if (!in.Open(path) || !ReadTgaHeader(in, header))
+    if (!in.Open(path) || !ReadTgaHeader(in, header) || !FitsPictureBound(header.width, header.height))
         return nullptr;
     // The ID field (a name or comment) stands between the header and the map.
     if (!in.Skip(header.idLength)) {

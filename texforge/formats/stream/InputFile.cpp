@@ -12,16 +12,13 @@ bool InputFile::Open(const std::string& path)
     Close();
     failed = false;
     atEnd = false;
-    if (!OpensAsRegularFile(path))
-        return false;
     buffer.reset(new (std::nothrow) uint8_t[kBufferSize]);
     if (!buffer) {
         RecordFailure("out of memory");
         return false;
     }
-    file = std::fopen(path.c_str(), "rb");
+    file = OpenRegularFile(path);
     if (!file) {
-        RecordFailure("cannot open: %s", std::strerror(errno));
         return false;
     }
     size = FileSize(file);

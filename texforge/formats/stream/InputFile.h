@@ -16,8 +16,8 @@ public:
     InputFile& operator=(const InputFile&) = delete;
     ~InputFile() override { Close(); }
 
-    // Opens a regular file for reading; false for a missing file or a folder,
-    // with the reason recorded (platform/FailureReason.h).
+    // Opens a regular file for reading; false, with the reason recorded, for a
+    // missing file, a folder, a FIFO, a device or a socket (never waited on).
     bool Open(const std::string& path);
     void Close();
     bool IsOpen() const { return file != nullptr; }

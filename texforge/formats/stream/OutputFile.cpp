@@ -1,7 +1,6 @@
 #include "formats/stream/OutputFile.h"
 
 #include "platform/FailureReason.h"
-#include "platform/Platform.h"
 
 #include <cerrno>
 #include <cstring>
@@ -20,21 +19,18 @@ bool OutputFile::Open(const std::string& destination)
     Discard();
     failed = false;
     destinationPath = destination;
-    temporaryPath = TemporaryNameBeside(destination);
-    file = std::fopen(temporaryPath.c_str(), "wb");
-    if (!file) {
-        RecordWriteFailure();
+    if (!CreateTemporaryBeside(destination, temporary)) {
         failed = true;
         return false;
     }
     // A failed setvbuf only costs speed; the stream still works unbuffered.
-    std::setvbuf(file, nullptr, _IOFBF, 64 * 1024);
+    std::setvbuf(temporary.file, nullptr, _IOFBF, 64 * 1024);
     return true;
 }
 
 void OutputFile::WriteBytes(const void* data, size_t size)
 {
-    if (!file || std::fwrite(data, 1, size, file) != size) {
+    if (!temporary.file || std::fwrite(data, 1, size, temporary.file) != size) {
         RecordWriteFailure();
         failed = true;
     }
@@ -42,30 +38,26 @@ void OutputFile::WriteBytes(const void* data, size_t size)
 
 int OutputFile::Commit()
 {
-    if (!file)
+    if (!temporary.file)
         return -1;
-    const bool closedCleanly = std::fclose(file) == 0;
+    const bool closedCleanly = std::fclose(temporary.file) == 0;
     if (!closedCleanly)
         RecordWriteFailure();
-    file = nullptr;
-    if (failed || !closedCleanly || !MoveReplacing(temporaryPath, destinationPath)) {
+    temporary.file = nullptr;
+    if (failed || !closedCleanly || !MoveReplacing(temporary.path, destinationPath)) {
         failed = true;
-        RemoveFile(temporaryPath);
-        temporaryPath.clear();
+        RemoveTemporary(temporary);
         return -1;
     }
-    temporaryPath.clear();
+    ForgetTemporary(temporary);
     return 0;
 }
 
 void OutputFile::Discard()
 {
-    if (file) {
-        std::fclose(file);
-        file = nullptr;
+    if (temporary.file) {
+        std::fclose(temporary.file);
+        temporary.file = nullptr;
     }
-    if (!temporaryPath.empty()) {
-        RemoveFile(temporaryPath);
-        temporaryPath.clear();
-    }
+    RemoveTemporary(temporary);
 }

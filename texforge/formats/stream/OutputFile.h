@@ -1,13 +1,14 @@
 #pragma once
 
 #include "formats/stream/ByteSink.h"
+#include "platform/Platform.h"
 
-#include <cstdio>
 #include <string>
 
 // The one way every writer creates its file. Bytes go to a temporary file
-// beside the destination; Commit() renames it over the destination only when
-// everything was written. A file that is not committed (a failed or abandoned
+// beside the destination, created under a name nobody can predict or plant a
+// link at; Commit() renames it over the destination only when everything was
+// written. A file that is not committed (a failed or abandoned
 // write) is removed, so a half-written texture never replaces an older good
 // one, and never looks up to date to a later run.
 class OutputFile final : public ByteSink {
@@ -32,7 +33,6 @@ protected:
     void WriteBytes(const void* data, size_t size) override;
 
 private:
-    std::FILE* file = nullptr;
-    std::string temporaryPath;
+    TemporaryFile temporary;
     std::string destinationPath;
 };

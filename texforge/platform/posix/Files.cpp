@@ -8,6 +8,56 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+
+const char* KindOfFile(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISFIFO(mode))
+        return "a FIFO";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device";
+    return "something else";
+}
+
+// Opens a regular file for reading; -1 otherwise, with the reason recorded
+// when recordReason is set. The type is tested before the open, so that no
+// FIFO or device is ever opened, and again on the open descriptor in case the
+// name was replaced in between; the open itself never blocks.
+int OpenRegular(const std::string& path, bool recordReason)
+{
+    struct stat status;
+    int fd = -1;
+    bool examined = stat(path.c_str(), &status) == 0;
+    if (examined && S_ISREG(status.st_mode)) {
+        fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        examined = fd >= 0 && fstat(fd, &status) == 0;
+    }
+    const bool regular = examined && S_ISREG(status.st_mode);
+    if (!regular && recordReason) {
+        if (examined)
+            RecordFailure("%s, not a regular file", KindOfFile(status.st_mode));
+        else
+            RecordFailure("cannot open: %s", std::strerror(errno));
+    }
+    if (!regular) {
+        if (fd >= 0)
+            close(fd);
+        return -1;
+    }
+    // Reads of a regular file never block anyway; clearing the flag makes the
+    // stream an ordinary one.
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+}
+
+} // namespace
+
 uint32_t FileModificationTime(const std::string& path)
 {
     struct stat status;
@@ -18,20 +68,30 @@ uint32_t FileModificationTime(const std::string& path)
 
 bool OpensAsRegularFile(const std::string& path)
 {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        RecordFailure("cannot open: %s", std::strerror(errno));
+    const int fd = OpenRegular(path, true);
+    if (fd < 0)
         return false;
-    }
-    struct stat status;
-    const bool examined = fstat(fd, &status) == 0;
-    const bool regular = examined && S_ISREG(status.st_mode);
-    if (!examined)
-        RecordFailure("cannot open: %s", std::strerror(errno));
-    else if (!regular)
-        RecordFailure(S_ISDIR(status.st_mode) ? "is a folder, not a file" : "is not a regular file");
     close(fd);
-    return regular;
+    return true;
+}
+
+bool IsSpecialFile(const std::string& path)
+{
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode);
+}
+
+std::FILE* OpenRegularFile(const std::string& path)
+{
+    const int fd = OpenRegular(path, true);
+    if (fd < 0)
+        return nullptr;
+    std::FILE* file = fdopen(fd, "rb");
+    if (!file) {
+        RecordFailure("cannot open: %s", std::strerror(errno));
+        close(fd);
+    }
+    return file;
 }
 
 int64_t FileSize(std::FILE* file)
@@ -47,20 +107,10 @@ bool SeekFile(std::FILE* file, int64_t offset)
     return fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0;
 }
 
-std::string TemporaryNameBeside(const std::string& path)
-{
-    return path + "." + std::to_string(static_cast<long>(getpid())) + ".tmp";
-}
-
 bool MoveReplacing(const std::string& from, const std::string& to)
 {
     if (std::rename(from.c_str(), to.c_str()) == 0)
         return true;
     RecordFailure("cannot write: %s", std::strerror(errno));
     return false;
-}
-
-void RemoveFile(const std::string& path)
-{
-    std::remove(path.c_str());
 }

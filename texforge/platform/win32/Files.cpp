@@ -1,8 +1,21 @@
 #include "platform/FailureReason.h"
 #include "platform/Platform.h"
 
+#include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+
+uint32_t FileModificationTime(const std::string& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (path.empty() || !GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
+        return 0;
+    ULARGE_INTEGER ticks;
+    ticks.LowPart = data.ftLastWriteTime.dwLowDateTime;
+    ticks.HighPart = data.ftLastWriteTime.dwHighDateTime;
+    // 100 ns ticks since 1601 to seconds since 1970.
+    return static_cast<uint32_t>(ticks.QuadPart / 10000000ULL - 11644473600ULL);
+}
 
 namespace {
 
@@ -19,40 +32,77 @@ std::string SystemErrorText(DWORD code)
     return length > 0 ? std::string(text, length) : "Windows error " + std::to_string(code);
 }
 
-} // namespace
-
-uint32_t FileModificationTime(const std::string& path)
+// Opens a regular file for reading; INVALID_HANDLE_VALUE otherwise, with the
+// reason recorded when recordReason is set. A folder is named as such rather
+// than by the access error its open would give; a device name such as CON or
+// NUL opens, but is no file on disk.
+HANDLE OpenRegular(const std::string& path, bool recordReason)
 {
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (path.empty() || !GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
-        return 0;
-    ULARGE_INTEGER ticks;
-    ticks.LowPart = data.ftLastWriteTime.dwLowDateTime;
-    ticks.HighPart = data.ftLastWriteTime.dwHighDateTime;
-    // 100 ns ticks since 1601 to seconds since 1970.
-    return static_cast<uint32_t>(ticks.QuadPart / 10000000ULL - 11644473600ULL);
-}
-
-bool OpensAsRegularFile(const std::string& path)
-{
-    // Without FILE_FLAG_BACKUP_SEMANTICS a folder cannot be opened; a device
-    // name such as CON or NUL opens, but is no file on disk.
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        if (recordReason)
+            RecordFailure("a folder, not a regular file");
+        return INVALID_HANDLE_VALUE;
+    }
     const HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
-        const DWORD error = GetLastError();
-        const DWORD attributes = GetFileAttributesA(path.c_str());
-        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
-            RecordFailure("is a folder, not a file");
-        else
-            RecordFailure("cannot open: %s", SystemErrorText(error).c_str());
-        return false;
+        if (recordReason)
+            RecordFailure("cannot open: %s", SystemErrorText(GetLastError()).c_str());
+        return handle;
     }
-    const bool regular = GetFileType(handle) == FILE_TYPE_DISK;
-    if (!regular)
-        RecordFailure("is not a regular file");
+    const DWORD type = GetFileType(handle);
+    if (type != FILE_TYPE_DISK) {
+        if (recordReason)
+            RecordFailure("%s, not a regular file", type == FILE_TYPE_PIPE ? "a pipe" : "a device");
+        CloseHandle(handle);
+        return INVALID_HANDLE_VALUE;
+    }
+    return handle;
+}
+
+} // namespace
+
+bool OpensAsRegularFile(const std::string& path)
+{
+    const HANDLE handle = OpenRegular(path, true);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
     CloseHandle(handle);
-    return regular;
+    return true;
+}
+
+bool IsSpecialFile(const std::string& path)
+{
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return false;
+    const HANDLE handle = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    const bool special = GetFileType(handle) != FILE_TYPE_DISK;
+    CloseHandle(handle);
+    return special;
+}
+
+std::FILE* OpenRegularFile(const std::string& path)
+{
+    const HANDLE handle = OpenRegular(path, true);
+    if (handle == INVALID_HANDLE_VALUE)
+        return nullptr;
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
+    if (fd < 0) {
+        RecordFailure("cannot open");
+        CloseHandle(handle);
+        return nullptr;
+    }
+    std::FILE* file = _fdopen(fd, "rb");
+    if (!file) {
+        RecordFailure("cannot open");
+        _close(fd);
+    }
+    return file;
 }
 
 int64_t FileSize(std::FILE* file)
@@ -65,20 +115,10 @@ bool SeekFile(std::FILE* file, int64_t offset)
     return _fseeki64(file, offset, SEEK_SET) == 0;
 }
 
-std::string TemporaryNameBeside(const std::string& path)
-{
-    return path + "." + std::to_string(static_cast<unsigned long>(GetCurrentProcessId())) + ".tmp";
-}
-
 bool MoveReplacing(const std::string& from, const std::string& to)
 {
     if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0)
         return true;
     RecordFailure("cannot write: %s", SystemErrorText(GetLastError()).c_str());
     return false;
-}
-
-void RemoveFile(const std::string& path)
-{
-    DeleteFileA(path.c_str());
 }

@@ -1,0 +1,64 @@
+// libFuzzer target: the whole conversion of one source read by the reader of
+// TEXFORGE_FUZZ_EXTENSION, as the driver runs it (load, palette sort, aspect
+// limit, reduction to a size limit), then a texture writer into memory: PAC,
+// packed by LZSS or by runs as the terrain combine writes it, or PAA in the
+// layout the picture's greyness chooses.
+
+#include "FuzzInputFile.h"
+#include "driver/Conversion.h"
+#include "formats/stream/ByteSink.h"
+#include "picture/Picture.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// The reductions and writers take time in proportion to the texels, and
+// sources past this edge only stretch that time: the size bound and the
+// resampling of larger pictures are tested on their own.
+constexpr int32_t kMaxFuzzEdge = 1024;
+constexpr int32_t kFuzzSizeLimit = 16;
+
+enum class Writer { PacLzss, PacRuns, Paa };
+
+void Convert(const std::string& path, Writer writer)
+{
+    Picture picture;
+    if (picture.Load(path) < 0 || !picture.HasContent())
+        return;
+    // A GIF decoder must never hand out an index outside its colour table.
+    if (std::strcmp(TEXFORGE_FUZZ_EXTENSION, ".gif") == 0 && picture.indices) {
+        for (int64_t i = 0; i < picture.PixelCount(); ++i) {
+            if (picture.indices[i] >= picture.paletteSize)
+                std::abort();
+        }
+    }
+    if (picture.width > kMaxFuzzEdge || picture.height > kMaxFuzzEdge)
+        return;
+    if (picture.SortPalette() < 0 || !picture.LimitAspect())
+        return;
+    ReduceToSizeLimit(picture, kFuzzSizeLimit);
+    ByteBuffer out;
+    if (writer == Writer::Paa) {
+        picture.Expand();
+        if (picture.IsGrey())
+            picture.WritePaa88(out);
+        else
+            picture.WritePaa4444(out);
+    } else {
+        picture.WritePac(out, writer == Writer::PacLzss);
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string& path = WriteFuzzInput(data, size, TEXFORGE_FUZZ_EXTENSION);
+    // Each writer changes the picture (palette, mip levels), so each gets a
+    // fresh load; the input's length picks how the PAC levels are packed.
+    Convert(path, size % 2 == 0 ? Writer::PacLzss : Writer::PacRuns);
+    Convert(path, Writer::Paa);
+    return 0;
+}

@@ -1,0 +1,144 @@
+// The temporary file a conversion writes beside its destination: it cannot be
+// redirected, gets the usual mode, and does not outlive a signal.
+
+#include "CliSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <dirent.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+const std::vector<uint8_t> kPrecious = {'p', 'r', 'e', 'c', 'i', 'o', 'u', 's'};
+
+std::vector<std::string> NamesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (const dirent* entry = readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..")
+                names.push_back(name);
+        }
+        closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+mode_t ModeOf(const std::string& path)
+{
+    struct stat status;
+    return lstat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+// Anyone who may write to the destination's folder plants links where the
+// temporary file would be: at the name an earlier version used (destination,
+// process id, ".tmp") for the very process that runs, and at names derived
+// from the destination alone. The file they point at must stay as it was.
+TEST(TemporaryFile, PlantedLinksAreNeverWrittenThrough)
+{
+    TempDir dir;
+    const std::string victim = dir / "victim";
+    WriteBytes(victim, kPrecious);
+    chmod(victim.c_str(), 0600);
+    mkdir((dir / "out").c_str(), 0755);
+    WriteBytes(dir / "out/wall.tga", MakeFlatTga32(16, 16, 0xFF336699));
+    for (const char* guess : {"wall.paa.tmp", "wall.paa~", "wall.tmp", ".wall.paa.tmp"})
+        ASSERT_EQ(symlink(victim.c_str(), (dir / "out/" + guess).c_str()), 0);
+
+    const RunResult result = RunIn(dir, {"out/wall.tga"}, "/nonexistent/registry.reg", [&](pid_t pid) {
+        const std::string guess = dir / ("out/wall.paa." + std::to_string(pid) + ".tmp");
+        ASSERT_EQ(symlink(victim.c_str(), guess.c_str()), 0);
+    });
+
+    EXPECT_EQ(result.status, 0) << result.output << result.errors;
+    EXPECT_EQ(ReadBytes(victim), kPrecious);
+    EXPECT_EQ(ModeOf(victim), 0600u);
+    const std::vector<uint8_t> written = ReadBytes(dir / "out/wall.paa");
+    ASSERT_GE(written.size(), 2u);
+    EXPECT_EQ(written[0] | written[1] << 8, 0x4444); // a PAA texture
+    // Only the source, the destination and the planted links are there.
+    EXPECT_EQ(NamesIn(dir / "out").size(), 7u);
+}
+
+TEST(TemporaryFile, DestinationGetsTheModeOfANewFile)
+{
+    for (const mode_t mask : {mode_t{022}, mode_t{027}, mode_t{077}}) {
+        TempDir dir;
+        WriteBytes(dir / "wall.tga", MakeFlatTga32(16, 16, 0xFF336699));
+        const mode_t previous = umask(mask);
+        const RunResult result = RunIn(dir, {"wall.tga", "wall.pac"});
+        umask(previous);
+        ASSERT_EQ(result.status, 0) << result.errors;
+        EXPECT_EQ(ModeOf(dir / "wall.pac"), 0666u & ~mask) << std::oct << mask;
+        EXPECT_EQ(NamesIn(dir.Path()), (std::vector<std::string>{"wall.pac", "wall.tga"}));
+    }
+}
+
+// A texture that takes a while to write: many distinct colours to quantize.
+std::vector<uint8_t> NoisyTga(int edge)
+{
+    std::vector<uint32_t> pixels(static_cast<size_t>(edge) * edge);
+    uint32_t state = 12345;
+    for (uint32_t& pixel : pixels) {
+        state = state * 1664525u + 1013904223u;
+        pixel = 0xFF000000u | (state >> 8);
+    }
+    return MakeTga32(edge, edge, pixels);
+}
+
+TEST(TemporaryFile, TerminationRemovesItAndLeavesTheOldDestination)
+{
+    TempDir dir;
+    WriteBytes(dir / "big.tga", NoisyTga(2048));
+    WriteBytes(dir / "big.pac", kPrecious); // an older conversion
+    SetFileTime(dir / "big.pac", 1000000000);
+
+    const pid_t pid = StartTexforge({"big.tga", "big.pac"}, dir.Path());
+    ASSERT_GT(pid, 0);
+    // Once the temporary file exists the conversion is writing: end it there.
+    bool writing = false;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(kRunTimeoutSeconds);
+    while (!writing && std::chrono::steady_clock::now() < giveUp) {
+        for (const std::string& name : NamesIn(dir.Path()))
+            writing = writing || (name.size() > 8 && name.compare(name.size() - 4, 4, ".tmp") == 0);
+        if (!writing)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+
+    ASSERT_TRUE(writing);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+    EXPECT_EQ(NamesIn(dir.Path()), (std::vector<std::string>{"big.pac", "big.tga"}));
+    EXPECT_EQ(ReadBytes(dir / "big.pac"), kPrecious);
+}
+
+// With the file-size limit, the write that passes it raises SIGXFSZ, whose
+// default action ends the process; the temporary file goes first.
+TEST(TemporaryFile, FileSizeLimitRemovesItAndEndsTheRunAsTheSignalWould)
+{
+    TempDir dir;
+    WriteBytes(dir / "big.tga", NoisyTga(256));
+    WriteBytes(dir / "big.paa", kPrecious);
+    SetFileTime(dir / "big.paa", 1000000000);
+    const RunResult result = RunIn(dir, {"big.tga"}, "/nonexistent/registry.reg", [](pid_t pid) {
+        const rlimit limit = {16384, 16384};
+        ASSERT_EQ(prlimit(pid, RLIMIT_FSIZE, &limit, nullptr), 0);
+    });
+    EXPECT_EQ(result.signal, SIGXFSZ);
+    EXPECT_EQ(NamesIn(dir.Path()), (std::vector<std::string>{"big.paa", "big.tga"}));
+    EXPECT_EQ(ReadBytes(dir / "big.paa"), kPrecious);
+}
+
+} // namespace

@@ -1,0 +1,123 @@
+#include "TestSupport.h"
+#include "platform/FailureReason.h"
+#include "platform/Platform.h"
+#include "platform/TemporaryFileList.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <set>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> removed;
+
+void CollectPath(const char* path)
+{
+    removed.emplace_back(path);
+}
+
+TEST(TemporaryFile, CreatedBesideTheDestinationUnderFreshNamesAndListedUntilDone)
+{
+    TempDir dir;
+    const std::string destination = dir / "wall.paa";
+    TemporaryFile first, second;
+    ASSERT_TRUE(CreateTemporaryBeside(destination, first));
+    ASSERT_TRUE(CreateTemporaryBeside(destination, second));
+    EXPECT_NE(first.path, second.path);
+    for (const TemporaryFile* temporary : {&first, &second}) {
+        EXPECT_EQ(temporary->path.compare(0, destination.size() + 1, destination + "."), 0) << temporary->path;
+        EXPECT_TRUE(FileExists(temporary->path));
+    }
+    removed.clear();
+    RemoveListedTemporaryFiles(CollectPath);
+    EXPECT_EQ(std::set<std::string>(removed.begin(), removed.end()), (std::set<std::string>{first.path, second.path}));
+
+    std::fclose(first.file);
+    std::fclose(second.file);
+    const std::string firstPath = first.path;
+    const std::string secondPath = second.path;
+    ASSERT_TRUE(MoveReplacing(firstPath, destination));
+    ForgetTemporary(first);
+    RemoveTemporary(second);
+    EXPECT_TRUE(FileExists(destination));
+    EXPECT_FALSE(FileExists(firstPath));
+    EXPECT_FALSE(FileExists(secondPath));
+    removed.clear();
+    RemoveListedTemporaryFiles(CollectPath);
+    EXPECT_TRUE(removed.empty());
+}
+
+TEST(TemporaryFile, FolderThatCannotHoldItFailsWithAReason)
+{
+    TempDir dir;
+    TemporaryFile temporary;
+    ClearFailureReason();
+    EXPECT_FALSE(CreateTemporaryBeside(dir / "missing/wall.paa", temporary));
+    EXPECT_EQ(FailureReason(), "cannot create a file beside the destination: No such file or directory");
+    EXPECT_EQ(temporary.file, nullptr);
+}
+
+// Threads list and unlist their own paths all the time while a reader, as a
+// signal handler would, copies whatever is listed: it must only ever see whole
+// paths that some thread listed, never a mix of two.
+TEST(TemporaryFileList, ReadersNeverSeeAHalfWrittenPath)
+{
+    constexpr int kThreads = 4;
+    std::vector<std::string> paths;
+    for (int t = 0; t < kThreads; ++t)
+        paths.push_back("/folder/" + std::string(static_cast<size_t>(1000 + 700 * t), static_cast<char>('a' + t)));
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> writers;
+    for (int t = 0; t < kThreads; ++t) {
+        writers.emplace_back([&, t] {
+            while (!stop.load()) {
+                const int slot = ListTemporaryFile(paths[static_cast<size_t>(t)].c_str());
+                // Listed for a moment, as a file is while it is written.
+                for (volatile int i = 0; i < 2000; i = i + 1) {
+                }
+                UnlistTemporaryFile(slot);
+            }
+        });
+    }
+    static std::set<std::string>* valid;
+    static std::atomic<int> seen;
+    static std::atomic<int> torn;
+    std::set<std::string> validPaths(paths.begin(), paths.end());
+    valid = &validPaths;
+    seen = 0;
+    torn = 0;
+    for (int round = 0; round < 20000; ++round) {
+        RemoveListedTemporaryFiles([](const char* path) {
+            ++seen;
+            if (valid->count(path) == 0)
+                ++torn;
+        });
+    }
+    stop = true;
+    for (std::thread& writer : writers)
+        writer.join();
+    EXPECT_GT(seen.load(), 0);
+    EXPECT_EQ(torn.load(), 0);
+}
+
+TEST(TemporaryFileList, FullListAndOverlongPathsAreNotListed)
+{
+    EXPECT_EQ(ListTemporaryFile(std::string(5000, 'x').c_str()), -1);
+    std::vector<int> slots;
+    int slot;
+    while ((slot = ListTemporaryFile("/folder/file.tmp")) >= 0)
+        slots.push_back(slot);
+    EXPECT_GE(slots.size(), 64u);
+    for (int taken : slots)
+        UnlistTemporaryFile(taken);
+    slot = ListTemporaryFile("/folder/file.tmp");
+    EXPECT_GE(slot, 0);
+    UnlistTemporaryFile(slot);
+}
+
+} // namespace
