@@ -23,30 +23,15 @@ cd "$root"
 out=$root/build/out
 work=$root/build/package-tests
 
-WINE=${WINE:-$(command -v wine64 || echo /usr/lib/wine/wine64)}
-WINESERVER=${WINESERVER:-$(command -v wineserver || echo /usr/lib/wine/wineserver64)}
-export WINEPREFIX=${WINE_SMOKE_PREFIX:-$root/build/wine-prefix}
-export WINEARCH=win64 WINEDEBUG=-all DISPLAY=
-export WINEDLLOVERRIDES="mscoree,mshtml="
+source "$root/scripts/script-report.sh"
+use_wine
 
-started=$SECONDS
-step() { echo "=== $* (at ${SECONDS}s)"; }
-passed=0
-failed=0
-pass() { echo "PASS  $1"; passed=$((passed + 1)); }
-fail() { echo "FAIL  $1: $2"; failed=$((failed + 1)); }
 # check LABEL COMMAND...: passes when the command succeeds; its output is kept
 # in the log named after the label.
 check() {
   local label=$1; shift
   local log=$work/${label//[^A-Za-z0-9]/_}.log
   if "$@" >"$log" 2>&1; then pass "$label"; else fail "$label" "see $log"; fi
-}
-finish() {
-  echo "=== done in $((SECONDS - started))s"
-  echo "$passed passed, $failed failed"
-  [ "$failed" = 0 ]
-  exit
 }
 
 rm -rf "$work"

@@ -1,21 +1,9 @@
 # Shared by the smoke runs that compare another build of texforge with the
-# native (release) build: counters, the comparison itself and the compared
-# cases. The sourcing script sets root, native, work and fixtures, and defines
+# native (release) build: the comparison itself and the compared cases. The sourcing script sets root, native, work and fixtures, and defines
 # run_other DIR ARGS..., which runs its build inside DIR and leaves the console
 # output in DIR.out and the exit status in DIR.status.
 
-started=$SECONDS
-step() { echo "=== $* (at ${SECONDS}s)"; }
-passed=0
-failed=0
-pass() { echo "PASS  $1"; passed=$((passed + 1)); }
-fail() { echo "FAIL  $1: $2"; failed=$((failed + 1)); }
-finish() {
-  echo "=== done in $((SECONDS - started))s"
-  echo "$passed passed, $failed failed"
-  [ "$failed" = 0 ]
-  exit
-}
+source "$root/scripts/script-report.sh"
 
 # run_native DIR ARGS...: the native build, leaving the same two files.
 run_native() {

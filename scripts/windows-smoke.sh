@@ -18,14 +18,8 @@ windows=$windows_build/texforge/texforge.exe
 fixtures=$root/tests/windows
 work=$root/build/windows-smoke
 
-WINE=${WINE:-$(command -v wine64 || echo /usr/lib/wine/wine64)}
-WINESERVER=${WINESERVER:-$(command -v wineserver || echo /usr/lib/wine/wineserver64)}
-export WINEPREFIX=${WINE_SMOKE_PREFIX:-$root/build/wine-prefix}
-export WINEARCH=win64 WINEDEBUG=-all DISPLAY=
-# No Mono or Gecko installer prompts: nothing here needs .NET or a browser.
-export WINEDLLOVERRIDES="mscoree,mshtml="
-
 source "$root/scripts/smoke-common.sh"
+use_wine
 
 rm -rf "$work"
 mkdir -p "$work"
