@@ -114,7 +114,6 @@ int32_t CombineFiles(const std::string& destination, const std::string& source1,
 
     ClearFailureReason();
     if (!p1.CombineTransition(p2, p3, p4)) {
-        std::fflush(stdout);
         ReportFailure(destination);
         return -1;
     }
