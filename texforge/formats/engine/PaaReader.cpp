@@ -32,8 +32,7 @@ uint32_t* ReadFirstLevel(InputFile& in, bool alphaGrey, int32_t& width, int32_t&
     std::unique_ptr<uint16_t[]> words(new (std::nothrow) uint16_t[static_cast<size_t>(count)]);
     if (!words)
         return nullptr;
-    FixedBuffer out(words.get(), static_cast<size_t>(count) * 2);
-    if (LzssDecode(count * 2, in, out) < 0)
+    if (LzssDecode(count * 2, in, reinterpret_cast<uint8_t*>(words.get())) < 0)
         return nullptr;
     uint32_t* plane = NewColourPlane(count);
     if (!plane)
