@@ -2,17 +2,19 @@
 // palette indices of every PAC mip level (the picture mapped onto its own
 // palette, as a conversion to PAC does) and the 4:4:4:4 words of every PAA
 // level. Each level is packed on its own, as in the files, and the same levels
-// go through zlib at levels 6 and 1 and back through inflate. Printed in MB of
-// unpacked data per second, with ratios against zlib.
+// go through zlib at levels 6 and 1 and back through inflate. Printed as rows
+// of a Markdown table, in MB of unpacked data per second, with the ratios
+// against zlib (above 1: LZSS is faster).
 //
 // Times are the CPU time of this thread (best of the repetitions), which a busy
 // machine disturbs far less than wall time; on a quiet machine they agree.
 // zlib is only the yardstick here; the product never uses it.
 //
-// Usage: bench_lzss picture.tga [repetitions] [--paa-words file]
+// Usage: bench_lzss picture.tga [repetitions] [--paa-words file] [--rows]
 //   repetitions   default 3
 //   --paa-words   also writes the 4:4:4:4 words of every level, one after the
 //                 other, to file (for timing gzip on the same data)
+//   --rows        the rows only, without the table's header (scripts/bench.sh)
 
 #include "formats/engine/Lzss.h"
 #include "formats/engine/PixelPacking.h"
@@ -160,17 +162,17 @@ bool Measure(const char* name, const Levels& levels, int repetitions)
         return false;
     }
 
+    // Rows of the benchmark table: job | figure | yardstick | ratio | goal.
     auto rate = [megabytes](double seconds) { return megabytes / seconds; };
     auto share = [total](size_t size) { return 100.0 * static_cast<double>(size) / static_cast<double>(total); };
-    std::printf("%s: %zu levels, %.1f MB\n", name, levels.size(), megabytes);
-    std::printf("  %-18s %9s %9s %10s\n", "", "MB/s", "packed", "LZSS/this");
-    std::printf("  %-18s %9.1f %8.1f%% %10s\n", "LZSS encode", rate(lzssEncode), share(packedSize), "");
-    std::printf("  %-18s %9.1f %8.1f%% %10.2f\n", "zlib -6 encode", rate(zlib6Encode), share(zlib6.size),
-                zlib6Encode / lzssEncode);
-    std::printf("  %-18s %9.1f %8.1f%% %10.2f\n", "zlib -1 encode", rate(zlib1Encode), share(zlib1.size),
-                zlib1Encode / lzssEncode);
-    std::printf("  %-18s %9.1f %9s %10s\n", "LZSS decode", rate(lzssDecode), "", "");
-    std::printf("  %-18s %9.1f %9s %10.2f\n", "inflate (of -6)", rate(inflate), "", inflate / lzssDecode);
+    std::printf("| LZSS encode, %s (%zu levels, %.1f MB) | %.1f MB/s | zlib -6: %.1f MB/s | %.2f | >= 1.0 |\n", name,
+                levels.size(), megabytes, rate(lzssEncode), rate(zlib6Encode), zlib6Encode / lzssEncode);
+    std::printf("| LZSS encode, %s | %.1f MB/s | zlib -1: %.1f MB/s | %.2f | |\n", name, rate(lzssEncode),
+                rate(zlib1Encode), zlib1Encode / lzssEncode);
+    std::printf("| LZSS decode, %s | %.1f MB/s | inflate: %.1f MB/s | %.2f | >= 1.5 |\n", name, rate(lzssDecode),
+                rate(inflate), inflate / lzssDecode);
+    std::printf("| packed size, %s | %.1f %% | zlib -6: %.1f %%, zlib -1: %.1f %% | | |\n", name, share(packedSize),
+                share(zlib6.size), share(zlib1.size));
     return true;
 }
 
@@ -191,16 +193,19 @@ int main(int argc, char** argv)
 {
     std::string picture, wordsFile;
     int repetitions = 3;
+    bool header = true;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--paa-words") == 0 && i + 1 < argc)
             wordsFile = argv[++i];
+        else if (std::strcmp(argv[i], "--rows") == 0)
+            header = false;
         else if (picture.empty())
             picture = argv[i];
         else
             repetitions = std::max(1, std::atoi(argv[i]));
     }
     if (picture.empty()) {
-        std::printf("usage: bench_lzss picture.tga [repetitions] [--paa-words file]\n");
+        std::printf("usage: bench_lzss picture.tga [repetitions] [--paa-words file] [--rows]\n");
         return 2;
     }
     Levels pac, paa;
@@ -212,6 +217,10 @@ int main(int argc, char** argv)
         std::printf("cannot write %s\n", wordsFile.c_str());
         return 1;
     }
-    const bool ok = Measure("PAC palette indices", pac, repetitions) && Measure("PAA 4:4:4:4 words", paa, repetitions);
+    if (header) {
+        std::printf("| job | figure | yardstick | ratio | goal |\n");
+        std::printf("|---|---|---|---|---|\n");
+    }
+    const bool ok = Measure("PAC indices", pac, repetitions) && Measure("PAA 4:4:4:4 words", paa, repetitions);
     return ok ? 0 : 1;
 }
