@@ -251,10 +251,8 @@ void MatchTree::Delete(int p)
     const int smaller = link[p][kSmaller];
     const int greater = link[p][kGreater];
     int q;
-    if (greater == kNone) {
-        q = smaller;
-    } else if (smaller == kNone) {
-        q = greater;
+    if ((smaller == kNone) | (greater == kNone)) {
+        q = smaller ^ greater ^ kNone; // the one subtree there is, or none
     } else {
         // Two subtrees: the largest key below p takes its place.
         q = smaller;
@@ -367,8 +365,10 @@ int64_t Encode(MatchTree& tree, GroupWriter& groups, const uint8_t* data, size_t
         } else {
             groups.Reference((r - tree.matchPosition) & kPositionMask, tree.matchLength);
         }
-        const int coded = tree.matchLength;
-        for (int i = 0; i < coded; ++i) {
+        // Each position the item covers leaves the window at s and enters the
+        // tree at r. The look-ahead holds at least as many bytes as the item
+        // covers, so it can only run empty on the item's last position.
+        const auto advance = [&] {
             tree.Delete(s);
             if (next < size)
                 tree.Store(s, data[next++]);
@@ -376,14 +376,16 @@ int64_t Encode(MatchTree& tree, GroupWriter& groups, const uint8_t* data, size_t
                 --len; // the input has ended: drain the look-ahead
             s = (s + 1) & kPositionMask;
             r = (r + 1) & kPositionMask;
-            // Only the match of the last position entered is coded next.
-            if (len == 0)
-                break;
-            if (i + 1 < coded)
-                tree.Insert<MatchTree::Match::kSkip>(r);
-            else
-                tree.Insert<MatchTree::Match::kFind>(r);
+        };
+        const int coded = tree.matchLength;
+        for (int i = 1; i < coded; ++i) {
+            advance();
+            tree.Insert<MatchTree::Match::kSkip>(r);
         }
+        // Only the match of the last position entered is coded next.
+        advance();
+        if (len != 0)
+            tree.Insert<MatchTree::Match::kFind>(r);
         if (out.Failed())
             return -1;
     }
