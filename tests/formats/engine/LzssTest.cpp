@@ -42,11 +42,18 @@ std::vector<Item> Items(const Bytes& packed, int count)
     return items;
 }
 
+// Unpacks count bytes into out. The plane is followed by guard bytes, which
+// the decoder must never touch (it copies references in wide blocks where
+// there is room).
 int Decode(const Bytes& packed, Bytes& out, int64_t count)
 {
-    out.assign(static_cast<size_t>(count), 0xCC);
+    const size_t size = static_cast<size_t>(count);
+    out.assign(size + 64, 0xCC);
     MemorySource in(packed.data(), packed.size());
-    return LzssDecode(count, in, out.data());
+    const int result = LzssDecode(count, in, out.data());
+    EXPECT_EQ(Bytes(out.begin() + static_cast<long>(size), out.end()), Bytes(64, 0xCC)) << "written past the plane";
+    out.resize(size);
+    return result;
 }
 
 Bytes TextureLike(size_t size, uint32_t seed)

@@ -394,7 +394,7 @@ int64_t Encode(MatchTree& tree, GroupWriter& groups, const uint8_t* data, size_t
     return out.Failed() ? -1 : groups.Written() + 4;
 }
 
-// The encoder's state is about 40 KB: kept off the stack, and per call so that
+// The encoder's state is about 60 KB: kept off the stack, and per call so that
 // nothing is shared between threads.
 struct EncoderState {
     explicit EncoderState(ByteSink& out) : groups(out) {}
