@@ -13,8 +13,10 @@ ErrorRows::ErrorRows(const DiffusionKernel& kernel, int32_t rowWidth)
     for (int32_t j = 0; j < rows; ++j) {
         for (int32_t i = 0; i < kernel.columns; ++i) {
             const float weight = kernel.Weight(j, i);
-            if (weight != 0.0f)
-                taps[tapCount++] = {j, 4 * (i - kernel.columns / 2), ChannelVector::Splat(weight)};
+            if (weight != 0.0f) {
+                taps[tapCount] = {j, 4 * (i - kernel.columns / 2)};
+                tapWeight[tapCount++] = ChannelVector::Splat(weight);
+            }
         }
     }
     // Cells that fall outside the picture land in the margins, which are never
@@ -25,8 +27,6 @@ ErrorRows::ErrorRows(const DiffusionKernel& kernel, int32_t rowWidth)
         return;
     for (int32_t j = 0; j < rows; ++j)
         row[j] = storage + static_cast<size_t>(j) * static_cast<size_t>(rowFloats) + 4 * static_cast<size_t>(margin);
-    for (int32_t t = 0; t < tapCount; ++t)
-        tapWeight[t] = taps[t].weight;
     FindTapCells();
 }
 

@@ -43,7 +43,6 @@ private:
     struct Tap {
         int32_t row;
         int32_t offset; // floats from the texel's own column
-        ChannelVector weight;
     };
 
     int32_t width;
