@@ -202,11 +202,12 @@ template <MatchTree::Match match> void MatchTree::Insert(int r)
         p = next;
         const int smaller = link[p][kSmaller];
         const int greater = link[p][kGreater];
-        // The walk is a chain of dependent loads; its direction is taken with
-        // a mask from both links, fetched while the keys are compared, rather
-        // than by a branch that would be mispredicted half the time.
+        // The walk is a chain of dependent loads; both links are fetched
+        // while the keys are compared, and the comparison picks one (a
+        // conditional move, not a branch that would be mispredicted half the
+        // time).
         side = key.GreaterThan(&ring[p]);
-        next = smaller ^ ((smaller ^ greater) & -static_cast<int>(side));
+        next = side ? greater : smaller;
         if (match == Match::kFind) {
             // Of equally long matches the first one found stays.
             const int length = key.MatchLength(&ring[p]);
