@@ -1,126 +1,226 @@
-// Throughput of the LZSS level coder on 2048 x 2048 texture-like levels (8-bit
-// dithered palette indices as in PAC files, 16-bit 4:4:4:4 words as in PAA
-// files), printed in MB of unpacked data per second beside zlib's compress and
-// uncompress (default level) on the same buffer, with the ratios between them.
+// Throughput of the LZSS level coder on the real level data of a picture: the
+// palette indices of every PAC mip level (the picture mapped onto its own
+// palette, as a conversion to PAC does) and the 4:4:4:4 words of every PAA
+// level. Each level is packed on its own, as in the files, and the same levels
+// go through zlib at levels 6 and 1 and back through inflate. Printed as rows
+// of a Markdown table, in MB of unpacked data per second, with the ratios
+// against zlib (above 1: LZSS is faster).
+//
+// Times are the CPU time of this thread (best of the repetitions), which a busy
+// machine disturbs far less than wall time; on a quiet machine they agree.
 // zlib is only the yardstick here; the product never uses it.
 //
-// Usage: bench_lzss [repetitions]   (default 5, best time counts)
+// Usage: bench_lzss picture.tga [repetitions] [--paa-words file] [--rows]
+//   repetitions   default 3
+//   --paa-words   also writes the 4:4:4:4 words of every level, one after the
+//                 other, to file (for timing gzip on the same data)
+//   --rows        the rows only, without the table's header (scripts/bench.sh)
 
 #include "formats/engine/Lzss.h"
+#include "formats/engine/PixelPacking.h"
+#include "picture/Picture.h"
 
 #include <zlib.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-constexpr int kEdge = 2048;
+using Levels = std::vector<Bytes>;
 
-// Smooth shading quantised to a few dozen palette entries, with ordered
-// dithering and flat patches: what a mapped level of a real texture looks like.
-Bytes IndexLevel()
+double ThreadSeconds()
 {
-    Bytes level(size_t{kEdge} * kEdge);
-    uint32_t seed = 99;
-    for (int y = 0; y < kEdge; ++y)
-        for (int x = 0; x < kEdge; ++x) {
-            seed = seed * 1664525u + 1013904223u;
-            const double shade = 20 + 14 * std::sin(x * 0.011 + y * 0.004) + 8 * std::cos(y * 0.017);
-            const bool flat = ((x / 256) + (y / 256)) % 5 == 0;
-            const int dither = ((x & 1) ^ (y & 1)) + static_cast<int>((seed >> 29) == 0);
-            level[size_t{kEdge} * y + x] = static_cast<uint8_t>(flat ? 3 : static_cast<int>(shade) + dither);
-        }
-    return level;
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-// 4:4:4:4 words of a shaded, mostly opaque colour texture, low byte first.
-Bytes Argb4444Level()
-{
-    Bytes level(size_t{kEdge} * kEdge * 2);
-    uint32_t seed = 7;
-    for (int y = 0; y < kEdge; ++y)
-        for (int x = 0; x < kEdge; ++x) {
-            seed = seed * 1664525u + 1013904223u;
-            const int noise = static_cast<int>(seed >> 30);
-            const int r = std::clamp(static_cast<int>(8 + 6 * std::sin(x * 0.01)) + (noise & 1), 0, 15);
-            const int g = std::clamp(static_cast<int>(7 + 5 * std::cos(y * 0.013 + x * 0.002)), 0, 15);
-            const int b = std::clamp(static_cast<int>(4 + 3 * std::sin((x + y) * 0.02)) + (noise >> 1), 0, 15);
-            const int a = (x / 128 + y / 128) % 7 == 0 ? 0 : 15;
-            const size_t at = 2 * (size_t{kEdge} * y + x);
-            level[at] = static_cast<uint8_t>(g << 4 | b);
-            level[at + 1] = static_cast<uint8_t>(a << 4 | r);
-        }
-    return level;
-}
-
-// Best wall time of a run, in seconds.
 double BestTime(int repetitions, const std::function<void()>& run)
 {
     double best = 1e30;
     for (int i = 0; i < repetitions; ++i) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = ThreadSeconds();
         run();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        best = std::min(best, ThreadSeconds() - start);
     }
     return best;
 }
 
-bool Measure(const char* name, const Bytes& data, int repetitions)
+// The index plane of every level, as Picture::SavePac makes them.
+bool PacLevels(const std::string& tga, Levels& levels)
 {
-    const double megabytes = static_cast<double>(data.size()) / 1e6;
+    Picture picture;
+    if (picture.Load(tga) != 0)
+        return false;
+    picture.SortPalette();
+    picture.UseTransparency();
+    picture.BuildPalette();
+    picture.SortPalette();
+    picture.FreeLookupCache();
+    do {
+        picture.MapToPalette();
+        if (!picture.indices)
+            return false;
+        levels.emplace_back(picture.indices, picture.indices + picture.PixelCount());
+    } while (picture.HalveMip());
+    return true;
+}
 
-    ByteBuffer packed;
+// The 4:4:4:4 words of every level, low byte first, as Picture::SavePaa4444 packs them.
+bool PaaLevels(const std::string& tga, Levels& levels)
+{
+    Picture picture;
+    if (picture.Load(tga) != 0 || !picture.pixels)
+        return false;
+    picture.UseOpacity();
+    do {
+        std::vector<uint16_t> words(static_cast<size_t>(picture.PixelCount()));
+        PackArgb4444(words.data(), picture.pixels, picture.width, picture.height);
+        const auto* bytes = reinterpret_cast<const uint8_t*>(words.data());
+        levels.emplace_back(bytes, bytes + words.size() * 2);
+    } while (picture.HalveMip());
+    return true;
+}
+
+size_t TotalSize(const Levels& levels)
+{
+    size_t total = 0;
+    for (const Bytes& level : levels)
+        total += level.size();
+    return total;
+}
+
+struct Zipped {
+    Levels levels;
+    size_t size = 0;
+};
+
+// Packs every level with zlib at the given level; fills out on the last run.
+void ZlibCompress(const Levels& levels, int zlibLevel, Zipped& out)
+{
+    out.levels.resize(levels.size());
+    out.size = 0;
+    for (size_t i = 0; i < levels.size(); ++i) {
+        Bytes& zipped = out.levels[i];
+        zipped.resize(compressBound(levels[i].size()));
+        uLongf size = zipped.size();
+        compress2(zipped.data(), &size, levels[i].data(), levels[i].size(), zlibLevel);
+        zipped.resize(size);
+        out.size += size;
+    }
+}
+
+bool Measure(const char* name, const Levels& levels, int repetitions)
+{
+    const size_t total = TotalSize(levels);
+    const double megabytes = static_cast<double>(total) / 1e6;
+
+    std::vector<ByteBuffer> packed(levels.size());
     const double lzssEncode = BestTime(repetitions, [&] {
-        packed = ByteBuffer();
-        LzssPackBuffer(packed, data.data(), data.size());
+        for (size_t i = 0; i < levels.size(); ++i) {
+            packed[i] = ByteBuffer();
+            LzssPackBuffer(packed[i], levels[i].data(), levels[i].size());
+        }
     });
-    Bytes unpacked(data.size());
-    int decodeResult = 0;
+    Levels unpacked(levels.size());
+    for (size_t i = 0; i < levels.size(); ++i)
+        unpacked[i].resize(levels[i].size());
+    bool decoded = true;
     const double lzssDecode = BestTime(repetitions, [&] {
-        MemorySource in(packed.Data(), packed.Size());
-        FixedBuffer out(unpacked.data(), unpacked.size());
-        decodeResult = LzssDecode(static_cast<int64_t>(unpacked.size()), in, out);
+        for (size_t i = 0; i < levels.size(); ++i) {
+            MemorySource in(packed[i].Data(), packed[i].Size());
+            decoded = LzssDecode(static_cast<int64_t>(unpacked[i].size()), in, unpacked[i].data()) == 0 && decoded;
+        }
     });
-    if (packed.Failed() || decodeResult != 0 || unpacked != data) {
+    size_t packedSize = 0;
+    for (const ByteBuffer& level : packed)
+        packedSize += level.Size();
+    if (!decoded || unpacked != levels) {
         std::printf("%s: LZSS round trip failed\n", name);
         return false;
     }
 
-    Bytes zipped(compressBound(data.size()));
-    uLongf zippedSize = 0;
-    const double zlibCompress = BestTime(repetitions, [&] {
-        zippedSize = zipped.size();
-        compress(zipped.data(), &zippedSize, data.data(), data.size());
+    Zipped zlib6, zlib1;
+    const double zlib6Encode = BestTime(repetitions, [&] { ZlibCompress(levels, 6, zlib6); });
+    const double zlib1Encode = BestTime(repetitions, [&] { ZlibCompress(levels, 1, zlib1); });
+    const double inflate = BestTime(repetitions, [&] {
+        for (size_t i = 0; i < levels.size(); ++i) {
+            uLongf size = unpacked[i].size();
+            uncompress(unpacked[i].data(), &size, zlib6.levels[i].data(), zlib6.levels[i].size());
+        }
     });
-    const double zlibUncompress = BestTime(repetitions, [&] {
-        uLongf size = unpacked.size();
-        uncompress(unpacked.data(), &size, zipped.data(), zippedSize);
-    });
+    if (unpacked != levels) {
+        std::printf("%s: zlib round trip failed\n", name);
+        return false;
+    }
 
-    std::printf("%s (%.1f MB)\n", name, megabytes);
-    std::printf("  packed size    LZSS %9zu bytes (%5.1f%%)   zlib %9lu bytes (%5.1f%%)\n", packed.Size(),
-                100.0 * packed.Size() / data.size(), static_cast<unsigned long>(zippedSize),
-                100.0 * zippedSize / data.size());
-    std::printf("  encode         LZSS %8.1f MB/s            zlib %8.1f MB/s   LZSS/zlib %.2f\n",
-                megabytes / lzssEncode, megabytes / zlibCompress, zlibCompress / lzssEncode);
-    std::printf("  decode         LZSS %8.1f MB/s            zlib %8.1f MB/s   LZSS/zlib %.2f\n",
-                megabytes / lzssDecode, megabytes / zlibUncompress, zlibUncompress / lzssDecode);
+    // Rows of the benchmark table: job | figure | yardstick | ratio | goal.
+    auto rate = [megabytes](double seconds) { return megabytes / seconds; };
+    auto share = [total](size_t size) { return 100.0 * static_cast<double>(size) / static_cast<double>(total); };
+    std::printf("| LZSS encode, %s (%zu levels, %.1f MB) | %.1f MB/s | zlib -6: %.1f MB/s | %.2f | >= 1.0 |\n", name,
+                levels.size(), megabytes, rate(lzssEncode), rate(zlib6Encode), zlib6Encode / lzssEncode);
+    std::printf("| LZSS encode, %s | %.1f MB/s | zlib -1: %.1f MB/s | %.2f | |\n", name, rate(lzssEncode),
+                rate(zlib1Encode), zlib1Encode / lzssEncode);
+    std::printf("| LZSS decode, %s | %.1f MB/s | inflate: %.1f MB/s | %.2f | >= 1.5 |\n", name, rate(lzssDecode),
+                rate(inflate), inflate / lzssDecode);
+    std::printf("| packed size, %s | %.1f %% | zlib -6: %.1f %%, zlib -1: %.1f %% | | |\n", name, share(packedSize),
+                share(zlib6.size), share(zlib1.size));
     return true;
+}
+
+bool WriteFile(const std::string& path, const Levels& levels)
+{
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    bool ok = true;
+    for (const Bytes& level : levels)
+        ok = std::fwrite(level.data(), 1, level.size(), file) == level.size() && ok;
+    return std::fclose(file) == 0 && ok;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    const bool ok = Measure("2048 x 2048 palette indices", IndexLevel(), repetitions) &&
-                    Measure("2048 x 2048 ARGB 4:4:4:4 words", Argb4444Level(), repetitions);
+    std::string picture, wordsFile;
+    int repetitions = 3;
+    bool header = true;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--paa-words") == 0 && i + 1 < argc)
+            wordsFile = argv[++i];
+        else if (std::strcmp(argv[i], "--rows") == 0)
+            header = false;
+        else if (picture.empty())
+            picture = argv[i];
+        else
+            repetitions = std::max(1, std::atoi(argv[i]));
+    }
+    if (picture.empty()) {
+        std::printf("usage: bench_lzss picture.tga [repetitions] [--paa-words file] [--rows]\n");
+        return 2;
+    }
+    Levels pac, paa;
+    if (!PacLevels(picture, pac) || !PaaLevels(picture, paa)) {
+        std::printf("cannot make the levels of %s\n", picture.c_str());
+        return 1;
+    }
+    if (!wordsFile.empty() && !WriteFile(wordsFile, paa)) {
+        std::printf("cannot write %s\n", wordsFile.c_str());
+        return 1;
+    }
+    if (header) {
+        std::printf("| job | figure | yardstick | ratio | goal |\n");
+        std::printf("|---|---|---|---|---|\n");
+    }
+    const bool ok = Measure("PAC indices", pac, repetitions) && Measure("PAA 4:4:4:4 words", paa, repetitions);
     return ok ? 0 : 1;
 }

@@ -34,18 +34,17 @@ void UnpackLevel(InputFile& in, const LevelHeader& header, int64_t count, LevelF
         return;
     }
     if (header.lzss) {
-        FixedBuffer out(plane.get(), static_cast<size_t>(count));
-        level.unpacks = LzssDecode(count, in, out) == 0;
+        const int result = LzssDecode(count, in, plane.get());
+        level.unpacks = result == 0;
         if (level.unpacks) {
             level.checksum = Checksum::Holds;
-        } else if (in.AtEnd()) {
-            level.damage = "the file ends inside the packed data";
-        } else if (out.Size() == static_cast<size_t>(count)) {
-            // The checksum is read only once every byte of the level was produced.
+        } else if (result == kLzssChecksumMismatch) {
             level.checksum = Checksum::Fails;
             level.damage = "the checksum does not match";
-        } else {
+        } else if (result == kLzssOverrun) {
             level.damage = "the packed data unpacks to more than the level holds";
+        } else {
+            level.damage = "the file ends inside the packed data";
         }
         return;
     }

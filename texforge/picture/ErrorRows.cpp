@@ -4,35 +4,41 @@
 #include <cstddef>
 #include <new>
 
-ErrorRows::ErrorRows(const DiffusionKernel& diffusionKernel, int32_t rowWidth)
-    : kernel(diffusionKernel), width(rowWidth), rows(diffusionKernel.rows)
+ErrorRows::ErrorRows(const DiffusionKernel& kernel, int32_t rowWidth)
+    : width(rowWidth), rows(kernel.rows), margin(kernel.columns), rowFloats(0)
 {
-    if (width <= 0 || rows <= 0 || rows > DiffusionKernel::kMaxRows)
+    if (width <= 0 || rows <= 0 || rows > DiffusionKernel::kMaxRows || kernel.columns <= 0 ||
+        kernel.columns > DiffusionKernel::kMaxColumns)
         return;
-    storage = new (std::nothrow) float[static_cast<size_t>(width) * static_cast<size_t>(rows)]();
+    for (int32_t j = 0; j < rows; ++j) {
+        for (int32_t i = 0; i < kernel.columns; ++i) {
+            const float weight = kernel.Weight(j, i);
+            if (weight != 0.0f) {
+                taps[tapCount] = {j, 4 * (i - kernel.columns / 2)};
+                tapWeight[tapCount++] = ChannelVector::Splat(weight);
+            }
+        }
+    }
+    // Cells that fall outside the picture land in the margins, which are never
+    // read: that drops them without a test per cell.
+    rowFloats = 4 * (width + 2 * margin);
+    storage = new (std::nothrow) float[static_cast<size_t>(rowFloats) * static_cast<size_t>(rows)]();
     if (!storage)
         return;
     for (int32_t j = 0; j < rows; ++j)
-        row[j] = storage + static_cast<size_t>(j) * static_cast<size_t>(width);
+        row[j] = storage + static_cast<size_t>(j) * static_cast<size_t>(rowFloats) + 4 * static_cast<size_t>(margin);
+    FindTapCells();
+}
+
+void ErrorRows::FindTapCells()
+{
+    for (int32_t t = 0; t < tapCount; ++t)
+        tapCell[t] = row[taps[t].row] + taps[t].offset;
 }
 
 ErrorRows::~ErrorRows()
 {
     delete[] storage;
-}
-
-void ErrorRows::Diffuse(int32_t x, float e)
-{
-    const int32_t columns = kernel.columns;
-    const int32_t left = x - columns / 2; // picture column of kernel column 0
-    const int32_t begin = std::max(0, -left);
-    const int32_t end = std::min(columns, width - left);
-    for (int32_t j = 0; j < rows; ++j) {
-        float* const target = row[j];
-        const float* const weights = kernel.weights + j * columns;
-        for (int32_t i = begin; i < end; ++i)
-            target[left + i] += e * weights[i];
-    }
 }
 
 void ErrorRows::NextRow()
@@ -42,5 +48,6 @@ void ErrorRows::NextRow()
     for (int32_t j = 0; j + 1 < rows; ++j)
         row[j] = row[j + 1];
     row[rows - 1] = first;
-    std::fill(first, first + width, 0.0f);
+    std::fill(first - 4 * margin, first - 4 * margin + rowFloats, 0.0f);
+    FindTapCells();
 }

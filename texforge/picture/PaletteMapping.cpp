@@ -93,6 +93,66 @@ int Picture::PaletteIndexOf(uint32_t colour)
     return index;
 }
 
+namespace {
+
+// The palette index of a colour that is not the key: the cached answer of its
+// cell when there is a usable one, else the full lookup.
+inline int IndexOf(Picture& picture, uint32_t colour)
+{
+    if (picture.lookupCache) {
+        const uint8_t cached = picture.lookupCache[ColourCell(colour)];
+        if (cached > kFirstTwoEntries && cached < picture.paletteSize)
+            return cached;
+    }
+    return picture.PaletteIndexOf(colour);
+}
+
+// Maps every row of the picture. The two switches are fixed for a call, so
+// each combination gets a loop of its own without tests for them per texel.
+template <bool alphaDiffusion, bool unpremultiply> void MapRows(Picture& picture, ErrorRows& errors)
+{
+    // Every key texel gets the same entry: the lookup of the key ignores the cache.
+    const int keyIndex = picture.PaletteIndexOf(kColourKey);
+    const int32_t width = picture.width;
+    for (int32_t y = 0; y < picture.height; ++y) {
+        const uint32_t* row = picture.pixels + static_cast<int64_t>(y) * width;
+        uint8_t* out = picture.indices + static_cast<int64_t>(y) * width;
+        for (int32_t x = 0; x < width; ++x) {
+            const uint32_t p = row[x];
+            const ChannelVector pending = errors.At(x);
+            // The alpha lane of the pending errors stays 0 without alpha
+            // diffusion, since nothing is ever spread into it.
+            ChannelVector texel = ChannelVector::FromColour(p) + pending;
+            const float a = texel.Alpha();
+            int index;
+            ChannelVector spread;
+            if (a >= 128) {
+                index = keyIndex;
+                spread = ChannelVector::AlphaOnly(a - 255);
+            } else {
+                const uint32_t c = (unpremultiply ? UnpremultiplyColour(p) : p) & 0x00FFFFFFu;
+                if (c == kColourKey) {
+                    // Key texels neither take nor pass on colour error: their
+                    // colour lanes spread 0.
+                    index = keyIndex;
+                    spread = ChannelVector::AlphaOnly(a);
+                } else {
+                    if (unpremultiply)
+                        texel = ChannelVector::FromColour(c | (p & 0xFF000000u)) + pending;
+                    index = IndexOf(picture, texel.RoundToColour() & 0x00FFFFFFu);
+                    // The errors are taken from the unrounded, unlimited sums.
+                    spread = texel - ChannelVector::FromColour(picture.palette[index] & 0x00FFFFFFu);
+                }
+            }
+            errors.Diffuse(x, alphaDiffusion ? spread : spread.WithoutAlpha());
+            out[x] = static_cast<uint8_t>(index);
+        }
+        errors.NextRow();
+    }
+}
+
+} // namespace
+
 void Picture::MapToPalette()
 {
     if (paletteSize < 1 || !pixels)
@@ -102,12 +162,9 @@ void Picture::MapToPalette()
     if (!indices)
         return;
 
-    const DiffusionKernel& kernel = JarvisJudiceNinkeKernel();
-    ErrorRows alphaError(kernel, width);
-    ErrorRows redError(kernel, width);
-    ErrorRows greenError(kernel, width);
-    ErrorRows blueError(kernel, width);
-    if (!alphaError.IsValid() || !redError.IsValid() || !greenError.IsValid() || !blueError.IsValid()) {
+    // The pending errors of alpha, red, green and blue, side by side.
+    ErrorRows errors(JarvisJudiceNinkeKernel(), width);
+    if (!errors.IsValid()) {
         // Without its error rows the level cannot be mapped; the writer
         // then fails on the missing index plane.
         DeletePlane(indices);
@@ -116,48 +173,8 @@ void Picture::MapToPalette()
     }
     // With hard alpha each texel is thresholded on its own, so the alpha
     // error is neither read nor spread.
-    const bool alphaDiffusion = !hardAlpha;
-    const bool unpremultiply = premultiplied;
-
-    for (int32_t y = 0; y < height; ++y) {
-        const uint32_t* row = pixels + static_cast<int64_t>(y) * width;
-        uint8_t* out = indices + static_cast<int64_t>(y) * width;
-        for (int32_t x = 0; x < width; ++x) {
-            const uint32_t p = row[x];
-            float a = static_cast<float>(p >> 24);
-            if (alphaDiffusion)
-                a += alphaError.At(x);
-            uint32_t c;
-            if (a >= 128) {
-                if (alphaDiffusion)
-                    alphaError.Diffuse(x, a - 255);
-                c = kColourKey;
-            } else {
-                if (alphaDiffusion)
-                    alphaError.Diffuse(x, a);
-                c = (unpremultiply ? UnpremultiplyColour(p) : p) & 0x00FFFFFFu;
-            }
-
-            int index;
-            if (c == kColourKey) {
-                // Key texels neither take nor pass on colour error.
-                index = PaletteIndexOf(c);
-            } else {
-                const float red = static_cast<float>(ChannelOf(c, 16)) + redError.At(x);
-                const float green = static_cast<float>(ChannelOf(c, 8)) + greenError.At(x);
-                const float blue = static_cast<float>(ChannelOf(c, 0)) + blueError.At(x);
-                index = PaletteIndexOf(RoundToByte(red) << 16 | RoundToByte(green) << 8 | RoundToByte(blue));
-                const uint32_t entry = palette[index];
-                redError.Diffuse(x, red - static_cast<float>(ChannelOf(entry, 16)));
-                greenError.Diffuse(x, green - static_cast<float>(ChannelOf(entry, 8)));
-                blueError.Diffuse(x, blue - static_cast<float>(ChannelOf(entry, 0)));
-            }
-            out[x] = static_cast<uint8_t>(index);
-        }
-        if (alphaDiffusion)
-            alphaError.NextRow();
-        redError.NextRow();
-        greenError.NextRow();
-        blueError.NextRow();
-    }
+    if (hardAlpha)
+        premultiplied ? MapRows<false, true>(*this, errors) : MapRows<false, false>(*this, errors);
+    else
+        premultiplied ? MapRows<true, true>(*this, errors) : MapRows<true, false>(*this, errors);
 }

@@ -42,12 +42,18 @@ std::vector<Item> Items(const Bytes& packed, int count)
     return items;
 }
 
+// Unpacks count bytes into out. The plane is followed by guard bytes, which
+// the decoder must never touch (it copies references in wide blocks where
+// there is room).
 int Decode(const Bytes& packed, Bytes& out, int64_t count)
 {
-    out.assign(static_cast<size_t>(count), 0xCC);
+    const size_t size = static_cast<size_t>(count);
+    out.assign(size + 64, 0xCC);
     MemorySource in(packed.data(), packed.size());
-    FixedBuffer sink(out.data(), out.size());
-    return LzssDecode(count, in, sink);
+    const int result = LzssDecode(count, in, out.data());
+    EXPECT_EQ(Bytes(out.begin() + static_cast<long>(size), out.end()), Bytes(64, 0xCC)) << "written past the plane";
+    out.resize(size);
+    return result;
 }
 
 Bytes TextureLike(size_t size, uint32_t seed)
@@ -136,8 +142,7 @@ TEST(LzssDecode, CountZeroReadsNothing)
 {
     const uint8_t byte = 0x55;
     MemorySource in(&byte, 1);
-    FixedBuffer out(nullptr, 0);
-    EXPECT_EQ(LzssDecode(0, in, out), 0);
+    EXPECT_EQ(LzssDecode(0, in, nullptr), 0);
     EXPECT_EQ(in.Get(), 0x55);
 }
 
@@ -149,7 +154,7 @@ TEST(LzssDecode, RefusesDamagedStreams)
 
     Bytes badSum = good;
     badSum.back() ^= 1;
-    EXPECT_EQ(Decode(badSum, out, 5000), -1);
+    EXPECT_EQ(Decode(badSum, out, 5000), kLzssChecksumMismatch);
 
     for (size_t cut : {size_t{0}, size_t{1}, good.size() / 2, good.size() - 4, good.size() - 1})
         EXPECT_EQ(Decode(Bytes(good.begin(), good.begin() + static_cast<long>(cut)), out, 5000), -1) << cut;
@@ -163,18 +168,76 @@ TEST(LzssDecode, ReferencePastTheCountFails)
     Bytes plane(999, 0);
     plane.push_back(0x99); // guard byte beyond the count
     MemorySource in(packed.data(), packed.size());
-    FixedBuffer sink(plane.data(), 999);
-    EXPECT_EQ(LzssDecode(999, in, sink), -1);
+    EXPECT_EQ(LzssDecode(999, in, plane.data()), kLzssOverrun);
     EXPECT_EQ(plane.back(), 0x99);
 }
 
-TEST(LzssDecode, FixedBufferSmallerThanCountFails)
+// Builds a packed stream item by item.
+class Stream {
+public:
+    void Literal(uint8_t byte)
+    {
+        Item(true);
+        bytes.push_back(byte);
+    }
+    void Reference(int distance, int length)
+    {
+        Item(false);
+        bytes.push_back(static_cast<uint8_t>(distance & 0xFF));
+        bytes.push_back(static_cast<uint8_t>((distance >> 4 & 0xF0) | (length - 3)));
+    }
+    Bytes Finish(const Bytes& unpacked) const
+    {
+        Bytes all = bytes;
+        uint32_t sum = 0;
+        for (uint8_t b : unpacked)
+            sum += static_cast<uint32_t>(static_cast<int8_t>(b));
+        for (int i = 0; i < 4; ++i)
+            all.push_back(static_cast<uint8_t>(sum >> (8 * i)));
+        return all;
+    }
+
+private:
+    void Item(bool literal)
+    {
+        if (items == 8) {
+            flagAt = bytes.size();
+            bytes.push_back(0);
+            items = 0;
+        }
+        if (literal)
+            bytes[flagAt] = static_cast<uint8_t>(bytes[flagAt] | 1 << items);
+        ++items;
+    }
+
+    Bytes bytes;
+    size_t flagAt = 0;
+    int items = 8;
+};
+
+// Before the first byte the window holds the fill byte everywhere, and
+// distance 0 names the byte produced a whole window (4096 bytes) earlier.
+TEST(LzssDecode, ReferencesBeforeTheStartAndAWindowBack)
 {
-    const Bytes packed = Lzss(Bytes(100, 7));
-    Bytes plane(50);
-    MemorySource in(packed.data(), packed.size());
-    FixedBuffer sink(plane.data(), plane.size());
-    EXPECT_EQ(LzssDecode(100, in, sink), -1);
+    Stream stream;
+    Bytes expected = {'A'};
+    stream.Literal('A');
+    stream.Reference(2, 18); // the fill byte before the start, then the bytes being produced
+    for (int i = 0; i < 9; ++i)
+        expected.insert(expected.end(), {0x20, 'A'});
+    stream.Reference(0, 3); // a window back is still before the start
+    expected.insert(expected.end(), {0x20, 0x20, 0x20});
+    for (int i = 0; i < 4096; ++i) {
+        const auto byte = static_cast<uint8_t>(i * 7 + i / 13);
+        stream.Literal(byte);
+        expected.push_back(byte);
+    }
+    stream.Reference(0, 18); // the first 18 of those literals
+    expected.insert(expected.end(), expected.begin() + 22, expected.begin() + 40);
+
+    Bytes out;
+    ASSERT_EQ(Decode(stream.Finish(expected), out, static_cast<int64_t>(expected.size())), 0);
+    EXPECT_EQ(out, expected);
 }
 
 TEST(Lzss, RoundTrips)

@@ -20,11 +20,15 @@ int64_t LzssEncode(int64_t size, ByteSource& in, ByteSink& out);
 // LzssEncode over a block of memory; the caller checks out's state.
 void LzssPackBuffer(ByteSink& out, const void* data, size_t size);
 
-// Unpacks exactly count bytes from in into out and checks the checksum that
-// follows them. Returns 0, or -1 when the input ends early, the checksum
-// differs, a reference would run past count, or out fails. A count of 0 reads
-// nothing.
-int LzssDecode(int64_t count, ByteSource& in, ByteSink& out);
+// Unpacks exactly count bytes from in into plane (count bytes) and checks the
+// checksum that follows them. Returns 0, or a negative value: -1 when the input
+// ends early, kLzssOverrun when a reference would run past count (nothing is
+// ever written past the plane) and kLzssChecksumMismatch when every byte was
+// produced but the checksum differs; the last two record their reason. A count
+// of 0 reads nothing.
+constexpr int kLzssOverrun = -2;
+constexpr int kLzssChecksumMismatch = -3;
+int LzssDecode(int64_t count, ByteSource& in, uint8_t* plane);
 
 // An upper bound of the bytes that packedSize bytes of stream can unpack to:
 // readers refuse a level the rest of the file cannot possibly fill before

@@ -2,6 +2,7 @@
 
 #include "formats/engine/LzssWindow.h"
 #include "formats/stream/LittleEndian.h"
+#include "platform/FailureReason.h"
 
 #include <cstring>
 
@@ -9,56 +10,45 @@ using namespace lzss;
 
 namespace {
 
-// The decoder's window. Every byte produced goes into the ring; the ring is
-// handed to the output a wrap at a time instead of byte by byte.
-class Window {
-public:
-    explicit Window(ByteSink& out) : out(out) { std::memset(ring, kFillByte, sizeof ring); }
+// The window is the plane itself: the byte at ring distance d is the one
+// produced d bytes ago. Before the first byte the ring holds the fill byte, so
+// a reference reaching before the start of the plane reads that. A distance of
+// 0 names the ring position about to be overwritten, the byte produced a whole
+// window ago.
+void CopyReference(uint8_t* plane, int64_t at, int64_t end, int distance, int length)
+{
+    const int64_t from = at - (distance == 0 ? kWindowSize : distance);
+    uint8_t* const to = plane + at;
+    if (from >= 0 && distance >= 16 && end - at >= 32) {
+        // Two 16-byte blocks that cannot overlap their source; the bytes past
+        // length are produced again by the items that follow.
+        std::memcpy(to, plane + from, 16);
+        std::memcpy(to + 16, plane + from + 16, 16);
+        return;
+    }
+    // Byte by byte: a reference longer than its distance repeats the bytes it
+    // is producing.
+    for (int i = 0; i < length; ++i)
+        to[i] = from + i < 0 ? kFillByte : plane[from + i];
+}
 
-    void Put(uint8_t c)
-    {
-        checksum = AddToChecksum(checksum, c);
-        ring[r++] = c;
-        if (r == kWindowSize) {
-            Flush();
-            r = 0;
-            flushedUpTo = 0;
-        }
-    }
-    // Copies one byte at a time: a reference shorter than its distance repeats
-    // the bytes it is producing.
-    void Copy(int distance, int length)
-    {
-        int from = (r - distance) & kPositionMask;
-        for (int i = 0; i < length; ++i) {
-            Put(ring[from]);
-            from = (from + 1) & kPositionMask;
-        }
-    }
-    void Flush()
-    {
-        out.Write(ring + flushedUpTo, static_cast<size_t>(r - flushedUpTo));
-        flushedUpTo = r;
-    }
-    uint32_t Checksum() const { return checksum; }
-
-private:
-    ByteSink& out;
-    uint8_t ring[kWindowSize];
-    int r = kStartPosition;
-    int flushedUpTo = kStartPosition;
-    uint32_t checksum = 0;
-};
+uint32_t Checksum(const uint8_t* data, int64_t size)
+{
+    uint32_t sum = 0;
+    for (int64_t i = 0; i < size; ++i)
+        sum = AddToChecksum(sum, data[i]);
+    return sum;
+}
 
 } // namespace
 
-int LzssDecode(int64_t count, ByteSource& in, ByteSink& out)
+int LzssDecode(int64_t count, ByteSource& in, uint8_t* plane)
 {
     if (count <= 0)
         return 0;
-    Window window(out);
+    int64_t at = 0;
     unsigned flags = 0;
-    while (count > 0) {
+    while (at < count) {
         flags >>= 1;
         if ((flags & 0x100) == 0) {
             const int c = in.Get();
@@ -70,8 +60,7 @@ int LzssDecode(int64_t count, ByteSource& in, ByteSink& out)
             const int c = in.Get();
             if (c < 0)
                 return -1;
-            window.Put(static_cast<uint8_t>(c));
-            --count;
+            plane[at++] = static_cast<uint8_t>(c);
         } else {
             const int b0 = in.Get();
             const int b1 = in.Get();
@@ -79,18 +68,23 @@ int LzssDecode(int64_t count, ByteSource& in, ByteSink& out)
                 return -1;
             const int length = (b1 & 0x0F) + kThreshold + 1;
             // A stream that would produce more than the level holds is damaged:
-            // refuse it rather than write past the caller's buffer.
-            if (length > count)
-                return -1;
-            window.Copy(b0 | ((b1 & 0xF0) << 4), length);
-            count -= length;
+            // refuse it rather than write past the caller's plane.
+            if (length > count - at) {
+                RecordFailure("the packed data unpacks to more than the level holds");
+                return kLzssOverrun;
+            }
+            CopyReference(plane, at, count, b0 | (b1 & 0xF0) << 4, length);
+            at += length;
         }
     }
-    window.Flush();
     const uint32_t stored = static_cast<uint32_t>(ReadInt32(in));
     if (in.Failed())
         return -1;
-    return stored == window.Checksum() && !out.Failed() ? 0 : -1;
+    if (stored != Checksum(plane, count)) {
+        RecordFailure("the checksum does not match");
+        return kLzssChecksumMismatch;
+    }
+    return 0;
 }
 
 int64_t LzssMaxUnpackedSize(int64_t packedSize)

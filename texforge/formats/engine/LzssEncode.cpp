@@ -6,35 +6,113 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 using namespace lzss;
 
 namespace {
 
 constexpr uint16_t kNone = kWindowSize;    // a tree link that names no node
-constexpr int kRootBase = kWindowSize + 1; // the root for byte value v is right[kRootBase + v]
+constexpr int kRootBase = kWindowSize + 1; // the root for byte value v is the right link of kRootBase + v
+constexpr int kLinkEntries = kRootBase + 256;
+constexpr int kSmaller = 0; // link[p][kSmaller]: the subtree of keys below p's
+constexpr int kGreater = 1; // link[p][kGreater]: the subtree of keys at or above p's
 
-static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "FirstDifference reads bytes as little-endian words");
+constexpr int kRingBytes = kWindowSize + kMaxMatch - 1; // the ring and the mirror of its first 17 bytes
 
-// Index of the first of bytes 1..17 in which two 18-byte keys differ, or 18
-// when they agree. Eight bytes are compared at a time: on a little-endian
-// machine the lowest set bit of the XOR lies in the first differing byte.
-int FirstDifference(const uint8_t* a, const uint8_t* b)
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "SearchKey reads bytes as little-endian words");
+
+inline uint64_t BigEndianWord(const uint8_t* bytes)
 {
-    int i = 1;
-    for (; i + 8 <= kMaxMatch; i += 8) {
-        uint64_t wordA, wordB;
-        std::memcpy(&wordA, a + i, 8);
-        std::memcpy(&wordB, b + i, 8);
-        if (const uint64_t differ = wordA ^ wordB)
-            return i + __builtin_ctzll(differ) / 8;
-    }
-    for (; i < kMaxMatch; ++i) {
-        if (a[i] != b[i])
-            return i;
-    }
-    return kMaxMatch;
+    uint64_t word;
+    std::memcpy(&word, bytes, 8);
+    return __builtin_bswap64(word);
 }
+
+// The 18 bytes at the position being inserted, held ready for comparing with
+// the keys of the nodes met on the way down. Every node of a tree has the same
+// first byte as the key, so the comparisons look at bytes 1 to 17.
+class SearchKey {
+public:
+    explicit SearchKey(const uint8_t* bytes)
+        : bytes(bytes), high(BigEndianWord(bytes + 1)), low(BigEndianWord(bytes + 9)), last(bytes[17])
+    {
+#if defined(__SSE2__)
+        middle = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 1));
+#endif
+    }
+
+    unsigned First() const
+    {
+        return bytes[0];
+    }
+
+    // Whether this key is the greater one where it first differs from the
+    // node's: bytes 1 to 16 as two big-endian words, then byte 17. Computed
+    // without a branch, since it decides the next step down.
+    unsigned GreaterThan(const uint8_t* node) const
+    {
+        const uint64_t nodeHigh = BigEndianWord(node + 1);
+        const uint64_t nodeLow = BigEndianWord(node + 9);
+        const unsigned nodeLast = node[17];
+        return static_cast<unsigned>((high > nodeHigh) |
+                                     ((high == nodeHigh) & ((low > nodeLow) | ((low == nodeLow) & (last > nodeLast)))));
+    }
+
+    // 1 + the number of bytes from byte 1 on that agree with the node's: 18
+    // when the whole key matches.
+    int MatchLength(const uint8_t* node) const
+    {
+#if defined(__SSE2__)
+        const __m128i other = _mm_loadu_si128(reinterpret_cast<const __m128i*>(node + 1));
+        const unsigned differ = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(middle, other))) & 0xFFFFu;
+        // Bit k stands for byte k + 1; bit 17 stops the count at a full match.
+        return 1 + __builtin_ctz(differ | static_cast<unsigned>(last != node[17]) << 16 | 1u << 17);
+#else
+        // Sums rather than branches: whether a word agrees is data, not a pattern.
+        const uint64_t highDiffer = high ^ BigEndianWord(node + 1);
+        const uint64_t lowDiffer = low ^ BigEndianWord(node + 9);
+        const int inHigh = __builtin_clzll(highDiffer | 1) / 8 + (highDiffer == 0);
+        const int inLow = __builtin_clzll(lowDiffer | 1) / 8 + (lowDiffer == 0);
+        const int inLast = last == node[17];
+        return 1 + inHigh + (inHigh == 8) * (inLow + (inLow == 8) * inLast);
+#endif
+    }
+
+    // Whether the node's bytes 1 to 17 are this key's.
+    bool EqualsFrom1(const uint8_t* node) const
+    {
+        return BigEndianWord(node + 1) == high && BigEndianWord(node + 9) == low && node[17] == last;
+    }
+
+    // Whether the node's 18 bytes are this key's.
+    bool Equals(const uint8_t* node) const
+    {
+        return node[0] == bytes[0] && EqualsFrom1(node);
+    }
+
+    static constexpr int kHashBits = 13;
+
+    unsigned Hash() const
+    {
+        const uint64_t mixed =
+            (high ^ (low * 0x9E3779B97F4A7C15u) ^ (uint64_t{bytes[0]} << 8 | last)) * 0xC2B2AE3D27D4EB4Fu;
+        return static_cast<unsigned>(mixed >> (64 - kHashBits));
+    }
+
+private:
+    const uint8_t* bytes;
+    uint64_t high;
+    uint64_t low;
+    unsigned last;
+#if defined(__SSE2__)
+    __m128i middle;
+#endif
+};
 
 // The encoder's window and match tree, one per call. Every position of the
 // window is a node of a binary search tree keyed on the 18 bytes that start
@@ -46,10 +124,12 @@ public:
     MatchTree()
     {
         std::memset(ring, kFillByte, sizeof ring);
-        for (uint16_t& root : right)
-            root = kNone;
-        for (uint16_t& link : parent)
-            link = kNone;
+        for (int v = 0; v < 256; ++v)
+            link[kRootBase + v][kGreater] = kNone;
+        for (uint16_t& up : parent)
+            up = kNone;
+        for (uint16_t& position : newest)
+            position = kNone;
     }
 
     // Stores a byte at ring position s, mirrored past the end so that an
@@ -63,64 +143,105 @@ public:
 
     uint8_t At(int position) const { return ring[position]; }
 
-    void Insert(int r);
+    // Enters position r. With Match::kFind the longest match for r's key is
+    // left in matchLength and matchPosition; with Match::kSkip (a position
+    // whose match will not be coded) only the tree changes.
+    enum class Match { kFind, kSkip };
+    template <Match match> void Insert(int r);
     void Delete(int p);
 
     int matchLength = 0;
     int matchPosition = 0;
 
 private:
-    uint8_t ring[kWindowSize + kMaxMatch - 1];
-    // parent[kNone] only ever receives scratch writes from the link updates
-    // below (a missing child's parent), which saves a test in the inner code.
-    uint16_t left[kWindowSize + 1];
-    uint16_t right[kWindowSize + 257];
+    void Replace(int p, int r);
+
+    // The link of p's parent that names p.
+    uint16_t& LinkFromParent(int p)
+    {
+        uint16_t* const up = link[parent[p]];
+        return up[up[kGreater] == p ? kGreater : kSmaller];
+    }
+
+    uint8_t ring[kRingBytes];
+    // Both links of a node side by side, so that the search step takes the one
+    // the comparison chose without a branch. parent[kNone] only ever receives
+    // scratch writes (a missing child's parent), which saves a test in the
+    // code below.
+    uint16_t link[kLinkEntries][2];
     uint16_t parent[kWindowSize + 1];
+    // By key hash, the position last inserted with such a key: when it is
+    // still in the tree and its key is the new one, that node is where the
+    // search would end.
+    uint16_t newest[1 << SearchKey::kHashBits];
 };
 
-void MatchTree::Insert(int r)
+template <MatchTree::Match match> void MatchTree::Insert(int r)
 {
-    const uint8_t* key = &ring[r];
-    int cmp = 1;
-    int p = kRootBase + key[0];
-    left[r] = right[r] = kNone;
-    matchLength = 0;
-    for (;;) {
-        if (cmp >= 0) {
-            if (right[p] == kNone) {
-                right[p] = static_cast<uint16_t>(r);
-                parent[r] = static_cast<uint16_t>(p);
+    const SearchKey key(&ring[r]);
+    link[r][kSmaller] = link[r][kGreater] = kNone;
+
+    // A position whose 18 bytes are already in the tree replaces that node,
+    // which is the full-length match the search would end on (the keys in a
+    // tree are distinct, and a shorter match never wins over a full one).
+    // Smooth textures repeat whole keys all the time; this skips the search.
+    uint16_t& lastWithHash = newest[key.Hash()];
+    const int same = lastWithHash;
+    lastWithHash = static_cast<uint16_t>(r);
+    if (same != kNone && parent[same] != kNone && key.Equals(&ring[same])) {
+        Replace(same, r);
+        return;
+    }
+
+    int p = kRootBase + static_cast<int>(key.First());
+    unsigned side = kGreater;
+    int bestLength = 0;
+    int bestPosition = matchPosition;
+    int next = link[p][side];
+    while (next != kNone) {
+        p = next;
+        const int smaller = link[p][kSmaller];
+        const int greater = link[p][kGreater];
+        // The walk is a chain of dependent loads; both links are fetched
+        // while the keys are compared, and the comparison picks one (a
+        // conditional move, not a branch that would be mispredicted half the
+        // time).
+        side = key.GreaterThan(&ring[p]);
+        next = side ? greater : smaller;
+        if (match == Match::kFind) {
+            // Of equally long matches the first one found stays.
+            const int length = key.MatchLength(&ring[p]);
+            const int longer = -static_cast<int>(length > bestLength);
+            bestPosition ^= (bestPosition ^ p) & longer;
+            bestLength ^= (bestLength ^ length) & longer;
+            if (bestLength == kMaxMatch) {
+                Replace(p, r);
                 return;
             }
-            p = right[p];
-        } else {
-            if (left[p] == kNone) {
-                left[p] = static_cast<uint16_t>(r);
-                parent[r] = static_cast<uint16_t>(p);
-                return;
-            }
-            p = left[p];
-        }
-        const int i = FirstDifference(key, &ring[p]);
-        if (i < kMaxMatch)
-            cmp = key[i] > ring[p + i] ? 1 : -1;
-        if (i > matchLength) {
-            matchPosition = p;
-            matchLength = i;
-            if (i >= kMaxMatch)
-                break;
+        } else if (key.EqualsFrom1(&ring[p])) {
+            Replace(p, r);
+            return;
         }
     }
-    // A full-length match: the newer position r takes the older p's place.
+    link[p][side] = static_cast<uint16_t>(r);
+    parent[r] = static_cast<uint16_t>(p);
+    matchLength = bestLength;
+    matchPosition = bestPosition;
+}
+
+// A full-length match: the newer position r takes the older p's place.
+void MatchTree::Replace(int p, int r)
+{
+    matchLength = kMaxMatch;
+    matchPosition = p;
+    const int smaller = link[p][kSmaller];
+    const int greater = link[p][kGreater];
     parent[r] = parent[p];
-    left[r] = left[p];
-    right[r] = right[p];
-    parent[left[p]] = static_cast<uint16_t>(r);
-    parent[right[p]] = static_cast<uint16_t>(r);
-    if (right[parent[p]] == p)
-        right[parent[p]] = static_cast<uint16_t>(r);
-    else
-        left[parent[p]] = static_cast<uint16_t>(r);
+    link[r][kSmaller] = static_cast<uint16_t>(smaller);
+    link[r][kGreater] = static_cast<uint16_t>(greater);
+    parent[smaller] = static_cast<uint16_t>(r);
+    parent[greater] = static_cast<uint16_t>(r);
+    LinkFromParent(p) = static_cast<uint16_t>(r);
     parent[p] = kNone;
 }
 
@@ -128,101 +249,115 @@ void MatchTree::Delete(int p)
 {
     if (parent[p] == kNone)
         return;
+    const int smaller = link[p][kSmaller];
+    const int greater = link[p][kGreater];
     int q;
-    if (right[p] == kNone) {
-        q = left[p];
-    } else if (left[p] == kNone) {
-        q = right[p];
+    if ((smaller == kNone) | (greater == kNone)) {
+        q = smaller ^ greater ^ kNone; // the one subtree there is, or none
     } else {
-        q = left[p];
-        if (right[q] != kNone) {
+        // Two subtrees: the largest key below p takes its place.
+        q = smaller;
+        if (link[q][kGreater] != kNone) {
             do
-                q = right[q];
-            while (right[q] != kNone);
-            right[parent[q]] = left[q];
-            parent[left[q]] = parent[q];
-            left[q] = left[p];
-            parent[left[p]] = static_cast<uint16_t>(q);
+                q = link[q][kGreater];
+            while (link[q][kGreater] != kNone);
+            const int below = link[q][kSmaller];
+            link[parent[q]][kGreater] = static_cast<uint16_t>(below);
+            parent[below] = parent[q];
+            link[q][kSmaller] = static_cast<uint16_t>(smaller);
+            parent[smaller] = static_cast<uint16_t>(q);
         }
-        right[q] = right[p];
-        parent[right[p]] = static_cast<uint16_t>(q);
+        link[q][kGreater] = static_cast<uint16_t>(greater);
+        parent[greater] = static_cast<uint16_t>(q);
     }
     parent[q] = parent[p];
-    if (right[parent[p]] == p)
-        right[parent[p]] = static_cast<uint16_t>(q);
-    else
-        left[parent[p]] = static_cast<uint16_t>(q);
+    LinkFromParent(p) = static_cast<uint16_t>(q);
     parent[p] = kNone;
 }
 
-// One flag byte and up to eight items (literal bytes or 2-byte references).
+// Groups of one flag byte and up to eight items (literal bytes or 2-byte
+// references), gathered in a block of memory and handed to the sink a block
+// at a time.
 class GroupWriter {
 public:
-    explicit GroupWriter(ByteSink& out) : out(out) {}
+    explicit GroupWriter(ByteSink& out) : out(out) { Start(); }
 
     void Literal(uint8_t c)
     {
-        bytes[0] |= mask;
-        bytes[used++] = c;
+        block[flagAt] |= mask;
+        block[used++] = c;
         Next();
     }
     void Reference(int distance, int length)
     {
-        bytes[used++] = static_cast<uint8_t>(distance & 0xFF);
-        bytes[used++] = static_cast<uint8_t>(((distance >> 4) & 0xF0) | (length - (kThreshold + 1)));
+        block[used++] = static_cast<uint8_t>(distance & 0xFF);
+        block[used++] = static_cast<uint8_t>(((distance >> 4) & 0xF0) | (length - (kThreshold + 1)));
         Next();
     }
+    // Writes the open group when it holds an item, and what is still held.
     void Finish()
     {
-        if (used > 1)
-            Flush();
+        if (mask == 1)
+            --used; // the open group is empty: drop its flag byte
+        Flush();
     }
     int64_t Written() const { return written; }
 
 private:
+    static constexpr int kBlockSize = 16 * 1024;
+    static constexpr int kGroupBytes = 1 + 2 * 8;
+
+    void Start()
+    {
+        if (used > kBlockSize - kGroupBytes)
+            Flush();
+        flagAt = used;
+        block[used++] = 0;
+        mask = 1;
+    }
     void Next()
     {
         mask = static_cast<uint8_t>(mask << 1);
         if (mask == 0)
-            Flush();
+            Start();
     }
     void Flush()
     {
-        out.Write(bytes, static_cast<size_t>(used));
+        out.Write(block, static_cast<size_t>(used));
         written += used;
-        bytes[0] = 0;
-        used = 1;
-        mask = 1;
+        used = 0;
     }
 
     ByteSink& out;
-    uint8_t bytes[1 + 2 * 8] = {};
-    int used = 1;
+    uint8_t block[kBlockSize];
+    int used = 0;
+    int flagAt = 0;
     uint8_t mask = 1;
     int64_t written = 0;
 };
 
-int64_t Encode(MatchTree& tree, ByteSource& in, ByteSink& out)
+uint32_t Checksum(const uint8_t* data, size_t size)
 {
-    uint32_t checksum = 0;
+    uint32_t sum = 0;
+    for (size_t i = 0; i < size; ++i)
+        sum = AddToChecksum(sum, data[i]);
+    return sum;
+}
+
+// Packs size (> 0) bytes at data into out.
+int64_t Encode(MatchTree& tree, GroupWriter& groups, const uint8_t* data, size_t size, ByteSink& out)
+{
     int s = 0;
     int r = kStartPosition;
     int len = 0;
-    for (; len < kMaxMatch; ++len) {
-        const int c = in.Get();
-        if (c < 0)
-            break;
-        tree.Store(r + len, static_cast<uint8_t>(c));
-        checksum = AddToChecksum(checksum, static_cast<uint8_t>(c));
-    }
-    if (len == 0)
-        return -1;
+    size_t next = 0; // the next input byte to enter the window
+    for (; len < kMaxMatch && next < size; ++len)
+        tree.Store(r + len, data[next++]);
     for (int i = 1; i <= kMaxMatch; ++i)
-        tree.Insert(r - i);
-    tree.Insert(r);
+        tree.Insert<MatchTree::Match::kSkip>(r - i);
+    tree.Insert<MatchTree::Match::kFind>(r);
 
-    GroupWriter groups(out);
-    while (len > 0 && !out.Failed()) {
+    while (len > 0) {
         if (tree.matchLength > len)
             tree.matchLength = len;
         if (tree.matchLength <= kThreshold) {
@@ -231,30 +366,51 @@ int64_t Encode(MatchTree& tree, ByteSource& in, ByteSink& out)
         } else {
             groups.Reference((r - tree.matchPosition) & kPositionMask, tree.matchLength);
         }
+        // Each position the item covers leaves the window at s and enters the
+        // tree at r. The look-ahead holds at least as many bytes as the item
+        // covers, so it can only run empty on the item's last position.
+        const auto advance = [&] {
+            tree.Delete(s);
+            if (next < size)
+                tree.Store(s, data[next++]);
+            else
+                --len; // the input has ended: drain the look-ahead
+            s = (s + 1) & kPositionMask;
+            r = (r + 1) & kPositionMask;
+        };
         const int coded = tree.matchLength;
-        int i = 0;
-        for (; i < coded; ++i) {
-            const int c = in.Get();
-            if (c < 0)
-                break;
-            tree.Delete(s);
-            tree.Store(s, static_cast<uint8_t>(c));
-            checksum = AddToChecksum(checksum, static_cast<uint8_t>(c));
-            s = (s + 1) & kPositionMask;
-            r = (r + 1) & kPositionMask;
-            tree.Insert(r);
+        for (int i = 1; i < coded; ++i) {
+            advance();
+            tree.Insert<MatchTree::Match::kSkip>(r);
         }
-        for (; i < coded; ++i) { // the input has ended: drain the look-ahead
-            tree.Delete(s);
-            s = (s + 1) & kPositionMask;
-            r = (r + 1) & kPositionMask;
-            if (--len != 0)
-                tree.Insert(r);
-        }
+        // Only the match of the last position entered is coded next.
+        advance();
+        if (len != 0)
+            tree.Insert<MatchTree::Match::kFind>(r);
+        if (out.Failed())
+            return -1;
     }
     groups.Finish();
-    WriteInt32(checksum, out);
+    WriteInt32(Checksum(data, size), out);
     return out.Failed() ? -1 : groups.Written() + 4;
+}
+
+// The encoder's state is about 60 KB: kept off the stack, and per call so that
+// nothing is shared between threads.
+struct EncoderState {
+    explicit EncoderState(ByteSink& out) : groups(out) {}
+    MatchTree tree;
+    GroupWriter groups;
+};
+
+int64_t EncodeBlock(const uint8_t* data, size_t size, ByteSink& out)
+{
+    if (size == 0)
+        return -1;
+    std::unique_ptr<EncoderState> state(new (std::nothrow) EncoderState(out));
+    if (!state)
+        return -1;
+    return Encode(state->tree, state->groups, data, size, out);
 }
 
 } // namespace
@@ -263,15 +419,21 @@ int64_t LzssEncode(int64_t size, ByteSource& in, ByteSink& out)
 {
     if (size <= 0)
         return 0;
-    // About 30 KB: kept off the stack, and per call so that nothing is shared.
-    std::unique_ptr<MatchTree> tree(new (std::nothrow) MatchTree);
-    if (!tree)
+    // The source may hold any number of bytes: gather what it gives.
+    std::vector<uint8_t> data;
+    try {
+        uint8_t chunk[4096];
+        size_t got;
+        while ((got = in.Read(chunk, sizeof chunk)) > 0)
+            data.insert(data.end(), chunk, chunk + got);
+    } catch (...) { // out of memory
         return -1;
-    return Encode(*tree, in, out);
+    }
+    return EncodeBlock(data.data(), data.size(), out);
 }
 
 void LzssPackBuffer(ByteSink& out, const void* data, size_t size)
 {
-    MemorySource in(data, size);
-    LzssEncode(static_cast<int64_t>(size), in, out);
+    if (size > 0)
+        EncodeBlock(static_cast<const uint8_t*>(data), size, out);
 }

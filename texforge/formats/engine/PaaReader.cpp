@@ -37,8 +37,7 @@ uint32_t* ReadFirstLevel(InputFile& in, bool alphaGrey, int32_t& width, int32_t&
         RecordFailure("out of memory");
         return nullptr;
     }
-    FixedBuffer out(words.get(), static_cast<size_t>(count) * 2);
-    if (LzssDecode(count * 2, in, out) < 0) {
+    if (LzssDecode(count * 2, in, reinterpret_cast<uint8_t*>(words.get())) < 0) {
         RecordUnpackFailure(in);
         DeletePlane(plane);
         return nullptr;

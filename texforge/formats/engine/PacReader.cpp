@@ -30,8 +30,7 @@ uint8_t* ReadFirstLevel(InputFile& in, int32_t& width, int32_t& height)
     }
     int result;
     if (level.lzss) {
-        FixedBuffer out(plane, static_cast<size_t>(count));
-        result = LzssDecode(count, in, out);
+        result = LzssDecode(count, in, plane);
     } else {
         result = RleDecode(in, plane, count);
     }

@@ -1,7 +1,5 @@
 #include "formats/stream/ByteSink.h"
 
-#include <cstring>
-
 void ByteBuffer::WriteBytes(const void* data, size_t size)
 {
     const auto* in = static_cast<const uint8_t*>(data);
@@ -10,14 +8,4 @@ void ByteBuffer::WriteBytes(const void* data, size_t size)
     } catch (...) { // out of memory: the stream fails, nothing escapes
         failed = true;
     }
-}
-
-void FixedBuffer::WriteBytes(const void* data, size_t size)
-{
-    if (size > capacity - used) {
-        failed = true;
-        return;
-    }
-    std::memcpy(start + used, data, size);
-    used += size;
 }

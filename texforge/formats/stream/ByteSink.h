@@ -37,20 +37,3 @@ protected:
 private:
     std::vector<uint8_t> bytes;
 };
-
-// A fixed-size output buffer: writing more bytes than it holds fails it (the
-// decoders produce into these and must never run past a plane).
-class FixedBuffer final : public ByteSink {
-public:
-    FixedBuffer(void* data, size_t capacity) : start(static_cast<uint8_t*>(data)), capacity(capacity) {}
-
-    size_t Size() const { return used; }
-
-protected:
-    void WriteBytes(const void* data, size_t size) override;
-
-private:
-    uint8_t* start;
-    size_t capacity;
-    size_t used = 0;
-};

@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# One benchmark run, one table (Markdown, on standard output).
+#
+# Installs its yardsticks from Debian (pngquant, ImageMagick, zlib, gzip, GNU
+# time), builds the bench preset, makes a 2048 x 2048 picture with
+# photographic-like content and an alpha channel from fixed seeds (ImageMagick's
+# plasma fractal), and measures on it, in one run:
+#   - whole-process TGA -> PAC, TGA -> PAA and PAC -> TGA: wall time and peak
+#     memory, beside pngquant --speed 10, pngquant at its default speed and
+#     ImageMagick's Floyd-Steinberg 256 colours on the same picture as PNG;
+#   - TGA -> PAA beside gzip -6 of the 4:4:4:4 words of every level of it;
+#   - a folder of 300 textures to PAA at TEXFORGE_THREADS=1 and at the default;
+#   - LZSS encode and decode on the real levels of the picture, beside zlib -6,
+#     zlib -1 and inflate (bench_lzss).
+# Whole processes count their best of three runs, folders one run each. Run it
+# on a quiet machine: wall times are as noisy as the machine is busy.
+#
+# Usage: scripts/bench.sh [work folder]   (default build/bench/run; emptied first)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+packages=(cmake make g++ pkg-config libbenchmark-dev zlib1g-dev imagemagick pngquant gzip time)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ "${#missing[@]}" -gt 0 ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update >&2
+  apt-get install -y --no-install-recommends "${missing[@]}" >&2
+fi
+
+cmake --preset bench >/dev/null
+cmake --build --preset bench -j"$(nproc)" --target texforge bench_lzss >/dev/null
+
+work=${1:-$root/build/bench/run}
+rm -rf "$work"
+mkdir -p "$work/folder"
+texforge=$root/build/bench/texforge/texforge
+bench_lzss=$root/build/bench/bench/bench_lzss
+# Debian's ImageMagick by its own name, whatever else answers to "convert".
+magick=$(command -v convert-im6.q16 || command -v convert)
+# No machine setting: no size table, every texture keeps its size.
+export TEXFORGE_REGISTRY=$work/no-registry.reg
+
+# The picture: plasma colours (seed 1) under an alpha plasma (seed 2) steepened
+# into opaque areas, transparent holes and soft edges between them.
+picture=$work/picture.tga
+"$magick" -seed 1 -size 2048x2048 plasma:fractal \
+  \( -seed 2 -size 2048x2048 plasma:fractal -colorspace gray -sigmoidal-contrast 15x25% \) \
+  -alpha off -compose CopyOpacity -composite -depth 8 -compress none "TGA:$picture"
+"$magick" "$picture" "$work/picture.png"
+
+# A folder of 300 textures of 256 x 256: tiles of the picture, of the picture
+# shifted by half a tile, mirrored both ways and transposed.
+"$magick" "$picture" -crop 256x256 +repage -depth 8 -compress none "$work/folder/a%02d.tga"
+"$magick" "$picture" -roll +128+128 -crop 256x256 +repage -depth 8 -compress none "$work/folder/b%02d.tga"
+"$magick" "$picture" -flip -crop 256x256 +repage -depth 8 -compress none "$work/folder/c%02d.tga"
+"$magick" "$picture" -flop -crop 256x256 +repage -depth 8 -compress none "$work/folder/d%02d.tga"
+"$magick" "$picture" -transpose -crop 256x256 +repage -depth 8 -compress none "$work/folder/e%02d.tga"
+rm -f "$work"/folder/e{44..63}.tga
+
+# measure RUNS COMMAND...: runs the command (after removing $work/out.*, so that
+# texforge never finds its destination up to date) and sets seconds (best
+# wall time) and peak (MiB, of that run).
+measure() {
+  local runs=$1
+  shift
+  seconds=
+  peak=
+  for ((i = 0; i < runs; i++)); do
+    rm -f "$work"/out.* "$work"/folder/*.paa
+    /usr/bin/time -f "%e %M" -o "$work/time.txt" "$@" >/dev/null 2>&1 || {
+      echo "failed: $*" >&2
+      exit 1
+    }
+    read -r s kib <"$work/time.txt"
+    if [ -z "$seconds" ] || awk -v a="$s" -v b="$seconds" 'BEGIN { exit !(a < b) }'; then
+      seconds=$s
+      peak=$(awk -v k="$kib" 'BEGIN { printf "%.1f", k / 1024 }')
+    fi
+  done
+}
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
+mib() { awk -v b="$(stat -c %s "$1")" 'BEGIN { printf "%.1f", b / 1048576 }'; }
+
+measure 3 "$texforge" "$picture" "$work/out.pac"
+pac_s=$seconds pac_peak=$peak
+"$texforge" "$picture" "$work/picture.pac" >/dev/null
+measure 3 "$texforge" "$picture" "$work/out.paa"
+paa_s=$seconds paa_peak=$peak
+measure 3 "$texforge" "$work/picture.pac" "$work/out.tga"
+tga_s=$seconds tga_peak=$peak
+measure 3 pngquant --speed 10 256 --force --output "$work/out.fast.png" "$work/picture.png"
+pq10_s=$seconds pq10_peak=$peak
+measure 3 pngquant 256 --force --output "$work/out.default.png" "$work/picture.png"
+pq_s=$seconds pq_peak=$peak
+measure 3 "$magick" "$work/picture.png" -dither FloydSteinberg -colors 256 "$work/out.magick.png"
+im_s=$seconds im_peak=$peak
+
+"$bench_lzss" "$picture" 1 --paa-words "$work/paa-words" >/dev/null
+measure 3 gzip -6 -k -f "$work/paa-words"
+gz_s=$seconds
+
+export TEXFORGE_THREADS=1
+measure 1 "$texforge" "$work/folder"
+one_s=$seconds one_peak=$peak
+unset TEXFORGE_THREADS
+measure 1 "$texforge" "$work/folder"
+all_s=$seconds all_peak=$peak
+
+tga_mib=$(mib "$picture")
+folder_mb=$(cat "$work"/folder/*.tga | wc -c | awk '{ printf "%.0f", $1 / 1e6 }')
+load=$(cut -d' ' -f1-3 /proc/loadavg)
+
+echo "texforge benchmark: 2048 x 2048 plasma picture with alpha (seeds 1 and 2), $(nproc) hardware threads, load average $load at the end"
+echo
+echo "| job | figure | yardstick | ratio | goal |"
+echo "|---|---|---|---|---|"
+echo "| TGA -> PAC | $pac_s s, peak $pac_peak MiB | pngquant --speed 10 256: $pq10_s s, $pq10_peak MiB | $(ratio "$pac_s" "$pq10_s") | <= 0.5 |"
+echo "| TGA -> PAC | $pac_s s | pngquant 256 (default speed): $pq_s s, $pq_peak MiB | $(ratio "$pac_s" "$pq_s") | |"
+echo "| TGA -> PAC | $pac_s s | ImageMagick -dither FloydSteinberg -colors 256: $im_s s, $im_peak MiB | $(ratio "$pac_s" "$im_s") | |"
+echo "| TGA -> PAA | $paa_s s, peak $paa_peak MiB | gzip -6 of its level words ($(mib "$work/paa-words") MiB): $gz_s s | $(ratio "$paa_s" "$gz_s") | <= 1.0 |"
+echo "| PAC -> TGA | $tga_s s, peak $tga_peak MiB | | | |"
+echo "| peak memory, TGA -> PAC | $pac_peak MiB | the TGA: $tga_mib MiB | $(ratio "$pac_peak" "$tga_mib") | <= 3 |"
+echo "| peak memory, TGA -> PAA | $paa_peak MiB | the TGA: $tga_mib MiB | $(ratio "$paa_peak" "$tga_mib") | <= 3 |"
+echo "| 300 textures ($folder_mb MB of TGA) -> PAA, TEXFORGE_THREADS=1 | $one_s s, peak $one_peak MiB | | | |"
+echo "| the same folder, default threads | $all_s s, peak $all_peak MiB | one thread: $one_s s | $(ratio "$all_s" "$one_s") | <= 0.55 |"
+"$bench_lzss" "$picture" 3 --rows

@@ -1,0 +1,111 @@
+#include "EngineFiles.h"
+#include "ReferenceLzss.h"
+#include "formats/engine/Lzss.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+// The encoder's search is tuned for speed, yet every packed byte must stay as
+// the format's plain algorithm makes it: compare with the reference encoder on
+// inputs that drive the search into its corners.
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// Random bytes from an alphabet of the given size, with stretches copied from
+// earlier on (near and beyond the window) so that long and full-length matches,
+// replaced nodes and deep trees all occur.
+Bytes Repetitive(size_t size, int alphabet, uint32_t seed)
+{
+    std::mt19937 random(seed);
+    Bytes bytes;
+    bytes.reserve(size);
+    while (bytes.size() < size) {
+        const uint32_t pick = random() % 4;
+        if (pick == 0 && bytes.size() > 20) {
+            const size_t back = 1 + random() % std::min<size_t>(bytes.size(), 6000);
+            const size_t length = 1 + random() % 40;
+            for (size_t i = 0; i < length && bytes.size() < size; ++i)
+                bytes.push_back(bytes[bytes.size() - back]);
+        } else {
+            bytes.push_back(static_cast<uint8_t>(0x1E + random() % static_cast<uint32_t>(alphabet)));
+        }
+    }
+    return bytes;
+}
+
+// 16-bit words of a smooth gradient with a little noise, low byte first, as in
+// the levels of a 4:4:4:4 texture.
+Bytes Words(size_t count, uint32_t seed)
+{
+    std::mt19937 random(seed);
+    Bytes bytes;
+    for (size_t i = 0; i < count; ++i) {
+        const int x = static_cast<int>(i % 256), y = static_cast<int>(i / 256);
+        const int red = (x / 17 + static_cast<int>(random() % 2)) & 15;
+        const int green = (y / 9) & 15, blue = ((x + y) / 23) & 15;
+        bytes.push_back(static_cast<uint8_t>(green << 4 | blue));
+        bytes.push_back(static_cast<uint8_t>(0xF0 | red));
+    }
+    return bytes;
+}
+
+void ExpectSameAsReference(const Bytes& input, const std::string& name)
+{
+    const Bytes expected = ReferenceLzssEncode(input);
+    const Bytes packed = Lzss(input);
+    ASSERT_EQ(packed.size(), expected.size()) << name;
+    EXPECT_TRUE(packed == expected) << name;
+}
+
+TEST(LzssOracle, ShortInputsOfEveryLength)
+{
+    // The look-ahead is shorter than a full key at the end of every input, and
+    // for short inputs right from the start.
+    for (size_t size = 1; size <= 64; ++size) {
+        for (int alphabet : {1, 2, 3, 256})
+            ExpectSameAsReference(Repetitive(size, alphabet, static_cast<uint32_t>(size * 7 + alphabet)),
+                                  std::to_string(size) + " bytes of " + std::to_string(alphabet));
+    }
+}
+
+TEST(LzssOracle, RunsOfOneValue)
+{
+    for (uint8_t value : {0x20, 0x00, 0x41})
+        for (size_t size : {17u, 18u, 19u, 4078u, 4096u, 4114u, 10000u})
+            ExpectSameAsReference(Bytes(size, value), std::to_string(value) + " x " + std::to_string(size));
+}
+
+TEST(LzssOracle, RepetitiveDataAroundTheWindowSize)
+{
+    for (int alphabet : {2, 4, 16, 256})
+        for (size_t size : {4095u, 4096u, 4097u, 8210u, 50000u})
+            ExpectSameAsReference(Repetitive(size, alphabet, static_cast<uint32_t>(size + alphabet)),
+                                  std::to_string(size) + " bytes of " + std::to_string(alphabet));
+}
+
+TEST(LzssOracle, TextureLevels)
+{
+    ExpectSameAsReference(Words(65536, 5), "4:4:4:4 words");
+    std::mt19937 random(9);
+    Bytes indices(200000);
+    for (size_t i = 0; i < indices.size(); ++i) // dithered palette indices
+        indices[i] = static_cast<uint8_t>((i % 512) / 40 + (random() % 3 == 0));
+    ExpectSameAsReference(indices, "palette indices");
+}
+
+TEST(LzssOracle, StreamEntryPacksLikeTheBufferOne)
+{
+    const Bytes input = Repetitive(30000, 4, 77);
+    MemorySource in(input.data(), input.size());
+    ByteBuffer out;
+    const int64_t written = LzssEncode(static_cast<int64_t>(input.size()), in, out);
+    const Bytes expected = ReferenceLzssEncode(input);
+    EXPECT_EQ(written, static_cast<int64_t>(expected.size()));
+    EXPECT_TRUE(Bytes(out.Data(), out.Data() + out.Size()) == expected);
+}
+
+} // namespace
