@@ -90,7 +90,7 @@ public:
     CMessageFront* front() { return reinterpret_cast<CMessageFront*>(storage); }
     // The peer links nothing of the library, so the type info of CMessageFront
     // that UBSan's vptr check refers to is not there: read the lists unchecked.
-    __attribute__((no_sanitize_undefined)) bool Pending()
+    __attribute__((no_sanitize("undefined"))) bool Pending()
     {
         return front()->toServerHead != nullptr || front()->toClientHead != nullptr;
     }
