@@ -1,4 +1,5 @@
 #include "platform/FailureReason.h"
+#include "platform/NewFiles.h"
 #include "platform/Platform.h"
 #include "platform/TemporaryFileList.h"
 
@@ -9,22 +10,6 @@
 #include <unistd.h>
 
 namespace {
-
-constexpr int kAttempts = 100;
-
-// destination.<12 random letters and digits>.tmp: 60 bits nobody can guess.
-bool RandomNameBeside(const std::string& destination, std::string& name)
-{
-    static const char kSymbols[] = "abcdefghijklmnopqrstuvwxyz012345";
-    unsigned char random[12];
-    if (getentropy(random, sizeof random) != 0)
-        return false;
-    name = destination + '.';
-    for (const unsigned char byte : random)
-        name += kSymbols[byte % 32];
-    name += ".tmp";
-    return true;
-}
 
 void UnlinkFile(const char* path)
 {
@@ -45,43 +30,33 @@ void OnCleanupSignal(int signalNumber)
 
 } // namespace
 
-bool CreateTemporaryBeside(const std::string& destination, TemporaryFile& temporary)
+bool FillWithRandomBytes(unsigned char* bytes, size_t count)
 {
-    for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        std::string name;
-        if (!RandomNameBeside(destination, name)) {
-            RecordFailure("cannot create a file beside the destination: %s", std::strerror(errno));
-            return false;
-        }
-        // Listed before it exists, so that a signal arriving just after the
-        // create still finds it; removing a name not yet created is harmless.
-        const int listing = ListTemporaryFile(name.c_str());
-        // O_EXCL refuses any existing name, links included, and O_NOFOLLOW
-        // says so twice; 0666 lets the umask decide the mode, as for any new file.
-        const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            const int error = errno;
-            UnlistTemporaryFile(listing);
-            if (error == EEXIST)
-                continue;
-            RecordFailure("cannot create a file beside the destination: %s", std::strerror(error));
-            return false;
-        }
-        std::FILE* file = fdopen(fd, "wb");
-        if (!file) {
-            RecordFailure("cannot create a file beside the destination: %s", std::strerror(errno));
-            close(fd);
-            unlink(name.c_str());
-            UnlistTemporaryFile(listing);
-            return false;
-        }
-        temporary.file = file;
-        temporary.path = name;
-        temporary.listing = listing;
+    if (getentropy(bytes, count) == 0)
         return true;
-    }
-    RecordFailure("cannot create a file beside the destination: every name tried exists");
+    RecordFailure("cannot create a file beside the destination: %s", std::strerror(errno));
     return false;
+}
+
+std::FILE* CreateNewFile(const std::string& name, bool& exists)
+{
+    // O_EXCL refuses any existing name, links included, and O_NOFOLLOW says so
+    // twice; 0666 lets the umask decide the mode, as for any new file.
+    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        const int error = errno;
+        exists = error == EEXIST;
+        if (!exists)
+            RecordFailure("cannot create a file beside the destination: %s", std::strerror(error));
+        return nullptr;
+    }
+    std::FILE* file = fdopen(fd, "wb");
+    if (!file) {
+        RecordFailure("cannot create a file beside the destination: %s", std::strerror(errno));
+        close(fd);
+        unlink(name.c_str());
+    }
+    return file;
 }
 
 void RemoveTemporaryFilesOnSignals()

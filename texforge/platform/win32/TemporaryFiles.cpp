@@ -3,6 +3,7 @@
 #define _CRT_RAND_S
 
 #include "platform/FailureReason.h"
+#include "platform/NewFiles.h"
 #include "platform/Platform.h"
 #include "platform/TemporaryFileList.h"
 
@@ -12,23 +13,6 @@
 #include <windows.h>
 
 namespace {
-
-constexpr int kAttempts = 100;
-
-// destination.<12 random letters and digits>.tmp: 60 bits nobody can guess.
-bool RandomNameBeside(const std::string& destination, std::string& name)
-{
-    static const char kSymbols[] = "abcdefghijklmnopqrstuvwxyz012345";
-    name = destination + '.';
-    for (int i = 0; i < 12; ++i) {
-        unsigned int random = 0;
-        if (rand_s(&random) != 0)
-            return false;
-        name += kSymbols[random % 32];
-    }
-    name += ".tmp";
-    return true;
-}
 
 void DeleteListedFile(const char* path)
 {
@@ -48,48 +32,44 @@ BOOL WINAPI OnConsoleEvent(DWORD)
 
 } // namespace
 
-bool CreateTemporaryBeside(const std::string& destination, TemporaryFile& temporary)
+bool FillWithRandomBytes(unsigned char* bytes, size_t count)
 {
-    for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        std::string name;
-        if (!RandomNameBeside(destination, name)) {
+    for (size_t i = 0; i < count; ++i) {
+        unsigned int random = 0;
+        if (rand_s(&random) != 0) {
             RecordFailure("cannot create a file beside the destination: no random name");
             return false;
         }
-        const int listing = ListTemporaryFile(name.c_str());
-        // CREATE_NEW fails on any existing name, links included. Delete
-        // sharing lets the console event handler remove the file while it is
-        // open.
-        const HANDLE handle = CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-                                          FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (handle == INVALID_HANDLE_VALUE) {
-            const DWORD error = GetLastError();
-            UnlistTemporaryFile(listing);
-            if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS)
-                continue;
+        bytes[i] = static_cast<unsigned char>(random);
+    }
+    return true;
+}
+
+std::FILE* CreateNewFile(const std::string& name, bool& exists)
+{
+    // CREATE_NEW fails on any existing name, links included. Delete sharing
+    // lets the console event handler remove the file while it is open.
+    const HANDLE handle = CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        exists = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
+        if (!exists)
             RecordFailure("cannot create a file beside the destination (Windows error %lu)",
                           static_cast<unsigned long>(error));
-            return false;
-        }
-        const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
-        std::FILE* file = fd >= 0 ? _fdopen(fd, "wb") : nullptr;
-        if (!file) {
-            RecordFailure("cannot create a file beside the destination");
-            if (fd >= 0)
-                _close(fd);
-            else
-                CloseHandle(handle);
-            DeleteFileA(name.c_str());
-            UnlistTemporaryFile(listing);
-            return false;
-        }
-        temporary.file = file;
-        temporary.path = name;
-        temporary.listing = listing;
-        return true;
+        return nullptr;
     }
-    RecordFailure("cannot create a file beside the destination: every name tried exists");
-    return false;
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+    std::FILE* file = fd >= 0 ? _fdopen(fd, "wb") : nullptr;
+    if (!file) {
+        RecordFailure("cannot create a file beside the destination");
+        if (fd >= 0)
+            _close(fd);
+        else
+            CloseHandle(handle);
+        DeleteFileA(name.c_str());
+    }
+    return file;
 }
 
 void RemoveTemporaryFilesOnSignals()
