@@ -19,6 +19,8 @@
 #include "formats/engine/Lzss.h"
 #include "formats/engine/PixelPacking.h"
 #include "picture/Picture.h"
+#include "quantizer/BuildPalette.h"
+#include "quantizer/SortPalette.h"
 
 #include <zlib.h>
 
@@ -60,10 +62,10 @@ bool PacLevels(const std::string& tga, Levels& levels)
     Picture picture;
     if (picture.Load(tga) != 0)
         return false;
-    picture.SortPalette();
+    SortPalette(picture);
     picture.UseTransparency();
-    picture.BuildPalette();
-    picture.SortPalette();
+    BuildPalette(picture);
+    SortPalette(picture);
     picture.FreeLookupCache();
     do {
         picture.MapToPalette();
@@ -137,7 +139,7 @@ bool Measure(const char* name, const Levels& levels, int repetitions)
     const double lzssDecode = BestTime(repetitions, [&] {
         for (size_t i = 0; i < levels.size(); ++i) {
             MemorySource in(packed[i].Data(), packed[i].Size());
-            decoded = LzssDecode(static_cast<int64_t>(unpacked[i].size()), in, unpacked[i].data()) == 0 && decoded;
+            decoded = LzssDecode(unpacked[i].data(), in, static_cast<int64_t>(unpacked[i].size())) == 0 && decoded;
         }
     });
     size_t packedSize = 0;

@@ -8,6 +8,8 @@
 #include "formats/interchange/Tga.h"
 #include "picture/Picture.h"
 #include "picture/Planes.h"
+#include "quantizer/BuildPalette.h"
+#include "quantizer/SortPalette.h"
 
 #include <algorithm>
 #include <chrono>
@@ -88,8 +90,8 @@ void BenchStages(int32_t size)
             FillPhotoLike(picture, size);
             picture.UseTransparency();
         },
-        [&] { picture.BuildPalette(); });
-    picture.SortPalette();
+        [&] { BuildPalette(picture); });
+    SortPalette(picture);
     const double map = BestTime(
         3, [&] { picture.FreeLookupCache(); }, [&] { picture.MapToPalette(); });
     std::printf("%5d x %-5d  BuildPalette %8.1f Mpixel/s   MapToPalette %8.1f Mpixel/s  (%d colours)\n", size, size,
@@ -116,7 +118,7 @@ void BenchConversion(const std::string& folder)
         [&] {
             Picture picture;
             result = picture.Load(tga);
-            picture.SortPalette();
+            SortPalette(picture);
             if (result == 0)
                 result = picture.Save(pac);
         });

@@ -4,10 +4,14 @@
 // packed by LZSS or by runs as the terrain combine writes it, or PAA in the
 // layout the picture's greyness chooses.
 
-#include "FuzzInputFile.h"
 #include "driver/Conversion.h"
+#include "formats/PictureFiles.h"
+#include "formats/engine/Paa.h"
+#include "formats/engine/Pac.h"
 #include "formats/stream/ByteSink.h"
+#include "formats/stream/ByteSource.h"
 #include "picture/Picture.h"
+#include "quantizer/SortPalette.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -22,10 +26,11 @@ constexpr int32_t kFuzzSizeLimit = 16;
 
 enum class Writer { PacLzss, PacRuns, Paa };
 
-void Convert(const std::string& path, Writer writer)
+void Convert(const uint8_t* data, size_t size, Writer writer)
 {
     Picture picture;
-    if (picture.Load(path) < 0 || !picture.HasContent())
+    MemorySource in(data, size);
+    if (LoadPicture(picture, in, "fuzz" TEXFORGE_FUZZ_EXTENSION) < 0 || !picture.HasContent())
         return;
     // A GIF decoder must never hand out an index outside its colour table.
     if (std::strcmp(TEXFORGE_FUZZ_EXTENSION, ".gif") == 0 && picture.indices) {
@@ -36,18 +41,18 @@ void Convert(const std::string& path, Writer writer)
     }
     if (picture.width > kMaxFuzzEdge || picture.height > kMaxFuzzEdge)
         return;
-    if (picture.SortPalette() < 0 || !picture.LimitAspect())
+    if (SortPalette(picture) < 0 || !picture.LimitAspect())
         return;
     ReduceToSizeLimit(picture, kFuzzSizeLimit);
     ByteBuffer out;
     if (writer == Writer::Paa) {
         picture.Expand();
         if (picture.IsGrey())
-            picture.WritePaa88(out);
+            WritePaa88(picture, out);
         else
-            picture.WritePaa4444(out);
+            WritePaa4444(picture, out);
     } else {
-        picture.WritePac(out, writer == Writer::PacLzss);
+        WritePac(picture, out, writer == Writer::PacLzss);
     }
 }
 
@@ -55,10 +60,9 @@ void Convert(const std::string& path, Writer writer)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const std::string& path = WriteFuzzInput(data, size, TEXFORGE_FUZZ_EXTENSION);
     // Each writer changes the picture (palette, mip levels), so each gets a
     // fresh load; the input's length picks how the PAC levels are packed.
-    Convert(path, size % 2 == 0 ? Writer::PacLzss : Writer::PacRuns);
-    Convert(path, Writer::Paa);
+    Convert(data, size, size % 2 == 0 ? Writer::PacLzss : Writer::PacRuns);
+    Convert(data, size, Writer::Paa);
     return 0;
 }

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     std::vector<uint8_t> unpacked(size);
     MemorySource in(packed.Data(), packed.Size());
-    if (LzssDecode(static_cast<int64_t>(size), in, unpacked.data()) != 0 || unpacked != input)
+    if (LzssDecode(unpacked.data(), in, static_cast<int64_t>(size)) != 0 || unpacked != input)
         std::abort();
     return 0;
 }

@@ -11,6 +11,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const size_t count = data[0] | size_t{data[1]} << 8;
     std::vector<uint8_t> plane(count);
     MemorySource in(data + 2, size - 2);
-    RleDecode(in, plane.data(), static_cast<int64_t>(count));
+    RleDecode(plane.data(), in, static_cast<int64_t>(count));
     return 0;
 }

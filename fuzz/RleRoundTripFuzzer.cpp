@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     RleEncode(packed, data, size);
     std::vector<uint8_t> unpacked(size);
     MemorySource in(packed.Data(), packed.Size());
-    if (packed.Failed() || RleDecode(in, unpacked.data(), static_cast<int64_t>(size)) != 0 ||
+    if (packed.Failed() || RleDecode(unpacked.data(), in, static_cast<int64_t>(size)) != 0 ||
         unpacked != std::vector<uint8_t>(data, data + size))
         std::abort();
     return 0;

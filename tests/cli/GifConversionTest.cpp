@@ -1,5 +1,6 @@
 #include "CliSupport.h"
 #include "picture/Picture.h"
+#include "quantizer/SortPalette.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,7 @@ TEST_F(GifConversion, PacKeepsTheGifPaletteAndItsColours)
     Picture gif, pac;
     ASSERT_EQ(gif.Load(dir / "source.gif"), 0);
     ASSERT_EQ(pac.Load(dir / "out.pac"), 0);
-    gif.SortPalette();
+    SortPalette(gif);
     ASSERT_EQ(pac.paletteSize, gif.paletteSize);
     EXPECT_TRUE(std::equal(pac.palette, pac.palette + pac.paletteSize, gif.palette));
     ASSERT_EQ(pac.width, gif.width);

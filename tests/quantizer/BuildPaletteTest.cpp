@@ -1,5 +1,6 @@
 #include "picture/Picture.h"
 #include "picture/Planes.h"
+#include "quantizer/BuildPalette.h"
 #include "quantizer/ColourCount.h"
 
 #include <gtest/gtest.h>
@@ -58,7 +59,7 @@ TEST(BuildPalette, WithoutAColourPlaneThePaletteStays)
     picture.paletteSize = 2;
     picture.palette[0] = 0x123456;
     picture.palette[1] = 0x654321;
-    picture.BuildPalette();
+    BuildPalette(picture);
     EXPECT_EQ(PaletteOf(picture), (std::vector<uint32_t>{0x123456, 0x654321}));
 }
 
@@ -67,7 +68,7 @@ TEST(BuildPalette, UpTo248CellsBecomeThePaletteInCellOrder)
     Picture picture;
     std::vector<uint32_t> cellColours;
     SetPixels(picture, DistinctCells(248, cellColours));
-    picture.BuildPalette();
+    BuildPalette(picture);
     EXPECT_EQ(PaletteOf(picture), Concat(kFixed, cellColours));
 }
 
@@ -76,7 +77,7 @@ TEST(BuildPalette, Over248CellsAreSplitInto248Boxes)
     Picture picture;
     std::vector<uint32_t> cellColours;
     SetPixels(picture, DistinctCells(249, cellColours));
-    picture.BuildPalette();
+    BuildPalette(picture);
     ASSERT_EQ(picture.paletteSize, 256);
     EXPECT_EQ(std::vector<uint32_t>(picture.palette, picture.palette + 8), kFixed);
     // 248 boxes for 249 cells: every box but one holds a single cell and
@@ -94,13 +95,13 @@ TEST(BuildPalette, TransparencyReservesTheLastEntryForTheKey)
     std::vector<uint32_t> pixels = DistinctCells(247, cellColours);
     pixels[5] |= 0x40000000; // transparency 64 counts in a straight picture
     SetPixels(picture, pixels);
-    picture.BuildPalette();
+    BuildPalette(picture);
     EXPECT_EQ(PaletteOf(picture), Concat(Concat(kFixed, cellColours), {kColourKey}));
 
     pixels = DistinctCells(248, cellColours);
     pixels[0] |= 0xFF000000;
     SetPixels(picture, pixels);
-    picture.BuildPalette();
+    BuildPalette(picture);
     ASSERT_EQ(picture.paletteSize, 256);
     EXPECT_EQ(picture.palette[255], kColourKey);
 }
@@ -109,7 +110,7 @@ TEST(BuildPalette, TransparentSourceGivesTenEntries)
 {
     Picture picture;
     ASSERT_EQ(picture.Load("#transparent#"), 0);
-    picture.BuildPalette();
+    BuildPalette(picture);
     EXPECT_EQ(PaletteOf(picture), Concat(kFixed, {0x000000, kColourKey}));
     EXPECT_EQ(picture.palette[10], 0u);
 }
@@ -134,7 +135,7 @@ TEST(BuildPalette, SmallPalettesOfOnePixel)
     for (const Case& c : cases) {
         Picture picture;
         SetPixels(picture, {c.pixel}, c.premultiplied);
-        picture.BuildPalette();
+        BuildPalette(picture);
         EXPECT_EQ(PaletteOf(picture), Concat(kFixed, c.tail)) << std::hex << c.pixel;
     }
 }
@@ -147,7 +148,7 @@ TEST(CountColours, RequiredColoursRaiseTheirCellPerListing)
     picture.requiredColours.Append(0x00123456); // not in the picture
     picture.requiredColours.Append(0x00800101); // same cell as the first
     GrowableArray<ColourCount> colours;
-    EXPECT_FALSE(picture.CountColours(colours));
+    EXPECT_FALSE(CountColours(picture, colours));
     ASSERT_EQ(colours.Count(), 2);
     EXPECT_EQ(colours[0].colour, 0x102030u);
     EXPECT_EQ(colours[0].weight, 2.0f);

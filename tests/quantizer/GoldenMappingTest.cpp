@@ -2,6 +2,8 @@
 
 #include "picture/Picture.h"
 #include "picture/Planes.h"
+#include "quantizer/BuildPalette.h"
+#include "quantizer/SortPalette.h"
 
 #include <gtest/gtest.h>
 
@@ -51,8 +53,8 @@ void LoadGolden(Picture& picture)
 void GivePalette(Picture& picture)
 {
     picture.UseTransparency();
-    picture.BuildPalette();
-    picture.SortPalette();
+    BuildPalette(picture);
+    SortPalette(picture);
     picture.FreeLookupCache();
 }
 

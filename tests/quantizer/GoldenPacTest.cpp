@@ -67,7 +67,7 @@ TEST(GoldenPac, GoldenFileCarriesTheIndependentlyComputedPaletteAndLevels)
         ASSERT_EQ(static_cast<uint32_t>(level.height), LittleEndian(expected, expectedAt + 4, 4));
         std::vector<uint8_t> plane(static_cast<size_t>(level.width) * static_cast<size_t>(level.height));
         MemorySource packed(level.packed.data(), level.packed.size());
-        ASSERT_EQ(LzssDecode(static_cast<int64_t>(plane.size()), packed, plane.data()), 0) << level.width;
+        ASSERT_EQ(LzssDecode(plane.data(), packed, static_cast<int64_t>(plane.size())), 0) << level.width;
         EXPECT_TRUE(std::equal(plane.begin(), plane.end(), expected.begin() + static_cast<long>(expectedAt) + 8))
             << level.width;
         expectedAt += 8 + plane.size();

@@ -1,6 +1,7 @@
 #include "picture/Picture.h"
 #include "picture/Planes.h"
 #include "platform/FailureReason.h"
+#include "quantizer/SortPalette.h"
 
 #include <gtest/gtest.h>
 
@@ -31,12 +32,12 @@ TEST(SortPalette, SortsMergesAndRenumbers)
     for (uint8_t i = 0; i < 7; ++i)
         picture.indices[i] = i;
     picture.lookupCache = NewIndexPlane(32768);
-    picture.SortPalette();
+    SortPalette(picture);
     EXPECT_EQ(PaletteOf(picture), (std::vector<uint32_t>{0x00FFFFFF, 0x00FF00FF, 0x00FF0000, 0x000000FF, 0x00000000}));
     EXPECT_EQ(std::vector<uint8_t>(picture.indices, picture.indices + 7), (std::vector<uint8_t>{4, 0, 2, 3, 1, 1, 2}));
     EXPECT_EQ(picture.lookupCache, nullptr);
 
-    picture.SortPalette(); // a second run changes nothing
+    SortPalette(picture); // a second run changes nothing
     EXPECT_EQ(PaletteOf(picture).size(), 5u);
     EXPECT_EQ(std::vector<uint8_t>(picture.indices, picture.indices + 7), (std::vector<uint8_t>{4, 0, 2, 3, 1, 1, 2}));
 }
@@ -50,7 +51,7 @@ TEST(SortPalette, SeparateRunsOfEqualColoursAllCollapse)
     picture.indices = NewIndexPlane(7);
     for (uint8_t i = 0; i < 7; ++i)
         picture.indices[i] = i;
-    picture.SortPalette();
+    SortPalette(picture);
     EXPECT_EQ(PaletteOf(picture), (std::vector<uint32_t>{0x00FFFFFF, 0x00808080, 0x00000000}));
     EXPECT_EQ(std::vector<uint8_t>(picture.indices, picture.indices + 7), (std::vector<uint8_t>{2, 1, 2, 1, 2, 0, 2}));
 }
@@ -59,7 +60,7 @@ TEST(SortPalette, SingleCyanEntryBecomesTheKey)
 {
     Picture picture;
     SetPalette(picture, {kCyanKey});
-    picture.SortPalette();
+    SortPalette(picture);
     EXPECT_EQ(PaletteOf(picture), std::vector<uint32_t>{kColourKey});
 }
 
@@ -67,7 +68,7 @@ TEST(SortPalette, TrueColourPictureIsLeftAlone)
 {
     Picture picture;
     picture.lookupCache = NewIndexPlane(32768);
-    picture.SortPalette();
+    SortPalette(picture);
     EXPECT_NE(picture.lookupCache, nullptr);
 }
 
@@ -82,7 +83,7 @@ TEST(SortPalette, IndexOutsideThePaletteFailsAndLeavesThePictureAlone)
     std::copy(indices, indices + 4, picture.indices);
     ClearFailureReason();
     testing::internal::CaptureStdout();
-    EXPECT_EQ(picture.SortPalette(), -1);
+    EXPECT_EQ(SortPalette(picture), -1);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Pallete color error.\n");
     EXPECT_EQ(FailureReason(), "the texel at 1, 1 holds palette index 3, but the palette has 3 colours");
     EXPECT_EQ(PaletteOf(picture), (std::vector<uint32_t>{0x00112233, 0x00445566, 0x0000FFFF}));

@@ -2,6 +2,7 @@
 
 #include "driver/Conversion.h"
 #include "driver/Settings.h"
+#include "formats/engine/Pac.h"
 #include "picture/Picture.h"
 #include "platform/FailureReason.h"
 #include "platform/Platform.h"
@@ -118,7 +119,7 @@ int32_t CombineFiles(const std::string& destination, const std::string& source1,
         return -1;
     }
     ReduceToSizeLimit(p1, combineParameters.sizeLimit);
-    if (p1.SavePac(destination, false) < 0) {
+    if (SavePac(p1, destination, false) < 0) {
         std::printf("Cannot save %s.\n", destination.c_str());
         ReportFailure(destination);
         return -1;

@@ -1,6 +1,7 @@
 #include "driver/Conversion.h"
 
 #include "picture/Picture.h"
+#include "quantizer/SortPalette.h"
 #include "platform/FailureReason.h"
 #include "platform/Platform.h"
 
@@ -49,7 +50,7 @@ int32_t ConvertFile(const std::string& destination, const std::string& source, i
     if (picture.Load(source) < 0 || !picture.HasContent()) {
         RecordFailure("cannot load");
         failedPath = &source;
-    } else if (picture.SortPalette() < 0 || !picture.LimitAspect()) {
+    } else if (SortPalette(picture) < 0 || !picture.LimitAspect()) {
         // A palette index outside the palette, or a picture that would grow
         // past the size bound: each records its reason.
         failedPath = &source;

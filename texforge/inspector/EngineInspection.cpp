@@ -34,7 +34,7 @@ void UnpackLevel(InputFile& in, const LevelHeader& header, int64_t count, LevelF
         return;
     }
     if (header.lzss) {
-        const int result = LzssDecode(count, in, plane.get());
+        const int result = LzssDecode(plane.get(), in, count);
         level.unpacks = result == 0;
         if (level.unpacks) {
             level.checksum = Checksum::Holds;
@@ -48,7 +48,7 @@ void UnpackLevel(InputFile& in, const LevelHeader& header, int64_t count, LevelF
         }
         return;
     }
-    level.unpacks = RleDecode(in, plane.get(), count) == 0;
+    level.unpacks = RleDecode(plane.get(), in, count) == 0;
     if (!level.unpacks) {
         level.damage =
             in.AtEnd() ? "the file ends inside the packed data" : "a run-length packet runs past the end of the level";

@@ -31,13 +31,15 @@ void InspectTga(FileFacts& facts)
         }
     }
     static const char* const kKinds[] = {"", "colour-mapped", "true colour", "grey"};
-    facts.layout = std::string(kKinds[static_cast<int>(header.Kind())]) + ", " + std::to_string(header.depth) +
-                   " bits per pixel";
+    facts.layout =
+        std::string(kKinds[static_cast<int>(header.Kind())]) + ", " + std::to_string(header.depth) + " bits per pixel";
     if (header.Kind() == TgaKind::ColourMapped)
         facts.paletteSize = header.mapLength;
     int width = 0;
     int height = 0;
-    uint32_t* plane = ReadTgaFile(facts.path, width, height);
+    InputFile in;
+    in.Open(facts.path); // the header was read from it a moment ago; a failure now fails the read
+    uint32_t* plane = ReadTgaFile(in, width, height);
     if (!plane) {
         facts.damage = ReasonOr("cannot be read as a TGA file");
         return;
@@ -59,7 +61,9 @@ void InspectGif(FileFacts& facts)
     facts.format = "GIF";
     facts.layout = "palettised";
     GifImage image;
-    if (ReadGif(image, facts.path) != 0 || !image.colourMap) {
+    InputFile in;
+    in.Open(facts.path); // a file that cannot be opened is a failed source, which the reader reports
+    if (ReadGif(image, in, facts.path) != 0 || !image.colourMap) {
         facts.damage = ReasonOr("cannot be read as a GIF picture");
         return;
     }

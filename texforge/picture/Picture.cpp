@@ -1,6 +1,7 @@
 #include "picture/Picture.h"
 
 #include "picture/Planes.h"
+#include "platform/Paths.h"
 
 void Picture::Reset()
 {
@@ -80,4 +81,9 @@ void Picture::CollectPaletteColours(const Picture& source)
         if (!present)
             requiredColours.Append(colour);
     }
+}
+
+bool IsTransparentName(const std::string& name)
+{
+    return EqualsIgnoringCase(name, "#transparent#");
 }

@@ -1,24 +1,19 @@
 #pragma once
 
+#include "picture/ColourWord.h"
 #include "picture/GrowableArray.h"
 
 #include <cstdint>
 #include <string>
 
-class ByteSink;
-struct ColourCount;
-
-// Colour words are 0xTTRRGGBB: blue in bits 0-7, green 8-15, red 16-23 and
-// the alpha byte in 24-31. The alpha byte holds opacity (255 = opaque) when a
-// picture's alphaIsOpacity is set, transparency (0 = opaque) when it is clear.
-constexpr uint32_t kColourKey = 0x00FF00FF;        // magenta: the palette entry of transparent texels
-constexpr uint32_t kCyanKey = 0x0000FFFF;          // accepted in source palettes, rewritten to magenta
-constexpr uint32_t kTransparentBlack = 0xFF000000; // a key texel expanded to a colour
-
 // The one in-memory image of the converter. It owns its planes, its palette
 // lookup cache and its required-colour list and releases them explicitly in
 // Free(); it is never copied. Operations that can fail return 0 or -1;
 // resampling operations return false and leave the picture as it was.
+//
+// The readers and writers of each file format are functions of that format
+// (formats/), the palette builder and sorter belong to the quantizer
+// (quantizer/); all of them work on the fields below.
 class Picture {
 public:
     Picture() { Reset(); }
@@ -26,10 +21,11 @@ public:
     Picture& operator=(const Picture&) = delete;
     ~Picture() { Free(); }
 
-    // --- Record, lifecycle and load/save dispatch ---------------------------
-    void Reset();
+    // --- Lifecycle and load/save dispatch -----------------------------------
     void Free();
     void FreeLookupCache();
+    // Load and Save choose the reader or writer by the name's extension. They
+    // are defined with the formats they dispatch to (formats/PictureFiles.cpp).
     int Load(const std::string& name);
     int Save(const std::string& name);
     int MakeTransparent();
@@ -43,6 +39,8 @@ public:
     void ReplaceCyanKey();
     void Expand();
     bool IsGrey() const;
+    // Not a plain query: a palettised picture is expanded to its colour plane
+    // first, and stays expanded.
     uint32_t AverageColour();
     void UpdateAverageColour();
 
@@ -62,36 +60,8 @@ public:
     bool LimitAspect();
     void ResizeTo(int32_t newWidth, int32_t newHeight);
 
-    // --- Palette quantizer and sorting --------------------------------------
-    void BuildPalette();
-    bool CountColours(GrowableArray<ColourCount>& colours) const;
-    int SortPalette();
-
     // --- Terrain transition combine -----------------------------------------
     bool CombineTransition(Picture& source2, Picture& source3, Picture& source4);
-
-    // --- Readers ------------------------------------------------------------
-    int LoadTga(const std::string& name);
-    int LoadGif(const std::string& name);
-    int LoadPac(const std::string& name);
-    int LoadPaa(const std::string& name);
-
-    // --- Writers ------------------------------------------------------------
-    // SavePac and SavePaa* write a file through WritePac and WritePaa*, which
-    // write the same bytes to any sink (memory included).
-    int SaveTga(const std::string& name);
-    int SavePac(const std::string& name, bool compress);
-    int SavePaa4444(const std::string& name);
-    int SavePaa88(const std::string& name);
-    int WritePac(ByteSink& out, bool compress);
-    int WritePaa4444(ByteSink& out);
-    int WritePaa88(ByteSink& out);
-    int WriteTags(ByteSink& out);
-    int WritePalette(ByteSink& out) const;
-    int WriteEmptyPalette(ByteSink& out) const;
-    int WritePacLevel(ByteSink& out, bool compress) const;
-    int WritePaa4444Level(ByteSink& out) const;
-    int WritePaa88Level(ByteSink& out) const;
 
     // --- Fields -------------------------------------------------------------
     bool hardAlpha = false; // threshold alpha without spreading its error
@@ -109,14 +79,13 @@ public:
 
     // Number of texels; 64-bit so that hostile sizes cannot overflow.
     int64_t PixelCount() const { return static_cast<int64_t>(width) * height; }
+
+private:
+    // Clears the record without releasing anything: only for the constructor,
+    // since planes it dropped would leak.
+    void Reset();
 };
 
 // True for "#transparent#" (letter case ignored): the source name of an 8 x 8
 // fully transparent picture that no file holds.
 bool IsTransparentName(const std::string& name);
-
-// Free functions on colour words.
-uint32_t LerpColour(uint32_t a, uint32_t b, float x);
-uint32_t Average2(uint32_t a, uint32_t b);
-uint32_t Average4(uint32_t a, uint32_t b, uint32_t c, uint32_t d);
-uint32_t UnpremultiplyColour(uint32_t colour);

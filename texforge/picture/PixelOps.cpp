@@ -28,25 +28,14 @@ void Picture::Expand()
     alphaIsOpacity = false;
 }
 
-namespace {
-
-// The 4-bit value a channel gets in a 4:4:4:4 texel.
-uint32_t Nibble(uint32_t value)
-{
-    const uint32_t q = (value + 8) >> 4;
-    return q > 15 ? 15 : q;
-}
-
-} // namespace
-
 bool Picture::IsGrey() const
 {
     if (!pixels)
         return true;
     const int64_t n = PixelCount();
     for (int64_t i = 0; i < n; ++i) {
-        const uint32_t red = Nibble(ChannelOf(pixels[i], 16));
-        if (Nibble(ChannelOf(pixels[i], 8)) != red || Nibble(ChannelOf(pixels[i], 0)) != red)
+        const uint32_t red = RoundToNibble(ChannelOf(pixels[i], 16));
+        if (RoundToNibble(ChannelOf(pixels[i], 8)) != red || RoundToNibble(ChannelOf(pixels[i], 0)) != red)
             return false;
     }
     return true;

@@ -23,8 +23,3 @@ inline uint32_t RoundToByte(float value)
     const int32_t rounded = RoundHalfEven(value);
     return rounded < 0 ? 0u : rounded > 255 ? 255u : static_cast<uint32_t>(rounded);
 }
-
-inline uint32_t ChannelOf(uint32_t colour, int shift)
-{
-    return (colour >> shift) & 0xFF;
-}

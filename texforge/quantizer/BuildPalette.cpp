@@ -1,8 +1,8 @@
-#include "picture/Picture.h"
+#include "quantizer/BuildPalette.h"
 
+#include "picture/Picture.h"
 #include "picture/Rounding.h"
 #include "quantizer/BoxSplitting.h"
-#include "quantizer/ColourCount.h"
 
 #include <new>
 
@@ -25,7 +25,7 @@ uint32_t BoxColour(const ColourBox& box)
 
 } // namespace
 
-bool Picture::CountColours(GrowableArray<ColourCount>& colours) const
+bool CountColours(const Picture& picture, GrowableArray<ColourCount>& colours)
 {
     ColourCount* histogram = new (std::nothrow) ColourCount[kColourCells];
     if (!histogram)
@@ -34,11 +34,11 @@ bool Picture::CountColours(GrowableArray<ColourCount>& colours) const
         histogram[cell] = {0.0f, CellColour(cell)};
 
     bool transparencyFound = false;
-    const int64_t n = pixels ? PixelCount() : 0;
+    const int64_t n = picture.pixels ? picture.PixelCount() : 0;
     for (int64_t i = 0; i < n; ++i) {
-        uint32_t p = pixels[i];
+        uint32_t p = picture.pixels[i];
         const uint32_t t = p >> 24;
-        if (premultiplied) {
+        if (picture.premultiplied) {
             if (t != 0) {
                 transparencyFound = true;
                 p = UnpremultiplyColour(p);
@@ -49,8 +49,8 @@ bool Picture::CountColours(GrowableArray<ColourCount>& colours) const
         histogram[ColourCell(p)].weight += 1.0f;
     }
 
-    for (int32_t i = 0; i < requiredColours.Count(); ++i) {
-        ColourCount& cell = histogram[ColourCell(requiredColours[i])];
+    for (int32_t i = 0; i < picture.requiredColours.Count(); ++i) {
+        ColourCount& cell = histogram[ColourCell(picture.requiredColours[i])];
         if (cell.weight != 0)
             cell.weight += kRequiredColourBonus;
     }
@@ -63,33 +63,33 @@ bool Picture::CountColours(GrowableArray<ColourCount>& colours) const
     return transparencyFound;
 }
 
-void Picture::BuildPalette()
+void BuildPalette(Picture& picture)
 {
-    if (!pixels)
+    if (!picture.pixels)
         return;
-    paletteSize = 0;
+    picture.paletteSize = 0;
     for (uint32_t colour : kFixedColours)
-        palette[paletteSize++] = colour;
+        picture.palette[picture.paletteSize++] = colour;
 
-    int32_t target = 256 - paletteSize;
+    int32_t target = 256 - picture.paletteSize;
     GrowableArray<ColourCount> colours;
-    const bool transparencyFound = CountColours(colours);
+    const bool transparencyFound = CountColours(picture, colours);
     if (transparencyFound)
         --target;
 
     if (colours.Count() <= target) {
         for (int32_t i = 0; i < colours.Count(); ++i)
-            palette[paletteSize++] = colours[i].colour;
+            picture.palette[picture.paletteSize++] = colours[i].colour;
     } else {
         ColourBox boxes[kMaxColourBoxes + 2];
         const int32_t boxCount = CutIntoBoxes(colours.Data(), colours.Count(), target, boxes);
         for (int32_t i = 0; i < boxCount; ++i)
-            palette[paletteSize++] = BoxColour(boxes[i]);
+            picture.palette[picture.paletteSize++] = BoxColour(boxes[i]);
     }
 
     if (transparencyFound)
-        palette[paletteSize++] = kColourKey;
-    for (int32_t i = paletteSize; i < 256; ++i)
-        palette[i] = 0;
-    FreeLookupCache();
+        picture.palette[picture.paletteSize++] = kColourKey;
+    for (int32_t i = picture.paletteSize; i < 256; ++i)
+        picture.palette[i] = 0;
+    picture.FreeLookupCache();
 }

@@ -1,3 +1,5 @@
+#include "quantizer/SortPalette.h"
+
 #include "picture/Picture.h"
 #include "platform/FailureReason.h"
 
@@ -19,33 +21,28 @@ int32_t Brightness(uint32_t colour)
 
 } // namespace
 
-// Puts the palette into canonical order: the cyan key becomes magenta, entries
-// run from brightest to darkest (equal brightness: larger colour word first),
-// equal entries merge into one, and the index plane is renumbered to match.
-// A texel whose index lies outside the palette fails the picture's conversion,
-// and only that: the picture is left as it was.
-int Picture::SortPalette()
+int SortPalette(Picture& picture)
 {
-    const int32_t entryCount = paletteSize;
+    const int32_t entryCount = picture.paletteSize;
     if (entryCount <= 0)
         return 0;
-    if (indices) {
-        const int64_t count = PixelCount();
+    if (picture.indices) {
+        const int64_t count = picture.PixelCount();
         for (int64_t i = 0; i < count; ++i) {
-            if (indices[i] >= entryCount) {
+            if (picture.indices[i] >= entryCount) {
                 std::printf("Pallete color error.\n");
                 RecordFailure("the texel at %lld, %lld holds palette index %d, but the palette has %d colours",
-                              static_cast<long long>(i % width), static_cast<long long>(i / width), indices[i],
-                              entryCount);
+                              static_cast<long long>(i % picture.width), static_cast<long long>(i / picture.width),
+                              picture.indices[i], entryCount);
                 return -1;
             }
         }
     }
-    ReplaceCyanKey();
+    picture.ReplaceCyanKey();
 
     SortRecord records[256];
     for (int32_t i = 0; i < entryCount; ++i)
-        records[i] = {i, Brightness(palette[i]), palette[i]};
+        records[i] = {i, Brightness(picture.palette[i]), picture.palette[i]};
     std::sort(records, records + entryCount, [](const SortRecord& a, const SortRecord& b) {
         return a.brightness != b.brightness ? a.brightness > b.brightness : a.colour > b.colour;
     });
@@ -73,14 +70,14 @@ int Picture::SortPalette()
         --n;
     }
 
-    std::copy(sorted, sorted + n, palette);
-    paletteSize = n;
+    std::copy(sorted, sorted + n, picture.palette);
+    picture.paletteSize = n;
 
-    if (indices) {
-        const int64_t count = PixelCount();
+    if (picture.indices) {
+        const int64_t count = picture.PixelCount();
         for (int64_t i = 0; i < count; ++i)
-            indices[i] = renumber[indices[i]];
+            picture.indices[i] = renumber[picture.indices[i]];
     }
-    FreeLookupCache();
+    picture.FreeLookupCache();
     return 0;
 }

@@ -1,5 +1,5 @@
 #include "EngineFiles.h"
-#include "TestSupport.h"
+#include "PictureSupport.h"
 #include "picture/Picture.h"
 #include "picture/Planes.h"
 
@@ -47,10 +47,10 @@ std::vector<std::pair<std::string, Bytes>> ValidFiles()
 }
 
 // Loads and checks that a success leaves exactly the plane the reader owns.
-int LoadChecked(const std::string& path)
+int LoadChecked(const Bytes& bytes, const std::string& name)
 {
     Picture picture;
-    const int result = picture.Load(path);
+    const int result = LoadBytes(picture, bytes, name);
     if (result == 0) {
         EXPECT_TRUE(picture.HasContent());
         EXPECT_GT(picture.PixelCount(), 0);
@@ -66,30 +66,24 @@ int LoadChecked(const std::string& path)
 
 TEST(DamagedFiles, EveryTruncationFailsUntilTheFirstLevelIsComplete)
 {
-    TempDir dir;
     for (const auto& [name, bytes] : ValidFiles()) {
-        const std::string path = dir / name;
-        WriteBytes(path, bytes);
-        ASSERT_EQ(LoadChecked(path), 0) << name;
+        ASSERT_EQ(LoadChecked(bytes, name), 0) << name;
         for (size_t length = 0; length < bytes.size(); ++length) {
-            WriteBytes(path, Bytes(bytes.begin(), bytes.begin() + static_cast<long>(length)));
+            const Bytes cut(bytes.begin(), bytes.begin() + static_cast<long>(length));
             // Only the end marker may go missing.
-            EXPECT_EQ(LoadChecked(path), length + 6 >= bytes.size() ? 0 : -1) << name << " cut at " << length;
+            EXPECT_EQ(LoadChecked(cut, name), length + 6 >= bytes.size() ? 0 : -1) << name << " cut at " << length;
         }
     }
 }
 
 TEST(DamagedFiles, CorruptedBytesNeverCrash)
 {
-    TempDir dir;
     for (const auto& [name, bytes] : ValidFiles()) {
-        const std::string path = dir / name;
         for (size_t at = 0; at < bytes.size(); ++at) {
             for (uint8_t value : {uint8_t(bytes[at] ^ 0xFF), uint8_t(bytes[at] ^ 0x01), uint8_t(0x80), uint8_t(0xFF)}) {
                 Bytes damaged = bytes;
                 damaged[at] = value;
-                WriteBytes(path, damaged);
-                LoadChecked(path);
+                LoadChecked(damaged, name);
             }
         }
     }

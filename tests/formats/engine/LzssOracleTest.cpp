@@ -102,7 +102,7 @@ TEST(LzssOracle, StreamEntryPacksLikeTheBufferOne)
     const Bytes input = Repetitive(30000, 4, 77);
     MemorySource in(input.data(), input.size());
     ByteBuffer out;
-    const int64_t written = LzssEncode(static_cast<int64_t>(input.size()), in, out);
+    const int64_t written = LzssEncode(out, in, static_cast<int64_t>(input.size()));
     const Bytes expected = ReferenceLzssEncode(input);
     EXPECT_EQ(written, static_cast<int64_t>(expected.size()));
     EXPECT_TRUE(Bytes(out.Data(), out.Data() + out.Size()) == expected);

@@ -50,7 +50,7 @@ int Decode(const Bytes& packed, Bytes& out, int64_t count)
     const size_t size = static_cast<size_t>(count);
     out.assign(size + 64, 0xCC);
     MemorySource in(packed.data(), packed.size());
-    const int result = LzssDecode(count, in, out.data());
+    const int result = LzssDecode(out.data(), in, count);
     EXPECT_EQ(Bytes(out.begin() + static_cast<long>(size), out.end()), Bytes(64, 0xCC)) << "written past the plane";
     out.resize(size);
     return result;
@@ -73,7 +73,7 @@ TEST(LzssEncode, ThreeLiteralsAndTheirChecksum)
 {
     ByteBuffer out;
     MemorySource in("abc", 3);
-    EXPECT_EQ(LzssEncode(3, in, out), 8);
+    EXPECT_EQ(LzssEncode(out, in, 3), 8);
     EXPECT_EQ(Bytes(out.Data(), out.Data() + out.Size()), (Bytes{0x07, 0x61, 0x62, 0x63, 0x26, 0x01, 0x00, 0x00}));
 }
 
@@ -81,7 +81,7 @@ TEST(LzssEncode, NothingForNothing)
 {
     ByteBuffer out;
     MemorySource in(nullptr, 0);
-    EXPECT_EQ(LzssEncode(0, in, out), 0);
+    EXPECT_EQ(LzssEncode(out, in, 0), 0);
     EXPECT_EQ(out.Size(), 0u);
 }
 
@@ -89,7 +89,7 @@ TEST(LzssEncode, FailsWhenNoByteCanBeRead)
 {
     ByteBuffer out;
     MemorySource in(nullptr, 0);
-    EXPECT_EQ(LzssEncode(5, in, out), -1);
+    EXPECT_EQ(LzssEncode(out, in, 5), -1);
     EXPECT_EQ(out.Size(), 0u);
 }
 
@@ -142,7 +142,7 @@ TEST(LzssDecode, CountZeroReadsNothing)
 {
     const uint8_t byte = 0x55;
     MemorySource in(&byte, 1);
-    EXPECT_EQ(LzssDecode(0, in, nullptr), 0);
+    EXPECT_EQ(LzssDecode(nullptr, in, 0), 0);
     EXPECT_EQ(in.Get(), 0x55);
 }
 
@@ -168,7 +168,7 @@ TEST(LzssDecode, ReferencePastTheCountFails)
     Bytes plane(999, 0);
     plane.push_back(0x99); // guard byte beyond the count
     MemorySource in(packed.data(), packed.size());
-    EXPECT_EQ(LzssDecode(999, in, plane.data()), kLzssOverrun);
+    EXPECT_EQ(LzssDecode(plane.data(), in, 999), kLzssOverrun);
     EXPECT_EQ(plane.back(), 0x99);
 }
 

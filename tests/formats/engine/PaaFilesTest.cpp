@@ -1,5 +1,8 @@
 #include "EngineFiles.h"
+#include "PictureSupport.h"
 #include "TestSupport.h"
+#include "formats/engine/Paa.h"
+#include "formats/stream/ByteSink.h"
 #include "picture/Picture.h"
 #include "picture/Planes.h"
 
@@ -61,13 +64,13 @@ TEST(PaaWriter, ColourFileCarriesAverageColourTag)
 
 TEST(PaaWriter, TransparencyIsWrittenAsOpacity)
 {
-    TempDir dir;
     Picture picture;
     MakeColourPicture(picture, 2, 2, [](int x, int) { return x ? 0xFF112233u : 0x00112233u; });
     picture.alphaIsOpacity = false; // 0xFF: fully transparent
-    ASSERT_EQ(picture.SavePaa4444(dir / "t.paa"), 0);
+    ByteBuffer out;
+    ASSERT_EQ(WritePaa4444(picture, out), 0);
     EXPECT_TRUE(picture.alphaIsOpacity);
-    const ParsedTexture file = ParsePaa(ReadBytes(dir / "t.paa"));
+    const ParsedTexture file = ParsePaa(Bytes(out.Data(), out.Data() + out.Size()));
     ASSERT_EQ(file.levels.size(), 1u);
     EXPECT_EQ(file.levels[0].packed, Lzss({0x23, 0xF1, 0x23, 0x01, 0x23, 0xF1, 0x23, 0x01}));
 }
@@ -109,7 +112,7 @@ TEST(PaaWriter, FailsCleanly)
 
     // An edge the 16-bit field cannot hold fails instead of being cut short.
     MakeColourPicture(picture, 65536, 1, Grey128);
-    EXPECT_EQ(picture.SavePaa88(dir / "wide.paa"), -1);
+    EXPECT_EQ(SavePaa88(picture, dir / "wide.paa"), -1);
     EXPECT_FALSE(FileExists(dir / "wide.paa"));
 }
 
@@ -146,13 +149,11 @@ TEST(PaaReader, AcceptedLayouts)
                                         .bytes},
         {"wrong packed size", FileBytes().Word(0x4444).Palette({}).Word(2).Word(2).Int24(3).Bytes(level).bytes},
     };
-    TempDir dir;
     for (const auto& [name, bytes] : files) {
-        WriteBytes(dir / "in.paa", bytes);
         Picture picture;
         picture.paletteSize = 5;
         picture.hardAlpha = true;
-        ASSERT_EQ(picture.Load(dir / "in.paa"), 0) << name;
+        ASSERT_EQ(LoadBytes(picture, bytes, "in.paa"), 0) << name;
         EXPECT_EQ(picture.width, 2);
         EXPECT_EQ(picture.height, 2);
         EXPECT_EQ(picture.paletteSize, 0);
@@ -169,10 +170,9 @@ TEST(PaaReader, AcceptedLayouts)
 
 TEST(PaaReader, AlphaGreyLayout)
 {
-    TempDir dir;
-    WriteBytes(dir / "g.paa", FileBytes().Word(0x8080).Palette({}).Level(2, 2, Lzss(Words(kLevel))).bytes);
     Picture picture;
-    ASSERT_EQ(picture.Load(dir / "g.paa"), 0);
+    ASSERT_EQ(LoadBytes(picture, FileBytes().Word(0x8080).Palette({}).Level(2, 2, Lzss(Words(kLevel))).bytes, "g.paa"),
+              0);
     EXPECT_EQ(std::vector<uint32_t>(picture.pixels, picture.pixels + 4),
               (std::vector<uint32_t>{0xF00F0F0F, 0xFFFFFFFF, 0x12343434, 0}));
 }
@@ -206,25 +206,24 @@ TEST(PaaReader, RefusedFiles)
         {"empty level", FileBytes().Word(0x4444).Palette({}).Level(0, 2, {}).bytes},
         {"huge level", FileBytes().Word(0x4444).Palette({}).Level(65535, 65535, level).bytes},
     };
-    TempDir dir;
     for (const auto& [name, bytes] : files) {
-        WriteBytes(dir / "bad.paa", bytes);
         Picture picture;
-        EXPECT_EQ(picture.Load(dir / "bad.paa"), -1) << name;
+        EXPECT_EQ(LoadBytes(picture, bytes, "bad.paa"), -1) << name;
         EXPECT_EQ(picture.pixels, nullptr) << name;
     }
+    TempDir dir;
     Picture picture;
     EXPECT_EQ(picture.Load(dir / "absent.paa"), -1);
 }
 
 TEST(PaaFiles, WrittenFileReadsBack)
 {
-    TempDir dir;
     Picture picture;
     MakeColourPicture(picture, 64, 32, Colourful);
-    ASSERT_EQ(picture.SavePaa4444(dir / "r.paa"), 0);
+    ByteBuffer out;
+    ASSERT_EQ(WritePaa4444(picture, out), 0);
     Picture read;
-    ASSERT_EQ(read.Load(dir / "r.paa"), 0);
+    ASSERT_EQ(LoadBytes(read, Bytes(out.Data(), out.Data() + out.Size()), "r.paa"), 0);
     ASSERT_EQ(read.width, 64);
     ASSERT_EQ(read.height, 32);
     for (int y = 0; y < 32; ++y)

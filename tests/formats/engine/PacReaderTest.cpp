@@ -1,5 +1,5 @@
 #include "EngineFiles.h"
-#include "TestSupport.h"
+#include "PictureSupport.h"
 #include "picture/Picture.h"
 
 #include <gtest/gtest.h>
@@ -31,13 +31,11 @@ TEST(PacReader, AcceptedLayouts)
         {"wrong packed size",
          FileBytes().Palette(kPalette).Bytes(Marker().Word(4).Word(3).Int24(999).Bytes(Lzss(kIndices)).bytes).bytes},
     };
-    TempDir dir;
     for (const auto& [name, bytes] : files) {
-        WriteBytes(dir / "in.pac", bytes);
         Picture picture;
         picture.hardAlpha = true;
         picture.alphaIsOpacity = true;
-        ASSERT_EQ(picture.Load(dir / "in.pac"), 0) << name;
+        ASSERT_EQ(LoadBytes(picture, bytes, "in.pac"), 0) << name;
         EXPECT_EQ(picture.width, 4);
         EXPECT_EQ(picture.height, 3);
         EXPECT_EQ(std::vector<uint32_t>(picture.palette, picture.palette + picture.paletteSize), kPalette);
@@ -56,16 +54,14 @@ TEST(PacReader, PaletteCountLimit)
     for (size_t i = 0; i < colours.size(); ++i)
         colours[i] = static_cast<uint32_t>(i * 0x010203);
     const Bytes level = Marker().Level(4, 3, Lzss(kIndices)).bytes;
-    TempDir dir;
     Picture picture;
 
-    WriteBytes(dir / "256.pac", FileBytes().Palette({colours.begin(), colours.end() - 1}).Bytes(level).bytes);
-    ASSERT_EQ(picture.Load(dir / "256.pac"), 0);
+    ASSERT_EQ(
+        LoadBytes(picture, FileBytes().Palette({colours.begin(), colours.end() - 1}).Bytes(level).bytes, "256.pac"), 0);
     EXPECT_EQ(picture.paletteSize, 256);
     EXPECT_EQ(picture.palette[255], (255u * 0x010203) & 0xFFFFFF);
 
-    WriteBytes(dir / "257.pac", FileBytes().Palette(colours).Bytes(level).bytes);
-    EXPECT_EQ(picture.Load(dir / "257.pac"), -1);
+    EXPECT_EQ(LoadBytes(picture, FileBytes().Palette(colours).Bytes(level).bytes, "257.pac"), -1);
 }
 
 TEST(PacReader, RefusedFiles)
@@ -83,11 +79,9 @@ TEST(PacReader, RefusedFiles)
         {"truncated tag", FileBytes().Bytes({'G', 'G', 'A', 'T', 'C', 'G'}).bytes},
         {"huge run-length level", FileBytes().Palette(kPalette).Level(60000, 60000, {0xFF, 0}).bytes},
     };
-    TempDir dir;
     for (const auto& [name, bytes] : files) {
-        WriteBytes(dir / "bad.pac", bytes);
         Picture picture;
-        EXPECT_EQ(picture.Load(dir / "bad.pac"), -1) << name;
+        EXPECT_EQ(LoadBytes(picture, bytes, "bad.pac"), -1) << name;
         EXPECT_EQ(picture.indices, nullptr) << name;
     }
 }

@@ -1,6 +1,7 @@
 #include "EngineFiles.h"
 #include "TestSupport.h"
 #include "formats/engine/LevelWriting.h"
+#include "formats/engine/Pac.h"
 #include "picture/Picture.h"
 #include "picture/Planes.h"
 
@@ -46,7 +47,7 @@ TEST(PacWriter, RunLengthLevelsHaveNoMarker)
     TempDir dir;
     Picture picture;
     MakeIndexedPicture(picture);
-    ASSERT_EQ(picture.SavePac(dir / "p.pac", false), 0);
+    ASSERT_EQ(SavePac(picture, dir / "p.pac", false), 0);
     EXPECT_EQ(ReadBytes(dir / "p.pac"), FileBytes().Bytes(Header()).Level(2, 2, {0x03, 0, 1, 1, 0}).EndMarker().bytes);
 }
 
@@ -162,7 +163,7 @@ TEST(PacWriter, FailsCleanly)
     picture.width = 70000;
     picture.height = 1;
     picture.indices = NewIndexPlane(70000);
-    EXPECT_EQ(picture.SavePac(dir / "wide.pac", false), -1);
+    EXPECT_EQ(SavePac(picture, dir / "wide.pac", false), -1);
     EXPECT_FALSE(FileExists(dir / "wide.pac"));
 }
 

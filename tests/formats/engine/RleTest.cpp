@@ -20,7 +20,7 @@ Bytes Concat(std::initializer_list<Bytes> parts)
 int Decode(const Bytes& packed, Bytes& plane)
 {
     MemorySource in(packed.data(), packed.size());
-    return RleDecode(in, plane.data(), static_cast<int64_t>(plane.size()));
+    return RleDecode(plane.data(), in, static_cast<int64_t>(plane.size()));
 }
 
 TEST(RleEncode, Packets)
@@ -70,12 +70,12 @@ TEST(RleDecode, FailsWithoutWritingPastThePlane)
     Bytes guarded(11, 0x99); // a 10-byte plane and one guard byte
     const uint8_t elevenOnes[] = {0x8A, 0x01};
     MemorySource run(elevenOnes, sizeof elevenOnes);
-    EXPECT_EQ(RleDecode(run, guarded.data(), 10), -1);
+    EXPECT_EQ(RleDecode(guarded.data(), run, 10), -1);
     EXPECT_EQ(guarded[10], 0x99);
 
     const Bytes literal = Concat({{0x0A}, Bytes(11, 2)});
     MemorySource in(literal.data(), literal.size());
-    EXPECT_EQ(RleDecode(in, guarded.data(), 10), -1);
+    EXPECT_EQ(RleDecode(guarded.data(), in, 10), -1);
     EXPECT_EQ(guarded[10], 0x99);
 }
 

@@ -1,7 +1,8 @@
-// Picture::LoadGif and the load dispatch of ".gif" names.
+// LoadGif and the load dispatch of ".gif" names.
 
 #include "GifTestSupport.h"
 
+#include "PictureSupport.h"
 #include "TestSupport.h"
 #include "picture/Picture.h"
 
@@ -17,7 +18,7 @@ TEST(GifLoad, PaletteStopsAtTheLargestIndexInUse)
     Picture picture;
     picture.palette[200] = 0x123456;
     picture.hardAlpha = true;
-    ASSERT_EQ(picture.LoadGif(GifFixture("palette256.gif")), 0);
+    ASSERT_EQ(LoadBytes(picture, ReadBytes(GifFixture("palette256.gif")), "palette256.gif"), 0);
     EXPECT_EQ(picture.width, 10);
     EXPECT_EQ(picture.height, 2);
     EXPECT_EQ(picture.paletteSize, 10);
@@ -47,11 +48,9 @@ TEST(GifLoad, DispatchByExtensionIgnoresCase)
 TEST(GifLoad, CutFileLoadsWithZeroRowsAtTheEnd)
 {
     const std::vector<uint8_t> whole = ReadBytes(GifFixture("rose-large.gif"));
-    TempDir dir;
-    WriteBytes(dir / "cut.gif", std::vector<uint8_t>(whole.begin(), whole.begin() + whole.size() / 2));
     Picture picture;
     testing::internal::CaptureStderr();
-    ASSERT_EQ(picture.LoadGif(dir / "cut.gif"), 0);
+    ASSERT_EQ(LoadBytes(picture, std::vector<uint8_t>(whole.begin(), whole.begin() + whole.size() / 2), "cut.gif"), 0);
     testing::internal::GetCapturedStderr();
     ASSERT_EQ(picture.width, 140);
     ASSERT_EQ(picture.height, 92);
@@ -61,7 +60,6 @@ TEST(GifLoad, CutFileLoadsWithZeroRowsAtTheEnd)
 
 TEST(GifLoad, FailuresGiveMinusOne)
 {
-    TempDir dir;
     const std::vector<uint8_t> colours16 = ReadBytes(GifFixture("colours16.gif"));
     std::vector<uint8_t> badCodeSize = colours16;
     badCodeSize.at(13 + 48 + 10) = 10;
@@ -70,10 +68,9 @@ TEST(GifLoad, FailuresGiveMinusOne)
     std::vector<uint8_t> zeroWidth = colours16;
     zeroWidth.at(13 + 48 + 5) = 0;
     for (const auto& bytes : {badCodeSize, noImage, zeroWidth}) {
-        WriteBytes(dir / "bad.gif", bytes);
         Picture picture;
         testing::internal::CaptureStderr();
-        EXPECT_EQ(picture.LoadGif(dir / "bad.gif"), -1);
+        EXPECT_EQ(LoadBytes(picture, bytes, "bad.gif"), -1);
         testing::internal::GetCapturedStderr();
     }
 }

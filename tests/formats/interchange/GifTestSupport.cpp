@@ -1,6 +1,7 @@
 #include "GifTestSupport.h"
 
 #include "TestSupport.h"
+#include "formats/stream/InputFile.h"
 
 #include <gtest/gtest.h>
 
@@ -74,18 +75,28 @@ std::vector<uint8_t> MakeGif(int width, int height, int colourCount, int codeSiz
     return bytes;
 }
 
-GifRead ReadGifFile(const std::string& path)
+namespace {
+
+GifRead ReadGifFrom(ByteSource& in, const std::string& path)
 {
     GifRead read;
     testing::internal::CaptureStderr();
-    read.result = ReadGif(read.image, path);
+    read.result = ReadGif(read.image, in, path);
     read.errors = testing::internal::GetCapturedStderr();
     return read;
 }
 
+} // namespace
+
+GifRead ReadGifFile(const std::string& path)
+{
+    InputFile in;
+    in.Open(path);
+    return ReadGifFrom(in, path);
+}
+
 GifRead ReadGifBytes(const std::vector<uint8_t>& bytes)
 {
-    TempDir dir;
-    WriteBytes(dir / "picture.gif", bytes);
-    return ReadGifFile(dir / "picture.gif");
+    MemorySource in(bytes.data(), bytes.size());
+    return ReadGifFrom(in, "picture.gif");
 }

@@ -24,8 +24,8 @@ std::vector<uint8_t> PackGifCodes(int codeSize, const std::vector<int>& codes);
 std::vector<uint8_t> MakeGif(int width, int height, int colourCount, int codeSize, const std::vector<int>& codes,
                              uint8_t imagePacked = 0);
 
-// Reads bytes written to a temporary file; the standard error output of the
-// read is kept in errors.
+// Reads a GIF from memory (named picture.gif in its messages) or from a file;
+// the standard error output of the read is kept in errors.
 struct GifRead {
     int32_t result = 0;
     GifImage image;

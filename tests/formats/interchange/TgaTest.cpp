@@ -1,3 +1,4 @@
+#include "PictureSupport.h"
 #include "TestSupport.h"
 #include "formats/interchange/Tga.h"
 #include "picture/Picture.h"
@@ -69,14 +70,12 @@ struct Header {
     int descriptor;
 };
 
-// Loads bytes written to a file, with a fresh failure record; returns the
-// load result.
-int LoadBytes(const std::vector<uint8_t>& bytes, Picture& picture)
+// Loads TGA bytes from memory with a fresh failure record; returns the load
+// result.
+int LoadFresh(const std::vector<uint8_t>& bytes, Picture& picture)
 {
-    TempDir dir;
-    WriteBytes(dir / "p.tga", bytes);
     ClearFailureReason();
-    return picture.Load(dir / "p.tga");
+    return LoadBytes(picture, bytes, "p.tga");
 }
 
 std::vector<uint32_t> PixelsOf(const Picture& picture)
@@ -87,8 +86,8 @@ std::vector<uint32_t> PixelsOf(const Picture& picture)
 TEST(TgaRead, BottomFirstAndTopFirstFilesLoadIdentically)
 {
     Picture top, bottom;
-    ASSERT_EQ(LoadBytes(MakeTga32(3, 2, kSixPixels, 0x28), top), 0);
-    ASSERT_EQ(LoadBytes(MakeTga32(3, 2, kSixPixels, 0x08), bottom), 0);
+    ASSERT_EQ(LoadFresh(MakeTga32(3, 2, kSixPixels, 0x28), top), 0);
+    ASSERT_EQ(LoadFresh(MakeTga32(3, 2, kSixPixels, 0x08), bottom), 0);
     EXPECT_EQ(std::vector<uint32_t>(top.pixels, top.pixels + 6), kSixPixels);
     EXPECT_EQ(std::vector<uint32_t>(bottom.pixels, bottom.pixels + 6), kSixPixels);
     EXPECT_TRUE(top.alphaIsOpacity);
@@ -101,7 +100,7 @@ TEST(TgaRead, IdFieldIsSkipped)
     bytes[0] = 255;
     bytes.insert(bytes.begin() + 18, 255, 0xAB);
     Picture picture;
-    ASSERT_EQ(LoadBytes(bytes, picture), 0);
+    ASSERT_EQ(LoadFresh(bytes, picture), 0);
     EXPECT_EQ(picture.pixels[5], kSixPixels[5]);
 }
 
@@ -155,7 +154,7 @@ TEST(TgaRead, PixelLayoutsBecomeColourWordsWithOpacity)
     };
     for (const Case& c : cases) {
         Picture picture;
-        ASSERT_EQ(LoadBytes(c.bytes, picture), 0) << c.what << ": " << FailureReason();
+        ASSERT_EQ(LoadFresh(c.bytes, picture), 0) << c.what << ": " << FailureReason();
         EXPECT_EQ(PixelsOf(picture), c.expected) << c.what;
         EXPECT_TRUE(picture.alphaIsOpacity) << c.what;
     }
@@ -174,7 +173,7 @@ TEST(TgaRead, OriginBitsGiveTopRowFirstLeftToRight)
     };
     for (const auto& c : cases) {
         Picture picture;
-        ASSERT_EQ(LoadBytes(Header(2, 2, 2, 24, c.first).With(stored), picture), 0);
+        ASSERT_EQ(LoadFresh(Header(2, 2, 2, 24, c.first).With(stored), picture), 0);
         EXPECT_EQ(PixelsOf(picture), c.second) << "descriptor " << c.first;
     }
 }
@@ -184,14 +183,14 @@ TEST(TgaRead, RunLengthPacketsMayCrossRows)
     // 3 x 2: a run of four red pixels, then two raw pixels, blue and green.
     const std::vector<uint8_t> packets = {0x83, 0, 0, 255, 0x01, 255, 0, 0, 0, 255, 0};
     Picture picture;
-    ASSERT_EQ(LoadBytes(Header(10, 3, 2, 24, 0x20).With(packets), picture), 0) << FailureReason();
+    ASSERT_EQ(LoadFresh(Header(10, 3, 2, 24, 0x20).With(packets), picture), 0) << FailureReason();
     const uint32_t red = 0xFFFF0000, blue = 0xFF0000FF, green = 0xFF00FF00;
     EXPECT_EQ(PixelsOf(picture), std::vector<uint32_t>({red, red, red, red, blue, green}));
 
     // The same picture of grey indices into a colour map, bottom row first.
     const std::vector<uint8_t> mapped = {1, 1, 1, 2, 2, 2, 3, 3, 3, 0x83, 0, 0x01, 1, 2};
     Picture grey;
-    ASSERT_EQ(LoadBytes(Header(9, 3, 2, 8, 0x00).Map(0, 3, 24).With(mapped), grey), 0) << FailureReason();
+    ASSERT_EQ(LoadFresh(Header(9, 3, 2, 8, 0x00).Map(0, 3, 24).With(mapped), grey), 0) << FailureReason();
     EXPECT_EQ(PixelsOf(grey),
               std::vector<uint32_t>({0xFF010101, 0xFF020202, 0xFF030303, 0xFF010101, 0xFF010101, 0xFF010101}));
 }
@@ -248,7 +247,7 @@ TEST(TgaRead, DamagedAndUnsupportedFilesFailWithAReason)
     };
     for (const Case& c : cases) {
         Picture picture;
-        EXPECT_EQ(LoadBytes(c.bytes, picture), -1) << c.what;
+        EXPECT_EQ(LoadFresh(c.bytes, picture), -1) << c.what;
         EXPECT_EQ(picture.pixels, nullptr) << c.what;
         EXPECT_EQ(FailureReason(), c.reason) << c.what;
     }
@@ -273,7 +272,7 @@ TEST(TgaRead, EveryTruncationFailsCleanly)
     for (const std::vector<uint8_t>& whole : files) {
         for (size_t size = 0; size < whole.size(); ++size) {
             Picture picture;
-            EXPECT_EQ(LoadBytes(std::vector<uint8_t>(whole.begin(), whole.begin() + size), picture), -1) << size;
+            EXPECT_EQ(LoadFresh(std::vector<uint8_t>(whole.begin(), whole.begin() + size), picture), -1) << size;
             EXPECT_FALSE(FailureReason().empty()) << size;
         }
     }

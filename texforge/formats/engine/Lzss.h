@@ -15,7 +15,7 @@
 // bytes) and appends the groups and the checksum to out. Returns the number of
 // bytes written, 0 for size 0 (nothing written), -1 when nothing could be read
 // or out failed.
-int64_t LzssEncode(int64_t size, ByteSource& in, ByteSink& out);
+int64_t LzssEncode(ByteSink& out, ByteSource& in, int64_t size);
 
 // LzssEncode over a block of memory; the caller checks out's state.
 void LzssPackBuffer(ByteSink& out, const void* data, size_t size);
@@ -28,7 +28,7 @@ void LzssPackBuffer(ByteSink& out, const void* data, size_t size);
 // of 0 reads nothing.
 constexpr int kLzssOverrun = -2;
 constexpr int kLzssChecksumMismatch = -3;
-int LzssDecode(int64_t count, ByteSource& in, uint8_t* plane);
+int LzssDecode(uint8_t* plane, ByteSource& in, int64_t count);
 
 // An upper bound of the bytes that packedSize bytes of stream can unpack to:
 // readers refuse a level the rest of the file cannot possibly fill before

@@ -42,7 +42,7 @@ uint32_t Checksum(const uint8_t* data, int64_t size)
 
 } // namespace
 
-int LzssDecode(int64_t count, ByteSource& in, uint8_t* plane)
+int LzssDecode(uint8_t* plane, ByteSource& in, int64_t count)
 {
     if (count <= 0)
         return 0;

@@ -415,7 +415,7 @@ int64_t EncodeBlock(const uint8_t* data, size_t size, ByteSink& out)
 
 } // namespace
 
-int64_t LzssEncode(int64_t size, ByteSource& in, ByteSink& out)
+int64_t LzssEncode(ByteSink& out, ByteSource& in, int64_t size)
 {
     if (size <= 0)
         return 0;

@@ -1,13 +1,13 @@
 #include "formats/engine/EngineLayout.h"
 #include "formats/engine/Lzss.h"
+#include "formats/engine/Paa.h"
 #include "formats/engine/PixelPacking.h"
 #include "formats/engine/ReaderSections.h"
-#include "formats/stream/InputFile.h"
 #include "formats/stream/LittleEndian.h"
 #include "picture/Picture.h"
 #include "picture/Planes.h"
-#include "platform/FailureReason.h"
 #include "picture/SizeBound.h"
+#include "platform/FailureReason.h"
 
 #include <memory>
 #include <new>
@@ -21,7 +21,7 @@ static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
 namespace {
 
 // Reads the first level's 16-bit words and expands them; null on any failure.
-uint32_t* ReadFirstLevel(InputFile& in, bool alphaGrey, int32_t& width, int32_t& height)
+uint32_t* ReadFirstLevel(ByteSource& in, bool alphaGrey, int32_t& width, int32_t& height)
 {
     LevelHeader level;
     if (!ReadPaaLevelHeader(in, level) || !LevelHasTexels(level) || !FitsPictureBound(level.width, level.height))
@@ -37,7 +37,7 @@ uint32_t* ReadFirstLevel(InputFile& in, bool alphaGrey, int32_t& width, int32_t&
         RecordFailure("out of memory");
         return nullptr;
     }
-    if (LzssDecode(count * 2, in, reinterpret_cast<uint8_t*>(words.get())) < 0) {
+    if (LzssDecode(reinterpret_cast<uint8_t*>(words.get()), in, count * 2) < 0) {
         RecordUnpackFailure(in);
         DeletePlane(plane);
         return nullptr;
@@ -51,12 +51,9 @@ uint32_t* ReadFirstLevel(InputFile& in, bool alphaGrey, int32_t& width, int32_t&
 
 } // namespace
 
-int Picture::LoadPaa(const std::string& name)
+int LoadPaa(Picture& picture, ByteSource& in)
 {
-    Free();
-    InputFile in;
-    if (!in.Open(name))
-        return -1;
+    picture.Free();
     const int32_t magic = ReadWord(in);
     // Any other first word is no magic at all: such a file is 4:4:4:4 and its
     // tags or palette start at the first byte.
@@ -64,10 +61,10 @@ int Picture::LoadPaa(const std::string& name)
         in.Skip(-2);
     if (!SkipTagSection(in) || ReadPaletteRecord(in, nullptr) < 0)
         return -1;
-    paletteSize = 0;
-    pixels = ReadFirstLevel(in, magic == kPaaMagic88, width, height);
-    premultiplied = false;
-    alphaIsOpacity = true;
-    hardAlpha = false;
-    return pixels ? 0 : -1;
+    picture.paletteSize = 0;
+    picture.pixels = ReadFirstLevel(in, magic == kPaaMagic88, picture.width, picture.height);
+    picture.premultiplied = false;
+    picture.alphaIsOpacity = true;
+    picture.hardAlpha = false;
+    return picture.pixels ? 0 : -1;
 }

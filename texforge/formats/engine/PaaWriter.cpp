@@ -1,7 +1,9 @@
 #include "formats/engine/EngineLayout.h"
 #include "formats/engine/LevelWriting.h"
 #include "formats/engine/Lzss.h"
+#include "formats/engine/Paa.h"
 #include "formats/engine/PixelPacking.h"
+#include "formats/engine/TextureSections.h"
 #include "formats/stream/LittleEndian.h"
 #include "formats/stream/OutputFile.h"
 #include "picture/Picture.h"
@@ -18,7 +20,6 @@ static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
 namespace {
 
 using PackFunction = void (*)(uint16_t*, const uint32_t*, int32_t, int32_t);
-using LevelWriter = int (Picture::*)(ByteSink&) const;
 
 int WritePaaLevel(const Picture& picture, ByteSink& out, PackFunction pack)
 {
@@ -35,62 +36,52 @@ int WritePaaLevel(const Picture& picture, ByteSink& out, PackFunction pack)
     return WritePackedLevel(out, packed);
 }
 
-int WritePaa(Picture& picture, ByteSink& out, int32_t magic, bool withTags, LevelWriter writeLevel)
+int WritePaa(Picture& picture, ByteSink& out, int32_t magic, bool withTags, PackFunction pack)
 {
     WriteWord(static_cast<uint32_t>(magic), out);
-    if (withTags && picture.WriteTags(out) < 0)
+    if (withTags && WriteTags(picture, out) < 0)
         return -1;
-    if (picture.WriteEmptyPalette(out) < 0)
+    if (WriteEmptyPalette(out) < 0)
         return -1;
     picture.UseOpacity();
     do {
-        if ((picture.*writeLevel)(out) < 0)
+        if (WritePaaLevel(picture, out, pack) < 0)
             return -1;
     } while (picture.HalveMip());
     WriteEndMarker(out);
     return out.Failed() ? -1 : 0;
 }
 
-using PaaWriter = int (Picture::*)(ByteSink&);
+using PaaWriter = int (*)(Picture&, ByteSink&);
 
 int SavePaa(Picture& picture, const std::string& name, PaaWriter write)
 {
     OutputFile out;
     out.Open(name); // a failure fails the stream, caught by the first check
-    if ((picture.*write)(out) < 0)
+    if (write(picture, out) < 0)
         return -1;
     return out.Commit();
 }
 
 } // namespace
 
-int Picture::SavePaa4444(const std::string& name)
+int SavePaa4444(Picture& picture, const std::string& name)
 {
-    return SavePaa(*this, name, &Picture::WritePaa4444);
+    return SavePaa(picture, name, WritePaa4444);
 }
 
-int Picture::SavePaa88(const std::string& name)
+int SavePaa88(Picture& picture, const std::string& name)
 {
-    return SavePaa(*this, name, &Picture::WritePaa88);
+    return SavePaa(picture, name, WritePaa88);
 }
 
-int Picture::WritePaa4444(ByteSink& out)
+int WritePaa4444(Picture& picture, ByteSink& out)
 {
-    return WritePaa(*this, out, kPaaMagic4444, true, &Picture::WritePaa4444Level);
+    return WritePaa(picture, out, kPaaMagic4444, true, PackArgb4444);
 }
 
-int Picture::WritePaa88(ByteSink& out)
+int WritePaa88(Picture& picture, ByteSink& out)
 {
     // Grey textures carry no average-colour tag.
-    return WritePaa(*this, out, kPaaMagic88, false, &Picture::WritePaa88Level);
-}
-
-int Picture::WritePaa4444Level(ByteSink& out) const
-{
-    return WritePaaLevel(*this, out, PackArgb4444);
-}
-
-int Picture::WritePaa88Level(ByteSink& out) const
-{
-    return WritePaaLevel(*this, out, PackAlphaGrey88);
+    return WritePaa(picture, out, kPaaMagic88, false, PackAlphaGrey88);
 }

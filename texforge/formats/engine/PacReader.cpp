@@ -1,11 +1,11 @@
 #include "formats/engine/Lzss.h"
+#include "formats/engine/Pac.h"
 #include "formats/engine/ReaderSections.h"
 #include "formats/engine/Rle.h"
-#include "formats/stream/InputFile.h"
 #include "picture/Picture.h"
 #include "picture/Planes.h"
-#include "platform/FailureReason.h"
 #include "picture/SizeBound.h"
+#include "platform/FailureReason.h"
 
 // Reads the palette and the first, largest level of a PAC file; the mip chain
 // is rebuilt whenever the picture is written again.
@@ -13,7 +13,7 @@
 namespace {
 
 // Reads the first level into a new index plane; null on any failure.
-uint8_t* ReadFirstLevel(InputFile& in, int32_t& width, int32_t& height)
+uint8_t* ReadFirstLevel(ByteSource& in, int32_t& width, int32_t& height)
 {
     LevelHeader level;
     if (!ReadPacLevelHeader(in, level) || !LevelHasTexels(level) || !FitsPictureBound(level.width, level.height))
@@ -30,9 +30,9 @@ uint8_t* ReadFirstLevel(InputFile& in, int32_t& width, int32_t& height)
     }
     int result;
     if (level.lzss) {
-        result = LzssDecode(count, in, plane);
+        result = LzssDecode(plane, in, count);
     } else {
-        result = RleDecode(in, plane, count);
+        result = RleDecode(plane, in, count);
     }
     if (result < 0) {
         RecordUnpackFailure(in);
@@ -44,18 +44,17 @@ uint8_t* ReadFirstLevel(InputFile& in, int32_t& width, int32_t& height)
 
 } // namespace
 
-int Picture::LoadPac(const std::string& name)
+int LoadPac(Picture& picture, ByteSource& in)
 {
-    Free();
-    InputFile in;
-    if (!in.Open(name) || !SkipTagSection(in))
+    picture.Free();
+    if (!SkipTagSection(in))
         return -1;
-    const int32_t count = ReadPaletteRecord(in, palette);
+    const int32_t count = ReadPaletteRecord(in, picture.palette);
     if (count < 0)
         return -1;
-    paletteSize = count;
-    indices = ReadFirstLevel(in, width, height);
-    premultiplied = true;
-    alphaIsOpacity = false;
-    return indices ? 0 : -1;
+    picture.paletteSize = count;
+    picture.indices = ReadFirstLevel(in, picture.width, picture.height);
+    picture.premultiplied = true;
+    picture.alphaIsOpacity = false;
+    return picture.indices ? 0 : -1;
 }

@@ -1,19 +1,15 @@
 #include "formats/engine/PixelPacking.h"
 
+#include "picture/ColourWord.h"
 #include "picture/Rounding.h"
 
 namespace {
 
-uint32_t Nibble(uint32_t value)
-{
-    const uint32_t rounded = (value + 8) >> 4;
-    return rounded > 15 ? 15 : rounded;
-}
-
 uint16_t ToArgb4444(uint32_t colour)
 {
-    return static_cast<uint16_t>(Nibble(ChannelOf(colour, 24)) << 12 | Nibble(ChannelOf(colour, 16)) << 8 |
-                                 Nibble(ChannelOf(colour, 8)) << 4 | Nibble(ChannelOf(colour, 0)));
+    return static_cast<uint16_t>(RoundToNibble(ChannelOf(colour, 24)) << 12 |
+                                 RoundToNibble(ChannelOf(colour, 16)) << 8 | RoundToNibble(ChannelOf(colour, 8)) << 4 |
+                                 RoundToNibble(ChannelOf(colour, 0)));
 }
 
 uint16_t ToAlphaGrey88(uint32_t colour)

@@ -5,7 +5,7 @@
 // The 16-bit pixel layouts of PAA levels and the colour words they come from
 // and go to. Colours hold opacity in their alpha byte.
 
-// ARGB 4:4:4:4: each channel becomes min(15, (value + 8) >> 4).
+// ARGB 4:4:4:4: each channel becomes RoundToNibble(value).
 void PackArgb4444(uint16_t* words, const uint32_t* pixels, int32_t width, int32_t height);
 // Each 4-bit field n becomes the byte n * 16 (so 15 reads back as 240).
 void ExpandArgb4444(uint32_t* pixels, const uint16_t* words, int64_t count);

@@ -4,7 +4,7 @@
 #include "formats/stream/LittleEndian.h"
 #include "platform/FailureReason.h"
 
-bool SkipTagSection(InputFile& in, TagSummary* summary)
+bool SkipTagSection(ByteSource& in, TagSummary* summary)
 {
     uint32_t code = static_cast<uint32_t>(ReadInt32(in));
     while (!in.Failed() && code == kTagSignature) {
@@ -38,7 +38,7 @@ bool SkipTagSection(InputFile& in, TagSummary* summary)
     return true;
 }
 
-int32_t ReadPaletteRecord(InputFile& in, uint32_t* palette)
+int32_t ReadPaletteRecord(ByteSource& in, uint32_t* palette)
 {
     const int32_t count = ReadWord(in);
     if (!in.Failed() && count > kMaxPaletteCount) {
@@ -58,7 +58,7 @@ int32_t ReadPaletteRecord(InputFile& in, uint32_t* palette)
 
 namespace {
 
-bool LevelHeaderRead(const InputFile& in)
+bool LevelHeaderRead(const ByteSource& in)
 {
     if (!in.Failed())
         return true;
@@ -68,7 +68,7 @@ bool LevelHeaderRead(const InputFile& in)
 
 } // namespace
 
-bool ReadPacLevelHeader(InputFile& in, LevelHeader& level)
+bool ReadPacLevelHeader(ByteSource& in, LevelHeader& level)
 {
     level.width = ReadWord(in);
     level.height = ReadWord(in);
@@ -81,7 +81,7 @@ bool ReadPacLevelHeader(InputFile& in, LevelHeader& level)
     return LevelHeaderRead(in);
 }
 
-bool ReadPaaLevelHeader(InputFile& in, LevelHeader& level)
+bool ReadPaaLevelHeader(ByteSource& in, LevelHeader& level)
 {
     level.lzss = true;
     level.width = ReadWord(in);
@@ -90,7 +90,7 @@ bool ReadPaaLevelHeader(InputFile& in, LevelHeader& level)
     return LevelHeaderRead(in);
 }
 
-bool FileCanBack(const InputFile& in, int64_t unpackedSize, int64_t (*maxUnpackedSize)(int64_t))
+bool FileCanBack(const ByteSource& in, int64_t unpackedSize, int64_t (*maxUnpackedSize)(int64_t))
 {
     if (unpackedSize <= maxUnpackedSize(in.Remaining()))
         return true;
@@ -107,7 +107,7 @@ bool LevelHasTexels(const LevelHeader& level)
     return false;
 }
 
-void RecordUnpackFailure(const InputFile& in)
+void RecordUnpackFailure(const ByteSource& in)
 {
     if (in.AtEnd())
         RecordFailure("the file ends inside the packed level data (byte %lld)", static_cast<long long>(in.Size()));

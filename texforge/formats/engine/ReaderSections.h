@@ -1,6 +1,6 @@
 #pragma once
 
-#include "formats/stream/InputFile.h"
+#include "formats/stream/ByteSource.h"
 
 #include <cstdint>
 
@@ -18,12 +18,12 @@ struct TagSummary {
 // leaves the position at the first byte after them. False when the file ends
 // inside the section or a tag claims 2^31 bytes or more. When summary is given,
 // it receives the tag count and the average colour.
-bool SkipTagSection(InputFile& in, TagSummary* summary = nullptr);
+bool SkipTagSection(ByteSource& in, TagSummary* summary = nullptr);
 
 // Reads a palette record. The colours go to palette with alpha byte 0, or are
 // skipped when palette is null. Returns the count, or -1 when the file ends or
 // the count exceeds 256.
-int32_t ReadPaletteRecord(InputFile& in, uint32_t* palette);
+int32_t ReadPaletteRecord(ByteSource& in, uint32_t* palette);
 
 // The fields in front of a level's packed data.
 struct LevelHeader {
@@ -36,8 +36,8 @@ struct LevelHeader {
 // Read a level header at the current position: a PAC level's optional marker
 // words, then (both formats) the edges and the packed size. False when the
 // file ends inside it.
-bool ReadPacLevelHeader(InputFile& in, LevelHeader& level);
-bool ReadPaaLevelHeader(InputFile& in, LevelHeader& level);
+bool ReadPacLevelHeader(ByteSource& in, LevelHeader& level);
+bool ReadPaaLevelHeader(ByteSource& in, LevelHeader& level);
 
 // True when the level holds texels; a level of width or height 0 cannot be
 // the first level of a picture.
@@ -46,7 +46,7 @@ bool LevelHasTexels(const LevelHeader& level);
 // True when the rest of the file could hold packed data that unpacks to
 // unpackedSize bytes, given the densest packing's bound: a level the file
 // cannot back is refused before its plane is allocated.
-bool FileCanBack(const InputFile& in, int64_t unpackedSize, int64_t (*maxUnpackedSize)(int64_t));
+bool FileCanBack(const ByteSource& in, int64_t unpackedSize, int64_t (*maxUnpackedSize)(int64_t));
 
 // Records why unpacking a level failed: the file ended, or the data is damaged.
-void RecordUnpackFailure(const InputFile& in);
+void RecordUnpackFailure(const ByteSource& in);

@@ -62,12 +62,12 @@ void RleEncode(ByteSink& out, const uint8_t* data, size_t size)
     writer.FlushLiterals();
 }
 
-int RleDecode(ByteSource& in, uint8_t* plane, int64_t size)
+int RleDecode(uint8_t* plane, ByteSource& in, int64_t size)
 {
-    return RleDecodeElements(in, plane, size, 1);
+    return RleDecodeElements(plane, in, size, 1);
 }
 
-int RleDecodeElements(ByteSource& in, uint8_t* out, int64_t count, int elementSize)
+int RleDecodeElements(uint8_t* out, ByteSource& in, int64_t count, int elementSize)
 {
     const size_t element = static_cast<size_t>(elementSize);
     int64_t done = 0;

@@ -15,12 +15,12 @@ void RleEncode(ByteSink& out, const uint8_t* data, size_t size);
 
 // Fills exactly size bytes of plane from in. Returns 0, or -1 when the input
 // ends early or a packet would run past the end of the plane.
-int RleDecode(ByteSource& in, uint8_t* plane, int64_t size);
+int RleDecode(uint8_t* plane, ByteSource& in, int64_t size);
 
 // Fills exactly count elements of elementSize bytes each. Returns 0, or -1 when
 // the input ends early (in is then at its end) or a packet would run past the
 // last element. Packets may cross rows: they know nothing of them.
-int RleDecodeElements(ByteSource& in, uint8_t* out, int64_t count, int elementSize);
+int RleDecodeElements(uint8_t* out, ByteSource& in, int64_t count, int elementSize);
 
 // Upper bound of the bytes that packedSize bytes of packets can unpack to.
 int64_t RleMaxUnpackedSize(int64_t packedSize);

@@ -1,11 +1,11 @@
 #include "formats/interchange/Gif.h"
 
 #include "formats/interchange/GifDecoder.h"
-#include "formats/stream/InputFile.h"
+#include "formats/stream/ByteSource.h"
 #include "picture/Picture.h"
 #include "picture/Planes.h"
-#include "platform/FailureReason.h"
 #include "picture/SizeBound.h"
+#include "platform/FailureReason.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -120,7 +120,7 @@ void RefuseAsInvalid(const std::string& path, const char* reason)
 // Reads the image descriptor (the separator already read), the image's own
 // colour table if it has one, and its data; returns the read's status. An
 // image needs a colour table: its own, or else the file's global one.
-int32_t ReadImage(GifDecoder& decoder, InputFile& in, const std::string& path, GifImage& image,
+int32_t ReadImage(GifDecoder& decoder, ByteSource& in, const std::string& path, GifImage& image,
                   std::unique_ptr<GifColour[]>& globalMap, int32_t globalCount)
 {
     int32_t descriptor[9];
@@ -171,10 +171,9 @@ int32_t ReadImage(GifDecoder& decoder, InputFile& in, const std::string& path, G
 
 } // namespace
 
-int32_t ReadGif(GifImage& image, const std::string& path)
+int32_t ReadGif(GifImage& image, ByteSource& in, const std::string& path)
 {
-    InputFile in;
-    if (!in.Open(path)) {
+    if (in.Failed()) {
         std::fprintf(stderr, "Cannot open GIF file %s\n", path.c_str());
         return -1;
     }
@@ -222,49 +221,49 @@ int32_t ReadGif(GifImage& image, const std::string& path)
     }
 }
 
-int Picture::LoadGif(const std::string& name)
+int LoadGif(Picture& picture, ByteSource& in, const std::string& name)
 {
-    Free();
+    picture.Free();
     GifImage image;
-    if (ReadGif(image, name) < 0)
+    if (ReadGif(image, in, name) < 0)
         return -1;
     if (!image.colourMap || image.colourCount < 1 || image.colourCount > 256) {
         RecordFailure("the GIF holds no image");
         return -1;
     }
-    width = image.width;
-    height = image.height;
-    paletteSize = image.colourCount;
+    picture.width = image.width;
+    picture.height = image.height;
+    picture.paletteSize = image.colourCount;
     for (int32_t i = 0; i < 256; ++i) {
-        palette[i] = 0;
+        picture.palette[i] = 0;
         if (i < image.colourCount) {
             const GifColour& entry = image.colourMap[i];
-            palette[i] = uint32_t{entry.red} << 16 | uint32_t{entry.green} << 8 | entry.blue;
+            picture.palette[i] = uint32_t{entry.red} << 16 | uint32_t{entry.green} << 8 | entry.blue;
         }
     }
-    if (width == 0 || height == 0) {
+    if (picture.width == 0 || picture.height == 0) {
         RecordFailure("width or height is 0");
         return -1;
     }
-    indices = NewIndexPlane(PixelCount());
-    if (!indices) {
+    picture.indices = NewIndexPlane(picture.PixelCount());
+    if (!picture.indices) {
         RecordFailure("out of memory");
         return -1;
     }
     uint8_t largest = 0;
-    for (int32_t y = 0; y < height; ++y) {
+    for (int32_t y = 0; y < picture.height; ++y) {
         const uint8_t* row = image.rows[y];
         if (!row)
             return -1;
-        uint8_t* destination = indices + int64_t{y} * width;
-        std::copy(row, row + width, destination);
-        largest = std::max(largest, *std::max_element(row, row + width));
+        uint8_t* destination = picture.indices + int64_t{y} * picture.width;
+        std::copy(row, row + picture.width, destination);
+        largest = std::max(largest, *std::max_element(row, row + picture.width));
     }
     // Entries beyond the largest index in use are not counted, however long
     // the file's table is.
-    paletteSize = largest + 1;
-    hardAlpha = false;
-    premultiplied = true;
-    FreeLookupCache();
+    picture.paletteSize = largest + 1;
+    picture.hardAlpha = false;
+    picture.premultiplied = true;
+    picture.FreeLookupCache();
     return 0;
 }

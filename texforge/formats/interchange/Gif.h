@@ -4,6 +4,9 @@
 #include <memory>
 #include <string>
 
+class ByteSource;
+class Picture;
+
 // GIF87a and GIF89a pictures, read as palettised sources.
 
 // One colour-table entry: red, green and blue (0..255 each) and an unused 0.
@@ -27,8 +30,14 @@ struct GifImage {
     std::unique_ptr<uint8_t[]> pixelData;
 };
 
-// Reads the first image of a GIF file into image, printing its own messages.
-// Returns 0 on success (also for a file cut short inside the image data, with
-// the rows decoded so far), -20 for an LZW code size outside 2..9, and -1 for
-// every other failure.
-int32_t ReadGif(GifImage& image, const std::string& path);
+// Reads the first image of the GIF file path from in, printing its own
+// messages (they name path); a failed source is a file that could not be
+// opened. Returns 0 on success (also for a file cut short inside the image
+// data, with the rows decoded so far), -20 for an LZW code size outside 2..9,
+// and -1 for every other failure.
+int32_t ReadGif(GifImage& image, ByteSource& in, const std::string& path);
+
+// Loads the first image of the GIF file path, read from in, as an index plane
+// and its palette (entries past the largest index in use are dropped). The
+// result of ReadGif, or -1 when the file holds no image.
+int LoadGif(Picture& picture, ByteSource& in, const std::string& path);

@@ -1,6 +1,6 @@
 #include "formats/interchange/GifDecoder.h"
 
-#include "formats/stream/InputFile.h"
+#include "formats/stream/ByteSource.h"
 #include "platform/FailureReason.h"
 
 #include <cstdio>

@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <memory>
 
-class InputFile;
+class ByteSource;
 
 // The working state of one GIF read: the file, the row store and the LZW
 // decoder of the image data.
 class GifDecoder {
 public:
-    explicit GifDecoder(InputFile& in) : in(in) {}
+    explicit GifDecoder(ByteSource& in) : in(in) {}
     GifDecoder(const GifDecoder&) = delete;
     GifDecoder& operator=(const GifDecoder&) = delete;
 
@@ -38,7 +38,7 @@ private:
     int32_t Emit(uint16_t pixel);
     int32_t StoreGifRow(int32_t count);
 
-    InputFile& in;
+    ByteSource& in;
     bool endReported = false;
 
     // Row store.

@@ -2,7 +2,7 @@
 
 #include "formats/interchange/TgaHeader.h"
 #include "formats/interchange/TgaPixels.h"
-#include "formats/stream/InputFile.h"
+#include "formats/stream/ByteSource.h"
 #include "formats/stream/OutputFile.h"
 #include "picture/Picture.h"
 #include "picture/Planes.h"
@@ -16,11 +16,10 @@ constexpr int kMaxEdge = 65535;
 
 } // namespace
 
-uint32_t* ReadTgaFile(const std::string& path, int& width, int& height)
+uint32_t* ReadTgaFile(ByteSource& in, int& width, int& height)
 {
-    InputFile in;
     TgaHeader header;
-    if (!in.Open(path) || !ReadTgaHeader(in, header) || !FitsPictureBound(header.width, header.height))
+    if (!ReadTgaHeader(in, header) || !FitsPictureBound(header.width, header.height))
         return nullptr;
     // The ID field (a name or comment) stands between the header and the map.
     if (!in.Skip(header.idLength)) {
@@ -84,20 +83,20 @@ int WriteTgaFile(const std::string& path, int width, int height, const uint32_t*
     return out.Commit();
 }
 
-int Picture::LoadTga(const std::string& name)
+int LoadTga(Picture& picture, ByteSource& in)
 {
-    Free();
-    pixels = ReadTgaFile(name, width, height);
-    if (!pixels)
+    picture.Free();
+    picture.pixels = ReadTgaFile(in, picture.width, picture.height);
+    if (!picture.pixels)
         return -1;
-    alphaIsOpacity = true;
-    premultiplied = false;
-    paletteSize = 0;
-    hardAlpha = false;
+    picture.alphaIsOpacity = true;
+    picture.premultiplied = false;
+    picture.paletteSize = 0;
+    picture.hardAlpha = false;
     return 0;
 }
 
-int Picture::SaveTga(const std::string& name)
+int SaveTga(const Picture& picture, const std::string& name)
 {
-    return WriteTgaFile(name, width, height, pixels);
+    return WriteTgaFile(name, picture.width, picture.height, picture.pixels);
 }

@@ -1,6 +1,6 @@
 #include "formats/interchange/TgaHeader.h"
 
-#include "formats/stream/InputFile.h"
+#include "formats/stream/ByteSource.h"
 #include "formats/stream/LittleEndian.h"
 #include "platform/FailureReason.h"
 
@@ -81,7 +81,7 @@ bool CheckHeader(const TgaHeader& header)
 
 } // namespace
 
-bool ReadTgaHeader(InputFile& in, TgaHeader& header)
+bool ReadTgaHeader(ByteSource& in, TgaHeader& header)
 {
     header.idLength = in.Get();
     header.colourMapType = in.Get();

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-class InputFile;
+class ByteSource;
 
 // What a TGA image type holds; the run-length variants are the same plus 8.
 enum class TgaKind { ColourMapped = 1, TrueColour = 2, Grey = 3 };
@@ -38,4 +38,4 @@ struct TgaHeader {
 // map of 15-, 16-, 24- or 32-bit entries. The origin fields are screen
 // positions and are not looked at. False, with the reason recorded, for
 // anything else and for an end of file; the position is then undefined.
-bool ReadTgaHeader(InputFile& in, TgaHeader& header);
+bool ReadTgaHeader(ByteSource& in, TgaHeader& header);

@@ -2,7 +2,7 @@
 
 #include "formats/engine/Rle.h"
 #include "formats/interchange/TgaHeader.h"
-#include "formats/stream/InputFile.h"
+#include "formats/stream/ByteSource.h"
 #include "platform/FailureReason.h"
 
 #include <algorithm>
@@ -143,7 +143,7 @@ void MakeOpaqueWhenAlphaIsUnused(uint32_t* plane, int64_t count, const TgaHeader
 
 } // namespace
 
-bool ReadTgaColourMap(InputFile& in, const TgaHeader& header, TgaColourMap& map)
+bool ReadTgaColourMap(ByteSource& in, const TgaHeader& header, TgaColourMap& map)
 {
     const int64_t bytes = header.MapBytes();
     if (bytes > in.Remaining()) {
@@ -169,7 +169,7 @@ bool ReadTgaColourMap(InputFile& in, const TgaHeader& header, TgaColourMap& map)
     return !in.Failed();
 }
 
-bool TgaFileCanHoldPixels(const InputFile& in, const TgaHeader& header)
+bool TgaFileCanHoldPixels(const ByteSource& in, const TgaHeader& header)
 {
     const int64_t count = int64_t{header.width} * header.height;
     const int bytes = header.PixelBytes();
@@ -189,13 +189,13 @@ bool TgaFileCanHoldPixels(const InputFile& in, const TgaHeader& header)
     return true;
 }
 
-bool ReadTgaPixels(InputFile& in, const TgaHeader& header, const TgaColourMap& map, uint32_t* plane)
+bool ReadTgaPixels(ByteSource& in, const TgaHeader& header, const TgaColourMap& map, uint32_t* plane)
 {
     const int64_t count = int64_t{header.width} * header.height;
     const int bytes = header.PixelBytes();
     uint8_t* stored = StoredPixels(plane, count, bytes);
     if (header.RunLength()) {
-        if (RleDecodeElements(in, stored, count, bytes) < 0) {
+        if (RleDecodeElements(stored, in, count, bytes) < 0) {
             if (in.AtEnd())
                 RecordFailure("the file ends inside the run-length pixel data (byte %lld)",
                               static_cast<long long>(in.Size()));

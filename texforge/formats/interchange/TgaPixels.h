@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-class InputFile;
+class ByteSource;
 struct TgaHeader;
 
 // The colour map of a colour-mapped TGA image as colour words (opacity in the
@@ -17,15 +17,15 @@ struct TgaColourMap {
 // Reads the colour map that follows the ID field; a map that a true-colour or
 // grey image carries is skipped. False, with the reason recorded, when the
 // file ends inside it or memory runs out.
-bool ReadTgaColourMap(InputFile& in, const TgaHeader& header, TgaColourMap& map);
+bool ReadTgaColourMap(ByteSource& in, const TgaHeader& header, TgaColourMap& map);
 
 // True when the rest of the file could hold the header's pixel data, so that
 // a header claiming more than the file can give is refused before its plane is
 // allocated (the reason is recorded otherwise).
-bool TgaFileCanHoldPixels(const InputFile& in, const TgaHeader& header);
+bool TgaFileCanHoldPixels(const ByteSource& in, const TgaHeader& header);
 
 // Reads width x height pixels, raw or in run-length packets, into plane as
 // colour words, rows top first and left to right whatever the file's order.
 // False, with the reason recorded, for an end of file, a packet that runs past
 // the picture or a colour index outside the map.
-bool ReadTgaPixels(InputFile& in, const TgaHeader& header, const TgaColourMap& map, uint32_t* plane);
+bool ReadTgaPixels(ByteSource& in, const TgaHeader& header, const TgaColourMap& map, uint32_t* plane);

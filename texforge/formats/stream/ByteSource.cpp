@@ -22,8 +22,21 @@ size_t ByteSource::Read(void* destination, size_t size)
     return done;
 }
 
-MemorySource::MemorySource(const void* data, size_t size)
+MemorySource::MemorySource(const void* data, size_t size) : start(static_cast<const uint8_t*>(data))
 {
-    cursor = static_cast<const uint8_t*>(data);
-    limit = cursor + size;
+    cursor = start;
+    limit = start + size;
+}
+
+bool MemorySource::Skip(int64_t offset)
+{
+    if (failed)
+        return false;
+    const int64_t target = Position() + offset;
+    if (target < 0 || target > Size()) {
+        failed = true;
+        return false;
+    }
+    cursor = start + target;
+    return true;
 }

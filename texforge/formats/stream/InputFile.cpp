@@ -10,7 +10,9 @@
 bool InputFile::Open(const std::string& path)
 {
     Close();
-    failed = false;
+    // A file that cannot be opened is a failed source, so that a reader handed
+    // it fails at its first byte.
+    failed = true;
     atEnd = false;
     buffer.reset(new (std::nothrow) uint8_t[kBufferSize]);
     if (!buffer) {
@@ -18,15 +20,15 @@ bool InputFile::Open(const std::string& path)
         return false;
     }
     file = OpenRegularFile(path);
-    if (!file) {
+    if (!file)
         return false;
-    }
     size = FileSize(file);
     if (size < 0) {
         RecordFailure("cannot open: %s", std::strerror(errno));
         Close();
         return false;
     }
+    failed = false;
     bufferStart = 0;
     bufferFill = 0;
     cursor = limit = buffer.get();

@@ -22,15 +22,9 @@ public:
     void Close();
     bool IsOpen() const { return file != nullptr; }
 
-    // Moves the read position by offset bytes (either direction). Moving before
-    // the start or past the end of the file fails the source and returns false.
-    bool Skip(int64_t offset);
-
-    // Offset of the next byte to read, the size of the file, and the bytes
-    // not yet read.
-    int64_t Position() const;
-    int64_t Size() const { return file ? size : 0; }
-    int64_t Remaining() const { return Size() - Position(); }
+    bool Skip(int64_t offset) override;
+    int64_t Position() const override;
+    int64_t Size() const override { return file ? size : 0; }
 
 protected:
     bool Refill() override;
