@@ -2,7 +2,21 @@
 
 #include <cstdint>
 
-// Fixed values of the PAC and PAA texture files.
+// The layout of the PAC and PAA texture files, which every reader and writer
+// of them (and the texinfo inspector) follows. All numbers are little-endian.
+//
+//   PAA only   uint16 magic: the pixel layout of every level (a file without
+//              one is 4:4:4:4 and starts with its tags or palette)
+//   tags       records of uint32 signature "GGAT", uint32 name, uint32
+//              payload length and the payload, for as long as the signature
+//              repeats (grey PAA files carry none)
+//   palette    uint16 count and count 24-bit colours 0xRRGGBB (PAA: count 0)
+//   levels     from the largest mip level down, each:
+//                PAC with LZSS only: uint16 kLzssMarker1, uint16 kLzssMarker2
+//                uint16 width, uint16 height, uint24 packed size,
+//                the packed bytes (LZSS, or run-length packets in a PAC
+//                without the markers)
+//   end        kEndMarkerBytes zero bytes
 
 // Tag records: a signature, a name and a payload length, each a little-endian
 // uint32. The four-character codes read as little-endian integers.
@@ -27,3 +41,11 @@ constexpr int kEndMarkerBytes = 6;
 // Limits of the level header fields (uint16 edges, uint24 packed size).
 constexpr int32_t kMaxLevelEdge = 0xFFFF;
 constexpr int64_t kMaxPackedLevelSize = 0xFFFFFF;
+
+// The fields in front of a level's packed data, as a reader finds them.
+struct LevelHeader {
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t packedSize = 0; // as stored: the decoders run on the unpacked size instead
+    bool lzss = true;       // PAC levels without the marker words are run-length packed
+};

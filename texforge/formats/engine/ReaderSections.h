@@ -1,5 +1,6 @@
 #pragma once
 
+#include "formats/engine/EngineLayout.h"
 #include "formats/stream/ByteSource.h"
 
 #include <cstdint>
@@ -24,14 +25,6 @@ bool SkipTagSection(ByteSource& in, TagSummary* summary = nullptr);
 // skipped when palette is null. Returns the count, or -1 when the file ends or
 // the count exceeds 256.
 int32_t ReadPaletteRecord(ByteSource& in, uint32_t* palette);
-
-// The fields in front of a level's packed data.
-struct LevelHeader {
-    int32_t width = 0;
-    int32_t height = 0;
-    int32_t packedSize = 0; // as stored: the decoders run on the unpacked size instead
-    bool lzss = true;       // PAC levels without the marker words are run-length packed
-};
 
 // Read a level header at the current position: a PAC level's optional marker
 // words, then (both formats) the edges and the packed size. False when the
