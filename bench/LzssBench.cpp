@@ -76,7 +76,7 @@ bool PacLevels(const std::string& tga, Levels& levels)
     return true;
 }
 
-// The 4:4:4:4 words of every level, low byte first, as Picture::SavePaa4444 packs them.
+// The 4:4:4:4 words of every level, low byte first, as SavePaa4444 packs them.
 bool PaaLevels(const std::string& tga, Levels& levels)
 {
     Picture picture;
@@ -84,10 +84,9 @@ bool PaaLevels(const std::string& tga, Levels& levels)
         return false;
     picture.UseOpacity();
     do {
-        std::vector<uint16_t> words(static_cast<size_t>(picture.PixelCount()));
+        std::vector<uint8_t> words(static_cast<size_t>(picture.PixelCount()) * 2);
         PackArgb4444(words.data(), picture.pixels, picture.width, picture.height);
-        const auto* bytes = reinterpret_cast<const uint8_t*>(words.data());
-        levels.emplace_back(bytes, bytes + words.size() * 2);
+        levels.push_back(std::move(words));
     } while (picture.HalveMip());
     return true;
 }

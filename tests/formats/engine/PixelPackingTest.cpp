@@ -4,18 +4,19 @@
 
 namespace {
 
+// The word a level stores for one colour, read back from its two bytes.
 uint16_t Pack4444(uint32_t colour)
 {
-    uint16_t word = 0;
-    PackArgb4444(&word, &colour, 1, 1);
-    return word;
+    uint8_t bytes[2] = {};
+    PackArgb4444(bytes, &colour, 1, 1);
+    return static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
 }
 
 uint16_t Pack88(uint32_t colour)
 {
-    uint16_t word = 0;
-    PackAlphaGrey88(&word, &colour, 1, 1);
-    return word;
+    uint8_t bytes[2] = {};
+    PackAlphaGrey88(bytes, &colour, 1, 1);
+    return static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
 }
 
 TEST(PixelPacking, Argb4444RoundsEachChannelToNibbles)
@@ -48,11 +49,11 @@ TEST(PixelPacking, AlphaGrey88RoundsThroughFloatTiesToEven)
 TEST(PixelPacking, PacksEveryPixelInOrder)
 {
     const uint32_t colours[6] = {0xFF000000, 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFFFFFFFF, 0x87878787};
-    uint16_t words[6] = {};
-    PackArgb4444(words, colours, 3, 2);
-    const uint16_t expected[6] = {0xF000, 0x0F00, 0x00F0, 0x000F, 0xFFFF, 0x8888};
-    for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(words[i], expected[i]) << i;
+    uint8_t bytes[12] = {};
+    PackArgb4444(bytes, colours, 3, 2);
+    const uint8_t expected[12] = {0x00, 0xF0, 0x00, 0x0F, 0xF0, 0x00, 0x0F, 0x00, 0xFF, 0xFF, 0x88, 0x88};
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(bytes[i], expected[i]) << i;
 }
 
 TEST(PixelPacking, Expand)

@@ -1,39 +1,35 @@
 #include "formats/engine/EngineLayout.h"
+#include "formats/engine/LevelPipeline.h"
 #include "formats/engine/LevelWriting.h"
-#include "formats/engine/Lzss.h"
 #include "formats/engine/Paa.h"
 #include "formats/engine/PixelPacking.h"
 #include "formats/engine/TextureSections.h"
 #include "formats/stream/LittleEndian.h"
 #include "formats/stream/OutputFile.h"
 #include "picture/Picture.h"
-
-#include <memory>
-#include <new>
+#include "picture/Planes.h"
+#include "platform/FailureReason.h"
 
 // PAA files: 16-bit pixels in one layout for the whole file, every mip level
 // LZSS-packed. Pixels are written with opacity in their alpha field.
 
-static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
-              "PAA levels are packed straight from 16-bit words stored low byte first");
-
 namespace {
 
-using PackFunction = void (*)(uint16_t*, const uint32_t*, int32_t, int32_t);
+using PackFunction = void (*)(uint8_t*, const uint32_t*, int32_t, int32_t);
 
-int WritePaaLevel(const Picture& picture, ByteSink& out, PackFunction pack)
+// The level's 16-bit words, for the pipeline to pack while the next level is
+// halved; null, with the reason recorded, when there is nothing to pack.
+uint8_t* PackLevelWords(const Picture& picture, PackFunction pack)
 {
-    if (!picture.pixels || WriteLevelSize(out, picture.width, picture.height) < 0)
-        return -1;
-    const int64_t count = picture.PixelCount();
-    std::unique_ptr<uint16_t[]> words(new (std::nothrow) uint16_t[static_cast<size_t>(count)]);
-    if (!words)
-        return -1;
-    pack(words.get(), picture.pixels, picture.width, picture.height);
-    ByteBuffer packed;
-    LzssPackBuffer(packed, words.get(), static_cast<size_t>(count) * 2);
-    words.reset(); // only the packed level is needed from here on
-    return WritePackedLevel(out, packed);
+    if (!picture.pixels)
+        return nullptr;
+    uint8_t* words = NewIndexPlane(picture.PixelCount() * 2);
+    if (!words) {
+        RecordFailure("out of memory");
+        return nullptr;
+    }
+    pack(words, picture.pixels, picture.width, picture.height);
+    return words;
 }
 
 int WritePaa(Picture& picture, ByteSink& out, int32_t magic, bool withTags, PackFunction pack)
@@ -44,10 +40,18 @@ int WritePaa(Picture& picture, ByteSink& out, int32_t magic, bool withTags, Pack
     if (WriteEmptyPalette(out) < 0)
         return -1;
     picture.UseOpacity();
+    LevelPipeline levels(out, LevelCoding::Lzss);
     do {
-        if (WritePaaLevel(picture, out, pack) < 0)
+        uint8_t* words = PackLevelWords(picture, pack);
+        if (!words ||
+            levels.Add(picture.width, picture.height, words, static_cast<size_t>(picture.PixelCount()) * 2) < 0)
             return -1;
     } while (picture.HalveMip());
+    uint8_t* last = nullptr;
+    const int result = levels.Finish(last);
+    DeletePlane(last);
+    if (result < 0)
+        return -1;
     WriteEndMarker(out);
     return out.Failed() ? -1 : 0;
 }

@@ -1,34 +1,40 @@
 #include "formats/engine/EngineLayout.h"
+#include "formats/engine/LevelPipeline.h"
 #include "formats/engine/LevelWriting.h"
-#include "formats/engine/Lzss.h"
 #include "formats/engine/Pac.h"
-#include "formats/engine/Rle.h"
 #include "formats/engine/TextureSections.h"
 #include "formats/stream/LittleEndian.h"
 #include "formats/stream/OutputFile.h"
 #include "picture/Picture.h"
+#include "picture/Planes.h"
+#include "platform/FailureReason.h"
 #include "quantizer/BuildPalette.h"
 #include "quantizer/SortPalette.h"
 
+#include <cstring>
+
 namespace {
 
-int WritePacLevel(const Picture& picture, ByteSink& out, bool compress)
+// The index plane of the level just mapped, for the pipeline to pack while
+// the next level is halved and mapped: mapping builds that level's plane
+// afresh from the halved colour plane. A picture with indices alone (its
+// palette kept as it is) needs them to expand for halving, so the pipeline
+// gets a copy of them. Null when there is nothing to pack.
+uint8_t* TakeLevelPlane(Picture& picture)
 {
     if (!picture.indices)
-        return -1;
-    if (compress) {
-        WriteWord(kLzssMarker1, out);
-        WriteWord(kLzssMarker2, out);
+        return nullptr;
+    if (picture.pixels) {
+        uint8_t* plane = picture.indices;
+        picture.indices = nullptr;
+        return plane;
     }
-    if (WriteLevelSize(out, picture.width, picture.height) < 0)
-        return -1;
-    ByteBuffer packed;
-    const size_t count = static_cast<size_t>(picture.PixelCount());
-    if (compress)
-        LzssPackBuffer(packed, picture.indices, count);
+    uint8_t* copy = NewIndexPlane(picture.PixelCount());
+    if (copy)
+        std::memcpy(copy, picture.indices, static_cast<size_t>(picture.PixelCount()));
     else
-        RleEncode(packed, picture.indices, count);
-    return WritePackedLevel(out, packed);
+        RecordFailure("out of memory");
+    return copy;
 }
 
 } // namespace
@@ -53,11 +59,25 @@ int WritePac(Picture& picture, ByteSink& out, bool compress)
     }
     if (WriteTags(picture, out) < 0 || WritePalette(picture, out) < 0)
         return -1;
+    // Mapping runs strictly level after level (the palette lookup cache carries
+    // over from one level to the next); only packing runs beside it.
+    LevelPipeline levels(out, compress ? LevelCoding::MarkedLzss : LevelCoding::RunLength);
     do {
         picture.MapToPalette();
-        if (WritePacLevel(picture, out, compress) < 0)
+        uint8_t* plane = TakeLevelPlane(picture);
+        if (!plane || levels.Add(picture.width, picture.height, plane, static_cast<size_t>(picture.PixelCount())) < 0)
             return -1;
     } while (picture.HalveMip());
+    uint8_t* last = nullptr;
+    if (levels.Finish(last) < 0) {
+        DeletePlane(last);
+        return -1;
+    }
+    // The picture is left at its smallest level, with that level's indices.
+    if (picture.indices)
+        DeletePlane(last);
+    else
+        picture.indices = last;
     WriteEndMarker(out);
     return out.Failed() ? -1 : 0;
 }

@@ -1,0 +1,78 @@
+#include "PictureSupport.h"
+#include "TestSupport.h"
+#include "formats/engine/LevelPipeline.h"
+#include "formats/engine/Paa.h"
+#include "formats/engine/Pac.h"
+#include "formats/stream/ByteSink.h"
+#include "picture/Picture.h"
+
+#include <gtest/gtest.h>
+
+// Packing levels on a second thread must not change a byte: the levels are
+// written in order and each is packed exactly as on the calling thread.
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// 512 x 256 texels with detail in every channel, alpha included, so that the
+// large levels pack in the background and the small ones inline.
+Bytes DetailedTga()
+{
+    constexpr int kWidth = 512, kHeight = 256;
+    std::vector<uint32_t> pixels(kWidth * kHeight);
+    uint32_t state = 12345;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            state = state * 1103515245u + 12345u;
+            const uint32_t noise = state >> 28;
+            pixels[y * kWidth + x] = uint32_t((x * 3 + y) & 0xFF) << 24 | uint32_t((x ^ y) & 0xFF) << 16 |
+                                     uint32_t((y * 5 + noise) & 0xFF) << 8 | uint32_t((x + noise * 7) & 0xFF);
+        }
+    }
+    return MakeTga32(kWidth, kHeight, pixels);
+}
+
+enum class Writer { PacLzss, PacRuns, Paa4444, Paa88 };
+
+Bytes Write(Writer writer, bool background)
+{
+    SetBackgroundLevelPacking(background);
+    Picture picture;
+    EXPECT_EQ(LoadBytes(picture, DetailedTga(), "detail.tga"), 0);
+    ByteBuffer out;
+    int result = -1;
+    switch (writer) {
+    case Writer::PacLzss:
+        result = WritePac(picture, out, true);
+        break;
+    case Writer::PacRuns:
+        result = WritePac(picture, out, false);
+        break;
+    case Writer::Paa4444:
+        result = WritePaa4444(picture, out);
+        break;
+    case Writer::Paa88:
+        result = WritePaa88(picture, out);
+        break;
+    }
+    SetBackgroundLevelPacking(true);
+    EXPECT_EQ(result, 0);
+    // The picture is left at its smallest level, ready to be used again.
+    EXPECT_EQ(picture.width, 4);
+    EXPECT_EQ(picture.height, 2);
+    EXPECT_TRUE(picture.HasContent());
+    return Bytes(out.Data(), out.Data() + out.Size());
+}
+
+TEST(LevelPipeline, BackgroundPackingWritesTheSameBytes)
+{
+    for (Writer writer : {Writer::PacLzss, Writer::PacRuns, Writer::Paa4444, Writer::Paa88}) {
+        const Bytes onOneThread = Write(writer, false);
+        const Bytes background = Write(writer, true);
+        EXPECT_GT(onOneThread.size(), 1000u) << static_cast<int>(writer);
+        EXPECT_EQ(onOneThread, background) << static_cast<int>(writer);
+    }
+}
+
+} // namespace
