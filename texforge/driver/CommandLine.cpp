@@ -2,6 +2,7 @@
 
 #include "driver/Combine.h"
 #include "driver/FolderScan.h"
+#include "driver/LimitedConversion.h"
 #include "driver/Settings.h"
 #include "driver/SizeLimits.h"
 #include "platform/Paths.h"

@@ -1,8 +1,8 @@
 #include "driver/FolderScan.h"
 
 #include "driver/Conversion.h"
+#include "driver/LimitedConversion.h"
 #include "driver/Settings.h"
-#include "driver/SizeLimits.h"
 #include "picture/Picture.h"
 #include "platform/FailureReason.h"
 #include "platform/Paths.h"
