@@ -3,6 +3,7 @@
 #include "driver/Combine.h"
 #include "driver/FolderScan.h"
 #include "driver/LimitedConversion.h"
+#include "driver/RunState.h"
 #include "driver/Settings.h"
 #include "driver/SizeLimits.h"
 #include "platform/Paths.h"
@@ -23,7 +24,8 @@ struct Arguments {
     int count = 0;
 };
 
-[[noreturn]] void ExitWithUsage(int argc, char** argv, int status = 1)
+// The usage ends the run as a failed one, unless it was asked for.
+[[noreturn]] void ExitWithUsage(int argc, char** argv, bool asked = false)
 {
     std::printf("Arguments used:\n");
     for (int i = 1; i < argc; ++i)
@@ -38,16 +40,14 @@ struct Arguments {
     std::printf("\t-yborder=<bordersize>\n");
     std::printf("\t-mask=<maskname>\n");
     std::printf("\t-water=<watername>\n");
-    // Asking for the usage is no failure: no pause at exit.
-    if (status == 0)
-        settings.failed = 0;
-    std::exit(status);
+    if (asked)
+        std::exit(0);
+    ExitFailed();
 }
 
 [[noreturn]] void ExitWithVersion()
 {
     std::printf("texforge %s\n", TEXFORGE_VERSION);
-    settings.failed = 0;
     std::exit(0);
 }
 
@@ -75,7 +75,7 @@ bool ApplyOption(const char* option, Arguments& arguments, int argc, char** argv
 {
     const char* value = nullptr;
     if (IsOption(option, "-help") || IsOption(option, "h") || IsOption(option, "?")) {
-        ExitWithUsage(argc, argv, 0);
+        ExitWithUsage(argc, argv, true);
     } else if (IsOption(option, "-version")) {
         ExitWithVersion();
     } else if (IsOption(option, "combine")) {
@@ -125,7 +125,7 @@ Arguments ClassifyArguments(int argc, char** argv)
 
 void PauseAtExit()
 {
-    if (settings.failed != 0) {
+    if (runFailed) {
         std::fflush(stdout);
         ShowPausePrompt();
     }
@@ -152,10 +152,8 @@ int RunTexforge(int argc, char** argv)
         else
             result = ConvertPath(slot[0]);
     }
-    // A folder scan marks its failed files in settings.failed itself; clearing
-    // the flag here must not hide them.
-    if (result == 0 && !AnyScannedFileFailed())
-        settings.failed = 0;
+    if (result != 0)
+        runFailed = true;
     std::fflush(stdout);
-    return settings.failed != 0 ? 1 : 0;
+    return runFailed ? 1 : 0;
 }

@@ -14,8 +14,6 @@
 
 namespace {
 
-bool scannedFileFailed = false;
-
 bool IsScannedPicture(const std::string& name)
 {
     const std::string extension = ExtensionOf(name);
@@ -23,11 +21,17 @@ bool IsScannedPicture(const std::string& name)
            EqualsIgnoringCase(extension, ".pac");
 }
 
-// activeFolders holds the folders being scanned further up the recursion: a
-// link that leads back into one of them is not entered again, so a link loop
-// ends instead of recursing until the stack runs out. named is set for the
-// path given on the command line.
-int32_t ConvertPathWithin(const std::string& source, std::vector<FolderIdentity>& activeFolders, bool named)
+// One folder scan. activeFolders holds the folders being scanned further up
+// the recursion: a link that leads back into one of them is not entered again,
+// so a link loop ends instead of recursing until the stack runs out. A failed
+// file does not end the scan; it is noted in anyFailed.
+struct Scan {
+    std::vector<FolderIdentity> activeFolders;
+    bool anyFailed = false;
+};
+
+// named is set for the path given on the command line.
+int32_t ConvertPathWithin(const std::string& source, Scan& scan, bool named)
 {
     ClearFailureReason();
     // A FIFO, device or socket is no folder to scan: it goes the way of a
@@ -46,6 +50,7 @@ int32_t ConvertPathWithin(const std::string& source, std::vector<FolderIdentity>
 
     FolderIdentity identity;
     const bool identified = IdentifyFolder(folder.empty() ? std::string(".") : folder, identity);
+    std::vector<FolderIdentity>& activeFolders = scan.activeFolders;
     if (identified && std::find(activeFolders.begin(), activeFolders.end(), identity) != activeFolders.end())
         return 0;
 
@@ -66,11 +71,9 @@ int32_t ConvertPathWithin(const std::string& source, std::vector<FolderIdentity>
     do {
         const std::string path = folder + entry.name;
         if (entry.isDirectory)
-            ConvertPathWithin(path, activeFolders, false);
-        if (IsScannedPicture(entry.name) && ConvertScanned(DestinationName(path), path, settings.sizeLimit) < 0) {
-            settings.failed = 1;
-            scannedFileFailed = true;
-        }
+            ConvertPathWithin(path, scan, false);
+        if (IsScannedPicture(entry.name) && ConvertScanned(DestinationName(path), path, settings.sizeLimit) < 0)
+            scan.anyFailed = true;
     } while (search.Next(entry));
     if (identified)
         activeFolders.pop_back();
@@ -91,15 +94,10 @@ std::string DestinationName(const std::string& source)
 int32_t ConvertPath(const std::string& source)
 {
     try {
-        std::vector<FolderIdentity> activeFolders;
-        return ConvertPathWithin(source, activeFolders, true);
+        Scan scan;
+        const int32_t result = ConvertPathWithin(source, scan, true);
+        return scan.anyFailed ? -1 : result;
     } catch (...) { // out of memory while scanning: the run fails, nothing escapes
-        scannedFileFailed = true;
         return -1;
     }
-}
-
-bool AnyScannedFileFailed()
-{
-    return scannedFileFailed;
 }

@@ -7,7 +7,6 @@
 
 // The program-wide options of one run.
 struct Settings {
-    int32_t failed = 1;     // nonzero: the run failed (exit status 1, pause prompt)
     int32_t sizeLimit = -1; // largest edge from -size=; 1 or less: no reduction
     float xBorder = 0.125f; // terrain combine border fraction across the width
     float yBorder = 0.125f; // ... and across the height
