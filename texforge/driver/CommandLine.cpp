@@ -22,6 +22,7 @@ struct Arguments {
     bool combine = false;
     const char* slots[kSlots] = {};
     int count = 0;
+    Settings settings;
 };
 
 // The usage ends the run as a failed one, unless it was asked for.
@@ -73,6 +74,7 @@ bool IsOption(const char* option, const char* name)
 // "-help", "h" or "?") end the run with the usage, --version with the version.
 bool ApplyOption(const char* option, Arguments& arguments, int argc, char** argv)
 {
+    Settings& settings = arguments.settings;
     const char* value = nullptr;
     if (IsOption(option, "-help") || IsOption(option, "h") || IsOption(option, "?")) {
         ExitWithUsage(argc, argv, true);
@@ -88,10 +90,10 @@ bool ApplyOption(const char* option, Arguments& arguments, int argc, char** argv
         settings.sizeLimit = static_cast<int32_t>(std::strtol(value, nullptr, 10));
     } else if ((value = AfterPrefix(option, "mask=")) != nullptr) {
         std::printf("Bank %s\n", value);
-        maskName = value;
+        settings.maskName = value;
     } else if ((value = AfterPrefix(option, "water=")) != nullptr) {
         std::printf("Water %s\n", value);
-        waterName = value;
+        settings.waterName = value;
     } else {
         return false;
     }
@@ -141,16 +143,16 @@ int RunTexforge(int argc, char** argv)
 
     const Arguments arguments = ClassifyArguments(argc, argv);
     const char* const* slot = arguments.slots;
+    const Settings& settings = arguments.settings;
     int32_t result;
     if (arguments.combine) {
-        result =
-            CombineIfOutdated(slot[4], slot[0], slot[1], slot[2], slot[3], settings.sizeLimit, maskName, waterName);
+        result = CombineIfOutdated(slot[4], slot[0], slot[1], slot[2], slot[3], settings);
     } else {
         LoadTexInfo();
         if (arguments.count == 2)
             result = ConvertNamed(slot[1], slot[0], settings.sizeLimit);
         else
-            result = ConvertPath(slot[0]);
+            result = ConvertPath(slot[0], settings.sizeLimit);
     }
     if (result != 0)
         runFailed = true;

@@ -2,7 +2,6 @@
 
 #include "driver/Conversion.h"
 #include "driver/LimitedConversion.h"
-#include "driver/Settings.h"
 #include "picture/Picture.h"
 #include "platform/FailureReason.h"
 #include "platform/Paths.h"
@@ -21,11 +20,12 @@ bool IsScannedPicture(const std::string& name)
            EqualsIgnoringCase(extension, ".pac");
 }
 
-// One folder scan. activeFolders holds the folders being scanned further up
-// the recursion: a link that leads back into one of them is not entered again,
-// so a link loop ends instead of recursing until the stack runs out. A failed
-// file does not end the scan; it is noted in anyFailed.
+// One folder scan with its limit. activeFolders holds the folders being
+// scanned further up the recursion: a link that leads back into one of them is
+// not entered again, so a link loop ends instead of recursing until the stack
+// runs out. A failed file does not end the scan; it is noted in anyFailed.
 struct Scan {
+    int32_t sizeLimit;
     std::vector<FolderIdentity> activeFolders;
     bool anyFailed = false;
 };
@@ -37,7 +37,7 @@ int32_t ConvertPathWithin(const std::string& source, Scan& scan, bool named)
     // A FIFO, device or socket is no folder to scan: it goes the way of a
     // file, whose load refuses it with the reason.
     if (OpensAsRegularFile(source) || IsSpecialFile(source) || (named && IsTransparentName(source)))
-        return ConvertNamed(DestinationName(source), source, settings.sizeLimit);
+        return ConvertNamed(DestinationName(source), source, scan.sizeLimit);
 
     std::string pattern = source;
     const std::string sourceName = source.substr(FileNamePart(source));
@@ -72,7 +72,7 @@ int32_t ConvertPathWithin(const std::string& source, Scan& scan, bool named)
         const std::string path = folder + entry.name;
         if (entry.isDirectory)
             ConvertPathWithin(path, scan, false);
-        if (IsScannedPicture(entry.name) && ConvertScanned(DestinationName(path), path, settings.sizeLimit) < 0)
+        if (IsScannedPicture(entry.name) && ConvertScanned(DestinationName(path), path, scan.sizeLimit) < 0)
             scan.anyFailed = true;
     } while (search.Next(entry));
     if (identified)
@@ -91,10 +91,10 @@ std::string DestinationName(const std::string& source)
     return source.substr(0, extension) + (trueColour ? ".paa" : ".pac");
 }
 
-int32_t ConvertPath(const std::string& source)
+int32_t ConvertPath(const std::string& source, int32_t sizeLimit)
 {
     try {
-        Scan scan;
+        Scan scan{sizeLimit, {}};
         const int32_t result = ConvertPathWithin(source, scan, true);
         return scan.anyFailed ? -1 : result;
     } catch (...) { // out of memory while scanning: the run fails, nothing escapes

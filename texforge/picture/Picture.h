@@ -67,9 +67,6 @@ public:
     bool CountColours(GrowableArray<ColourCount>& colours) const;
     int SortPalette();
 
-    // --- Terrain transition combine -----------------------------------------
-    bool CombineTransition(Picture& source2, Picture& source3, Picture& source4);
-
     // --- Readers ------------------------------------------------------------
     int LoadTga(const std::string& name);
     int LoadGif(const std::string& name);
