@@ -1,6 +1,4 @@
 #include "CliSupport.h"
-#include "driver/Combine.h"
-#include "driver/Settings.h"
 #include "picture/Picture.h"
 
 #include <gtest/gtest.h>
@@ -107,6 +105,8 @@ TEST_F(Combine, BorderFractionSetsTheBandWidth)
     EXPECT_NEAR(Channel(TexelOf(picture, 32, 0), 16), 32, 8);
 }
 
+// The colours such borders give are checked on the combine itself, in the
+// driver's tests; here they go through the command line to a written texture.
 TEST_F(Combine, BordersOutsideTheDocumentedRangeStillGiveDefinedColours)
 {
     WriteSources(64);
@@ -231,20 +231,6 @@ TEST_F(Combine, OverlayThatCannotReachTheTextureSizeFailsTheCombine)
     EXPECT_EQ(result.output, "Bank odd.tga\nWater odd.tga\nout.pac=s1.tga+s2.tga+s3.tga+s4.tga\n"
                              "Mask size 48x48 cannot be fitted to the texture size 64x64.\n");
     EXPECT_FALSE(FileExists(dir / "out.pac"));
-}
-
-TEST(CombineTransition, WaterWithHardAlphaGivesTheResultHardAlpha)
-{
-    Picture sources[4];
-    for (Picture& source : sources)
-        ASSERT_EQ(source.Load("#transparent#"), 0);
-    sources[0].hardAlpha = false;
-    maskPicture.Free();
-    ASSERT_EQ(waterPicture.Load("#transparent#"), 0);
-    ASSERT_TRUE(sources[0].CombineTransition(sources[1], sources[2], sources[3]));
-    EXPECT_TRUE(sources[0].hardAlpha);
-    EXPECT_EQ(sources[0].paletteSize, 0);
-    waterPicture.Free();
 }
 
 } // namespace

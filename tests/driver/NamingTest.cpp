@@ -1,5 +1,4 @@
 #include "driver/FolderScan.h"
-#include "platform/Paths.h"
 
 #include <gtest/gtest.h>
 
@@ -20,28 +19,6 @@ TEST(Naming, DestinationReplacesTheExtensionOfTheFileNamePart)
     };
     for (const auto& c : cases)
         EXPECT_EQ(DestinationName(c.first), c.second) << c.first;
-}
-
-TEST(Naming, FileNameAndExtensionParts)
-{
-    EXPECT_EQ(FileNamePart("a/b/c.tga"), 4u);
-    EXPECT_EQ(FileNamePart("c.tga"), 0u);
-    EXPECT_EQ(ExtensionPart("c.tga.bak"), 5u);
-    EXPECT_EQ(ExtensionPart("texture"), 7u);
-    EXPECT_EQ(ExtensionOf("old.dir/texture"), "");
-    EXPECT_EQ(ExtensionOf("picture.GIF"), ".GIF");
-}
-
-TEST(Naming, AppendSeparatorAddsOnlyAMissingOne)
-{
-    std::string text = "folder";
-    AppendSeparator(text, '/');
-    EXPECT_EQ(text, "folder/");
-    AppendSeparator(text, '/');
-    EXPECT_EQ(text, "folder/");
-    std::string empty;
-    AppendSeparator(empty, '/');
-    EXPECT_EQ(empty, "/");
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "driver/Combine.h"
 
+#include "driver/CombineTransition.h"
 #include "driver/Conversion.h"
 #include "driver/Settings.h"
 #include "formats/engine/Pac.h"
@@ -9,8 +10,6 @@
 
 #include <cstdio>
 #include <initializer_list>
-
-CombineParameters combineParameters;
 
 namespace {
 
@@ -24,15 +23,10 @@ bool LoadReporting(Picture& picture, const std::string& name)
     return false;
 }
 
-// Loads a mask or water texture into its program-wide picture, or empties the
-// picture when no name was given.
-int32_t LoadOptional(Picture& picture, const std::string& name)
+// Loads a mask or water texture; without a name the picture stays empty.
+bool LoadOptional(Picture& picture, const std::string& name)
 {
-    if (name.empty()) {
-        picture.Free();
-        return 0;
-    }
-    return LoadReporting(picture, name) ? 0 : -1;
+    return name.empty() || LoadReporting(picture, name);
 }
 
 // A named input that is no file (and not the built-in transparent picture)
@@ -60,27 +54,27 @@ bool SameSize(const Picture& a, const Picture& b)
 } // namespace
 
 int32_t CombineIfOutdated(const std::string& destination, const std::string& source1, const std::string& source2,
-                          const std::string& source3, const std::string& source4, int32_t sizeLimit,
-                          const std::string& mask, const std::string& water)
+                          const std::string& source3, const std::string& source4, const Settings& settings)
 {
+    const std::initializer_list<const std::string*> inputs = {&source1, &source2,           &source3,
+                                                              &source4, &settings.maskName, &settings.waterName};
     const uint32_t destinationTime = FileTime(destination);
     bool upToDate = true;
-    for (const std::string* input : {&source1, &source2, &source3, &source4, &mask, &water}) {
+    for (const std::string* input : inputs) {
         if (!input->empty() && FileTime(*input) > destinationTime)
             upToDate = false;
     }
     if (upToDate)
-        return InputsExist({&source1, &source2, &source3, &source4, &mask, &water}) ? 0 : -1;
-    if (LoadOptional(maskPicture, mask) < 0 || LoadOptional(waterPicture, water) < 0)
+        return InputsExist(inputs) ? 0 : -1;
+    Picture mask, water;
+    if (!LoadOptional(mask, settings.maskName) || !LoadOptional(water, settings.waterName))
         return -1;
-    combineParameters.sizeLimit = sizeLimit;
-    combineParameters.xBorder = settings.xBorder;
-    combineParameters.yBorder = settings.yBorder;
-    return CombineFiles(destination, source1, source2, source3, source4);
+    return CombineFiles(destination, source1, source2, source3, source4, mask, water, settings);
 }
 
 int32_t CombineFiles(const std::string& destination, const std::string& source1, const std::string& source2,
-                     const std::string& source3, const std::string& source4)
+                     const std::string& source3, const std::string& source4, Picture& mask, Picture& water,
+                     const Settings& settings)
 {
     std::printf("%s=%s+%s+%s+%s\n", destination.c_str(), source1.c_str(), source2.c_str(), source3.c_str(),
                 source4.c_str());
@@ -110,15 +104,15 @@ int32_t CombineFiles(const std::string& destination, const std::string& source1,
     // palettes and of the water.
     for (const Picture* source : {&p1, &p2, &p3, &p4})
         p1.CollectPaletteColours(*source);
-    if (waterPicture.HasContent())
-        p1.CollectPaletteColours(waterPicture);
+    if (water.HasContent())
+        p1.CollectPaletteColours(water);
 
     ClearFailureReason();
-    if (!p1.CombineTransition(p2, p3, p4)) {
+    if (!CombineTransition(p1, p2, p3, p4, mask, water, settings.xBorder, settings.yBorder)) {
         ReportFailure(destination);
         return -1;
     }
-    ReduceToSizeLimit(p1, combineParameters.sizeLimit);
+    ReduceToSizeLimit(p1, settings.sizeLimit);
     if (SavePac(p1, destination, false) < 0) {
         std::printf("Cannot save %s.\n", destination.c_str());
         ReportFailure(destination);

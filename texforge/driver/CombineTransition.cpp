@@ -1,5 +1,5 @@
-#include "driver/Combine.h"
-#include "driver/Settings.h"
+#include "driver/CombineTransition.h"
+
 #include "picture/Picture.h"
 #include "picture/Planes.h"
 #include "platform/FailureReason.h"
@@ -53,57 +53,60 @@ bool FitsOver(const Picture& overlay, const Picture& texture, const char* what)
 
 } // namespace
 
-bool Picture::CombineTransition(Picture& source2, Picture& source3, Picture& source4)
+bool CombineTransition(Picture& source1, Picture& source2, Picture& source3, Picture& source4, Picture& mask,
+                       Picture& water, float xBorder, float yBorder)
 {
-    for (Picture* picture : {this, &source2, &source3, &source4, &waterPicture, &maskPicture}) {
+    for (Picture* picture : {&source1, &source2, &source3, &source4, &water, &mask}) {
         picture->Expand();
         picture->UseTransparency();
     }
-    if (waterPicture.pixels)
-        waterPicture.ResizeTo(width, height);
-    if (maskPicture.pixels)
-        maskPicture.ResizeTo(width, height);
+    const int32_t width = source1.width;
+    const int32_t height = source1.height;
+    if (water.pixels)
+        water.ResizeTo(width, height);
+    if (mask.pixels)
+        mask.ResizeTo(width, height);
     for (const Picture* source : {&source2, &source3, &source4}) {
         if (source->width != width || source->height != height)
             return false;
     }
-    if (!pixels || !source2.pixels || !source3.pixels || !source4.pixels)
+    if (!source1.pixels || !source2.pixels || !source3.pixels || !source4.pixels)
         return false;
-    if (!FitsOver(maskPicture, *this, "Mask") || !FitsOver(waterPicture, *this, "Water"))
+    if (!FitsOver(mask, source1, "Mask") || !FitsOver(water, source1, "Water"))
         return false;
 
-    const int32_t xBorder = BorderWidth(width, combineParameters.xBorder);
-    const int32_t yBorder = BorderWidth(height, combineParameters.yBorder);
-    const float rx = static_cast<float>(1.0 / (width - 2 * xBorder));
-    const float ry = static_cast<float>(1.0 / (height - 2 * yBorder));
+    const int32_t xBand = BorderWidth(width, xBorder);
+    const int32_t yBand = BorderWidth(height, yBorder);
+    const float rx = static_cast<float>(1.0 / (width - 2 * xBand));
+    const float ry = static_cast<float>(1.0 / (height - 2 * yBand));
 
-    uint32_t* blended = NewColourPlane(PixelCount());
+    uint32_t* blended = NewColourPlane(source1.PixelCount());
     if (!blended) {
         RecordFailure("out of memory");
         return false;
     }
-    const bool withWater = maskPicture.pixels && waterPicture.pixels;
+    const bool withWater = mask.pixels && water.pixels;
     for (int32_t y = 0; y < height; ++y) {
-        const float fy = BandWeight(y, yBorder, height, ry);
+        const float fy = BandWeight(y, yBand, height, ry);
         for (int32_t x = 0; x < width; ++x) {
             const int64_t i = int64_t{y} * width + x;
-            const float fx = BandWeight(x, xBorder, width, rx);
-            const uint32_t a = LerpColour(pixels[i], source2.pixels[i], fx);
+            const float fx = BandWeight(x, xBand, width, rx);
+            const uint32_t a = LerpColour(source1.pixels[i], source2.pixels[i], fx);
             const uint32_t b = LerpColour(source3.pixels[i], source4.pixels[i], fx);
             uint32_t c = LerpColour(a, b, fy);
             if (withWater) {
-                const float m = static_cast<float>(maskPicture.pixels[i] & 0xFF) * kByteScale;
-                c = LerpColour(waterPicture.pixels[i], c, m);
+                const float m = static_cast<float>(mask.pixels[i] & 0xFF) * kByteScale;
+                c = LerpColour(water.pixels[i], c, m);
             }
             blended[i] = c;
         }
     }
-    if (waterPicture.pixels && waterPicture.hardAlpha)
-        hardAlpha = true;
-    DeletePlane(pixels);
-    DeletePlane(indices);
-    indices = nullptr;
-    pixels = blended;
-    paletteSize = 0;
+    if (water.pixels && water.hardAlpha)
+        source1.hardAlpha = true;
+    DeletePlane(source1.pixels);
+    DeletePlane(source1.indices);
+    source1.indices = nullptr;
+    source1.pixels = blended;
+    source1.paletteSize = 0;
     return true;
 }

@@ -2,6 +2,8 @@
 
 #include "driver/Combine.h"
 #include "driver/FolderScan.h"
+#include "driver/LimitedConversion.h"
+#include "driver/RunState.h"
 #include "driver/Settings.h"
 #include "driver/SizeLimits.h"
 #include "platform/Paths.h"
@@ -20,9 +22,11 @@ struct Arguments {
     bool combine = false;
     const char* slots[kSlots] = {};
     int count = 0;
+    Settings settings;
 };
 
-[[noreturn]] void ExitWithUsage(int argc, char** argv, int status = 1)
+// The usage ends the run as a failed one, unless it was asked for.
+[[noreturn]] void ExitWithUsage(int argc, char** argv, bool asked = false)
 {
     std::printf("Arguments used:\n");
     for (int i = 1; i < argc; ++i)
@@ -37,16 +41,14 @@ struct Arguments {
     std::printf("\t-yborder=<bordersize>\n");
     std::printf("\t-mask=<maskname>\n");
     std::printf("\t-water=<watername>\n");
-    // Asking for the usage is no failure: no pause at exit.
-    if (status == 0)
-        settings.failed = 0;
-    std::exit(status);
+    if (asked)
+        std::exit(0);
+    ExitFailed();
 }
 
 [[noreturn]] void ExitWithVersion()
 {
     std::printf("texforge %s\n", TEXFORGE_VERSION);
-    settings.failed = 0;
     std::exit(0);
 }
 
@@ -72,9 +74,10 @@ bool IsOption(const char* option, const char* name)
 // "-help", "h" or "?") end the run with the usage, --version with the version.
 bool ApplyOption(const char* option, Arguments& arguments, int argc, char** argv)
 {
+    Settings& settings = arguments.settings;
     const char* value = nullptr;
     if (IsOption(option, "-help") || IsOption(option, "h") || IsOption(option, "?")) {
-        ExitWithUsage(argc, argv, 0);
+        ExitWithUsage(argc, argv, true);
     } else if (IsOption(option, "-version")) {
         ExitWithVersion();
     } else if (IsOption(option, "combine")) {
@@ -87,10 +90,10 @@ bool ApplyOption(const char* option, Arguments& arguments, int argc, char** argv
         settings.sizeLimit = static_cast<int32_t>(std::strtol(value, nullptr, 10));
     } else if ((value = AfterPrefix(option, "mask=")) != nullptr) {
         std::printf("Bank %s\n", value);
-        maskName = value;
+        settings.maskName = value;
     } else if ((value = AfterPrefix(option, "water=")) != nullptr) {
         std::printf("Water %s\n", value);
-        waterName = value;
+        settings.waterName = value;
     } else {
         return false;
     }
@@ -124,7 +127,7 @@ Arguments ClassifyArguments(int argc, char** argv)
 
 void PauseAtExit()
 {
-    if (settings.failed != 0) {
+    if (runFailed) {
         std::fflush(stdout);
         ShowPausePrompt();
     }
@@ -140,21 +143,19 @@ int RunTexforge(int argc, char** argv)
 
     const Arguments arguments = ClassifyArguments(argc, argv);
     const char* const* slot = arguments.slots;
+    const Settings& settings = arguments.settings;
     int32_t result;
     if (arguments.combine) {
-        result =
-            CombineIfOutdated(slot[4], slot[0], slot[1], slot[2], slot[3], settings.sizeLimit, maskName, waterName);
+        result = CombineIfOutdated(slot[4], slot[0], slot[1], slot[2], slot[3], settings);
     } else {
         LoadTexInfo();
         if (arguments.count == 2)
             result = ConvertNamed(slot[1], slot[0], settings.sizeLimit);
         else
-            result = ConvertPath(slot[0]);
+            result = ConvertPath(slot[0], settings.sizeLimit);
     }
-    // A folder scan marks its failed files in settings.failed itself; clearing
-    // the flag here must not hide them.
-    if (result == 0 && !AnyScannedFileFailed())
-        settings.failed = 0;
+    if (result != 0)
+        runFailed = true;
     std::fflush(stdout);
-    return settings.failed != 0 ? 1 : 0;
+    return runFailed ? 1 : 0;
 }

@@ -1,8 +1,7 @@
 #include "driver/FolderScan.h"
 
 #include "driver/Conversion.h"
-#include "driver/Settings.h"
-#include "driver/SizeLimits.h"
+#include "driver/LimitedConversion.h"
 #include "picture/Picture.h"
 #include "platform/FailureReason.h"
 #include "platform/Paths.h"
@@ -14,8 +13,6 @@
 
 namespace {
 
-bool scannedFileFailed = false;
-
 bool IsScannedPicture(const std::string& name)
 {
     const std::string extension = ExtensionOf(name);
@@ -23,17 +20,24 @@ bool IsScannedPicture(const std::string& name)
            EqualsIgnoringCase(extension, ".pac");
 }
 
-// activeFolders holds the folders being scanned further up the recursion: a
-// link that leads back into one of them is not entered again, so a link loop
-// ends instead of recursing until the stack runs out. named is set for the
-// path given on the command line.
-int32_t ConvertPathWithin(const std::string& source, std::vector<FolderIdentity>& activeFolders, bool named)
+// One folder scan with its limit. activeFolders holds the folders being
+// scanned further up the recursion: a link that leads back into one of them is
+// not entered again, so a link loop ends instead of recursing until the stack
+// runs out. A failed file does not end the scan; it is noted in anyFailed.
+struct Scan {
+    int32_t sizeLimit;
+    std::vector<FolderIdentity> activeFolders;
+    bool anyFailed = false;
+};
+
+// named is set for the path given on the command line.
+int32_t ConvertPathWithin(const std::string& source, Scan& scan, bool named)
 {
     ClearFailureReason();
     // A FIFO, device or socket is no folder to scan: it goes the way of a
     // file, whose load refuses it with the reason.
     if (OpensAsRegularFile(source) || IsSpecialFile(source) || (named && IsTransparentName(source)))
-        return ConvertNamed(DestinationName(source), source, settings.sizeLimit);
+        return ConvertNamed(DestinationName(source), source, scan.sizeLimit);
 
     std::string pattern = source;
     const std::string sourceName = source.substr(FileNamePart(source));
@@ -46,6 +50,7 @@ int32_t ConvertPathWithin(const std::string& source, std::vector<FolderIdentity>
 
     FolderIdentity identity;
     const bool identified = IdentifyFolder(folder.empty() ? std::string(".") : folder, identity);
+    std::vector<FolderIdentity>& activeFolders = scan.activeFolders;
     if (identified && std::find(activeFolders.begin(), activeFolders.end(), identity) != activeFolders.end())
         return 0;
 
@@ -66,11 +71,9 @@ int32_t ConvertPathWithin(const std::string& source, std::vector<FolderIdentity>
     do {
         const std::string path = folder + entry.name;
         if (entry.isDirectory)
-            ConvertPathWithin(path, activeFolders, false);
-        if (IsScannedPicture(entry.name) && ConvertScanned(DestinationName(path), path, settings.sizeLimit) < 0) {
-            settings.failed = 1;
-            scannedFileFailed = true;
-        }
+            ConvertPathWithin(path, scan, false);
+        if (IsScannedPicture(entry.name) && ConvertScanned(DestinationName(path), path, scan.sizeLimit) < 0)
+            scan.anyFailed = true;
     } while (search.Next(entry));
     if (identified)
         activeFolders.pop_back();
@@ -88,18 +91,13 @@ std::string DestinationName(const std::string& source)
     return source.substr(0, extension) + (trueColour ? ".paa" : ".pac");
 }
 
-int32_t ConvertPath(const std::string& source)
+int32_t ConvertPath(const std::string& source, int32_t sizeLimit)
 {
     try {
-        std::vector<FolderIdentity> activeFolders;
-        return ConvertPathWithin(source, activeFolders, true);
+        Scan scan{sizeLimit, {}};
+        const int32_t result = ConvertPathWithin(source, scan, true);
+        return scan.anyFailed ? -1 : result;
     } catch (...) { // out of memory while scanning: the run fails, nothing escapes
-        scannedFileFailed = true;
         return -1;
     }
-}
-
-bool AnyScannedFileFailed()
-{
-    return scannedFileFailed;
 }

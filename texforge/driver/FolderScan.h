@@ -8,8 +8,6 @@
 std::string DestinationName(const std::string& source);
 
 // Converts one file to its default destination, or every picture of a folder
-// tree or wildcard pattern.
-int32_t ConvertPath(const std::string& source);
-
-// True once a file of a folder scan failed in this run.
-bool AnyScannedFileFailed();
+// tree or wildcard pattern, with sizeLimit as the command limit of each. A
+// scan goes on past a failed file: -1 when that file, or any other, failed.
+int32_t ConvertPath(const std::string& source, int32_t sizeLimit);

@@ -1,6 +1,7 @@
 #include "driver/Sequences.h"
 
 #include "driver/Conversion.h"
+#include "driver/RunState.h"
 #include "platform/Paths.h"
 
 #include <algorithm>
@@ -79,7 +80,7 @@ int32_t ConvertSequence(const std::string& destination, const std::string& sourc
     SplitSequenceName(source, sourcePrefix, sourceSuffix);
     if (SplitSequenceName(destination, destinationPrefix, destinationSuffix) < 0) {
         std::printf("Animated texture syntax error.\n");
-        std::exit(1);
+        ExitFailed();
     }
     // A numbered file whose first frame name leads nowhere is a picture of its
     // own (or, when it does not exist either, a missing source).

@@ -1,23 +1,13 @@
 #pragma once
 
-#include "picture/Picture.h"
-
 #include <cstdint>
 #include <string>
 
-// The program-wide options of one run.
+// The options of one run, as the command line sets them.
 struct Settings {
-    int32_t failed = 1;     // nonzero: the run failed (exit status 1, pause prompt)
     int32_t sizeLimit = -1; // largest edge from -size=; 1 or less: no reduction
     float xBorder = 0.125f; // terrain combine border fraction across the width
     float yBorder = 0.125f; // ... and across the height
+    std::string maskName;   // terrain combine bank mask, from -mask=
+    std::string waterName;  // terrain combine water, from -water=
 };
-
-extern Settings settings;
-extern std::string maskName;  // from -mask=
-extern std::string waterName; // from -water=
-
-// The bank mask and water textures of the terrain combine; once loaded they
-// stay for the whole run.
-extern Picture maskPicture;
-extern Picture waterPicture;

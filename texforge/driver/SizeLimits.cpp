@@ -1,7 +1,6 @@
 #include "driver/SizeLimits.h"
 
 #include "driver/Conversion.h"
-#include "driver/Sequences.h"
 #include "formats/stream/InputFile.h"
 #include "formats/stream/LittleEndian.h"
 #include "picture/GrowableArray.h"
@@ -9,7 +8,6 @@
 #include "platform/Platform.h"
 
 #include <cctype>
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -55,17 +53,6 @@ TexInfoEntry DecodeRecord(const uint8_t (&record)[kRecordSize])
     return entry;
 }
 
-int32_t EffectiveLimit(const std::string& destination, int32_t commandLimit)
-{
-    const int32_t entryLimit = SizeLimitFor(destination);
-    // No line break: the source name that follows completes the line, and the
-    // scripts that read our output expect the two on one line.
-    std::printf("Limit size of %s to %d", destination.c_str(), entryLimit);
-    if (entryLimit == 0)
-        return 0;
-    return entryLimit < commandLimit ? entryLimit : commandLimit;
-}
-
 } // namespace
 
 void LoadTexInfo()
@@ -92,7 +79,7 @@ void ReadTexInfo(ByteSource& in)
     }
 }
 
-TexInfoEntry* FindTexInfo(const std::string& name)
+TexInfoEntry* FindOrAddTexInfo(const std::string& name)
 {
     for (int32_t i = 0; i < texInfo.Count(); ++i) {
         if (NameMatches(texInfo[i], name))
@@ -109,21 +96,6 @@ TexInfoEntry* FindTexInfo(const std::string& name)
 int32_t SizeLimitFor(const std::string& path)
 {
     const size_t separator = path.rfind(kPathSeparator);
-    const TexInfoEntry* entry = FindTexInfo(separator == std::string::npos ? path : path.substr(separator + 1));
+    const TexInfoEntry* entry = FindOrAddTexInfo(separator == std::string::npos ? path : path.substr(separator + 1));
     return entry ? entry->maxSize : kDefaultMaxSize;
-}
-
-int32_t ConvertNamed(const std::string& destination, const std::string& source, int32_t commandLimit)
-{
-    return ConvertSequence(destination, source, EffectiveLimit(destination, commandLimit));
-}
-
-int32_t ConvertScanned(const std::string& destination, const std::string& source, int32_t commandLimit)
-{
-    const int32_t limit = EffectiveLimit(destination, commandLimit);
-    // An entry that has gone since the folder was listed would pass the time
-    // test as up to date; converting it fails instead, with the reason.
-    if (FileTime(source) == 0)
-        return ConvertFile(destination, source, limit);
-    return UpdateFile(destination, source, limit);
 }

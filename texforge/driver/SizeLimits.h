@@ -21,15 +21,11 @@ void LoadTexInfo();
 // shorter than a record is ignored.
 void ReadTexInfo(ByteSource& in);
 
-// The entry for name (letter case ignored); a new entry with maxSize 1024 is
-// added when there is none. Null only when memory runs out.
-TexInfoEntry* FindTexInfo(const std::string& name);
+// The entry for name (letter case ignored). When there is none, a new entry
+// with maxSize 1024 is added to the table and returned. Null only when memory
+// runs out.
+TexInfoEntry* FindOrAddTexInfo(const std::string& name);
 
-// maxSize of the entry for the path's file name.
+// maxSize of the entry for the path's file name, added as FindOrAddTexInfo
+// does when the table has none.
 int32_t SizeLimitFor(const std::string& path);
-
-// Convert with the limit of the destination: a file named on the command line
-// (animated sequences expand) and a file found by a folder scan (one that has
-// gone since the scan fails).
-int32_t ConvertNamed(const std::string& destination, const std::string& source, int32_t commandLimit);
-int32_t ConvertScanned(const std::string& destination, const std::string& source, int32_t commandLimit);

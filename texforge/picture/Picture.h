@@ -60,9 +60,6 @@ public:
     bool LimitAspect();
     void ResizeTo(int32_t newWidth, int32_t newHeight);
 
-    // --- Terrain transition combine -----------------------------------------
-    bool CombineTransition(Picture& source2, Picture& source3, Picture& source4);
-
     // --- Fields -------------------------------------------------------------
     bool hardAlpha = false; // threshold alpha without spreading its error
     int32_t width = 0;

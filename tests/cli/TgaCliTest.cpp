@@ -12,7 +12,7 @@ namespace {
 
 std::string TgaFixture(const std::string& name)
 {
-    return std::string(TEXFORGE_TGA_FIXTURES) + "/" + name;
+    return std::string(TEXFORGE_FIXTURES) + "/tga/" + name;
 }
 
 class TgaToTga : public testing::TestWithParam<const char*> {};

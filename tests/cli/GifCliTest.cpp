@@ -1,8 +1,6 @@
 // GIF -> TGA through the texforge executable, compared with ImageMagick's own
 // decoding of the same files (tests/fixtures/gif/reference).
 
-#include "GifTestSupport.h"
-
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +8,11 @@
 #include <filesystem>
 
 namespace {
+
+std::string GifFixture(const std::string& name)
+{
+    return std::string(TEXFORGE_FIXTURES) + "/gif/" + name;
+}
 
 struct Fixture {
     const char* name;

@@ -1,0 +1,39 @@
+#include "driver/LimitedConversion.h"
+
+#include "driver/Conversion.h"
+#include "driver/Sequences.h"
+#include "driver/SizeLimits.h"
+
+#include <cstdio>
+
+namespace {
+
+// Prints the Limit line of the destination and gives the limit its
+// conversion uses.
+int32_t EffectiveLimit(const std::string& destination, int32_t commandLimit)
+{
+    const int32_t entryLimit = SizeLimitFor(destination);
+    // No line break: the source name that follows completes the line, and the
+    // scripts that read our output expect the two on one line.
+    std::printf("Limit size of %s to %d", destination.c_str(), entryLimit);
+    if (entryLimit == 0)
+        return 0;
+    return entryLimit < commandLimit ? entryLimit : commandLimit;
+}
+
+} // namespace
+
+int32_t ConvertNamed(const std::string& destination, const std::string& source, int32_t commandLimit)
+{
+    return ConvertSequence(destination, source, EffectiveLimit(destination, commandLimit));
+}
+
+int32_t ConvertScanned(const std::string& destination, const std::string& source, int32_t commandLimit)
+{
+    const int32_t limit = EffectiveLimit(destination, commandLimit);
+    // An entry that has gone since the folder was listed would pass the time
+    // test as up to date; converting it fails instead, with the reason.
+    if (FileTime(source) == 0)
+        return ConvertFile(destination, source, limit);
+    return UpdateFile(destination, source, limit);
+}

@@ -1,7 +1,0 @@
-#include "driver/Settings.h"
-
-Settings settings;
-std::string maskName;
-std::string waterName;
-Picture maskPicture;
-Picture waterPicture;
