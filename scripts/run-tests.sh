@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the release build (GCC), the whole suite again
-# under AddressSanitizer and UndefinedBehaviorSanitizer (clang), the 32-bit
+# under AddressSanitizer and UndefinedBehaviorSanitizer (clang), the threaded
+# tests under ThreadSanitizer (clang), the 32-bit
 # build under qemu-i386, the fuzz targets for a short time, the Windows build
 # under wine, and the release packages.
 set -euo pipefail
@@ -13,6 +14,13 @@ for preset in release asan; do
   echo "=== $preset: test"
   ctest --preset "$preset"
 done
+
+# The level pipeline and the worker pool, with the converter they run in.
+echo "=== tsan: configure and build the threaded tests"
+cmake --preset tsan
+cmake --build --preset tsan
+echo "=== tsan: test"
+ctest --preset tsan
 
 # qemu-user cannot emulate what the process tests of OrvexMessage need (robust
 # futex lists: a lock held by a thread or process that died), so the 32-bit

@@ -6,6 +6,7 @@
 #include "formats/engine/Pac.h"
 #include "picture/Picture.h"
 #include "platform/FailureReason.h"
+#include "platform/Output.h"
 #include "platform/Platform.h"
 
 #include <cstdio>
@@ -76,7 +77,7 @@ int32_t CombineFiles(const std::string& destination, const std::string& source1,
                      const std::string& source3, const std::string& source4, Picture& mask, Picture& water,
                      const Settings& settings)
 {
-    std::printf("%s=%s+%s+%s+%s\n", destination.c_str(), source1.c_str(), source2.c_str(), source3.c_str(),
+    PrintOutput("%s=%s+%s+%s+%s\n", destination.c_str(), source1.c_str(), source2.c_str(), source3.c_str(),
                 source4.c_str());
     ClearFailureReason();
     Picture p1, p2, p3, p4;
@@ -85,14 +86,14 @@ int32_t CombineFiles(const std::string& destination, const std::string& source1,
     ClearFailureReason();
     const bool loaded3 = p3.Load(source3) >= 0;
     if (!loaded3 || p4.Load(source4) < 0) {
-        std::printf("Cannot load %s,%s.\n", source1.c_str(), source2.c_str());
+        PrintOutput("Cannot load %s,%s.\n", source1.c_str(), source2.c_str());
         ReportFailure(loaded3 ? source4 : source3);
         return -1;
     }
     // Sources of different sizes cannot be blended; writing source 1 alone
     // would give a texture that is no transition at all.
     if (!SameSize(p1, p2) || !SameSize(p1, p3) || !SameSize(p1, p4)) {
-        std::printf("Cannot combine %s: source sizes differ (%dx%d, %dx%d, %dx%d, %dx%d).\n", destination.c_str(),
+        PrintOutput("Cannot combine %s: source sizes differ (%dx%d, %dx%d, %dx%d, %dx%d).\n", destination.c_str(),
                     p1.width, p1.height, p2.width, p2.height, p3.width, p3.height, p4.width, p4.height);
         ClearFailureReason();
         RecordFailure("the four sources differ in size");
@@ -114,7 +115,7 @@ int32_t CombineFiles(const std::string& destination, const std::string& source1,
     }
     ReduceToSizeLimit(p1, settings.sizeLimit);
     if (SavePac(p1, destination, false) < 0) {
-        std::printf("Cannot save %s.\n", destination.c_str());
+        PrintOutput("Cannot save %s.\n", destination.c_str());
         ReportFailure(destination);
         return -1;
     }

@@ -3,6 +3,7 @@
 #include "picture/Picture.h"
 #include "picture/Planes.h"
 #include "platform/FailureReason.h"
+#include "platform/Output.h"
 
 #include <cmath>
 #include <cstdio>
@@ -44,7 +45,7 @@ bool FitsOver(const Picture& overlay, const Picture& texture, const char* what)
 {
     if (!overlay.pixels || (overlay.width == texture.width && overlay.height == texture.height))
         return true;
-    std::printf("%s size %dx%d cannot be fitted to the texture size %dx%d.\n", what, overlay.width, overlay.height,
+    PrintOutput("%s size %dx%d cannot be fitted to the texture size %dx%d.\n", what, overlay.width, overlay.height,
                 texture.width, texture.height);
     RecordFailure("%s size %dx%d cannot be fitted to the texture size %dx%d", what, overlay.width, overlay.height,
                   texture.width, texture.height);

@@ -1,17 +1,21 @@
 #include "driver/CommandLine.h"
 
 #include "driver/Combine.h"
+#include "driver/ConversionPool.h"
 #include "driver/FolderScan.h"
 #include "driver/LimitedConversion.h"
 #include "driver/RunState.h"
 #include "driver/Settings.h"
 #include "driver/SizeLimits.h"
+#include "formats/engine/LevelPipeline.h"
+#include "platform/Output.h"
 #include "platform/Paths.h"
 #include "platform/Platform.h"
 
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <string>
 
 namespace {
@@ -28,19 +32,19 @@ struct Arguments {
 // The usage ends the run as a failed one, unless it was asked for.
 [[noreturn]] void ExitWithUsage(int argc, char** argv, bool asked = false)
 {
-    std::printf("Arguments used:\n");
+    PrintOutput("Arguments used:\n");
     for (int i = 1; i < argc; ++i)
-        std::printf("'%s'\n", argv[i]);
-    std::printf("Usage:\ttexforge [saveoptions] <source> [<destination>]\n");
-    std::printf("or\t texforge -combine [saveoptions] [options] <source1> <source2> <source3> <source4> "
+        PrintOutput("'%s'\n", argv[i]);
+    PrintOutput("Usage:\ttexforge [saveoptions] <source> [<destination>]\n");
+    PrintOutput("or\t texforge -combine [saveoptions] [options] <source1> <source2> <source3> <source4> "
                 "<destination>\n");
-    std::printf("\n");
-    std::printf("SaveOptions:\t-size=<n>\n");
-    std::printf("\n");
-    std::printf("Options:\t-xborder=<bordersize> (0<bordersize<0.5, default 0.125)\n");
-    std::printf("\t-yborder=<bordersize>\n");
-    std::printf("\t-mask=<maskname>\n");
-    std::printf("\t-water=<watername>\n");
+    PrintOutput("\n");
+    PrintOutput("SaveOptions:\t-size=<n>\n");
+    PrintOutput("\n");
+    PrintOutput("Options:\t-xborder=<bordersize> (0<bordersize<0.5, default 0.125)\n");
+    PrintOutput("\t-yborder=<bordersize>\n");
+    PrintOutput("\t-mask=<maskname>\n");
+    PrintOutput("\t-water=<watername>\n");
     if (asked)
         std::exit(0);
     ExitFailed();
@@ -48,7 +52,7 @@ struct Arguments {
 
 [[noreturn]] void ExitWithVersion()
 {
-    std::printf("texforge %s\n", TEXFORGE_VERSION);
+    PrintOutput("texforge %s\n", TEXFORGE_VERSION);
     std::exit(0);
 }
 
@@ -89,10 +93,10 @@ bool ApplyOption(const char* option, Arguments& arguments, int argc, char** argv
     } else if ((value = AfterPrefix(option, "size=")) != nullptr) {
         settings.sizeLimit = static_cast<int32_t>(std::strtol(value, nullptr, 10));
     } else if ((value = AfterPrefix(option, "mask=")) != nullptr) {
-        std::printf("Bank %s\n", value);
+        PrintOutput("Bank %s\n", value);
         settings.maskName = value;
     } else if ((value = AfterPrefix(option, "water=")) != nullptr) {
-        std::printf("Water %s\n", value);
+        PrintOutput("Water %s\n", value);
         settings.waterName = value;
     } else {
         return false;
@@ -125,6 +129,31 @@ Arguments ClassifyArguments(int argc, char** argv)
     return arguments;
 }
 
+// The conversions of the path (and destination) given.
+int32_t RunConversions(const Arguments& arguments)
+{
+    const char* const* slot = arguments.slots;
+    const int32_t sizeLimit = arguments.settings.sizeLimit;
+    return arguments.count == 2 ? ConvertNamed(slot[1], slot[0], sizeLimit) : ConvertPath(slot[0], sizeLimit);
+}
+
+// Plans the conversions on this thread and runs them on a pool of threads
+// workers; with one thread, runs each in its turn.
+int32_t RunConversionsOn(int threads, const Arguments& arguments)
+{
+    if (threads <= 1)
+        return RunConversions(arguments);
+    try {
+        ConversionPool pool(threads);
+        const int32_t result = RunConversions(arguments);
+        return pool.Finish() ? -1 : result;
+    } catch (const std::bad_alloc&) {
+        // Out of memory while planning: what was queued has been waited for,
+        // and the run fails.
+        return -1;
+    }
+}
+
 void PauseAtExit()
 {
     if (runFailed) {
@@ -142,17 +171,16 @@ int RunTexforge(int argc, char** argv)
     RemoveTemporaryFilesOnSignals();
 
     const Arguments arguments = ClassifyArguments(argc, argv);
-    const char* const* slot = arguments.slots;
-    const Settings& settings = arguments.settings;
+    const int threads = ConversionThreadCount();
+    // One thread is one thread: no level is packed beside the conversion either.
+    SetBackgroundLevelPacking(threads > 1);
     int32_t result;
     if (arguments.combine) {
-        result = CombineIfOutdated(slot[4], slot[0], slot[1], slot[2], slot[3], settings);
+        const char* const* slot = arguments.slots;
+        result = CombineIfOutdated(slot[4], slot[0], slot[1], slot[2], slot[3], arguments.settings);
     } else {
         LoadTexInfo();
-        if (arguments.count == 2)
-            result = ConvertNamed(slot[1], slot[0], settings.sizeLimit);
-        else
-            result = ConvertPath(slot[0], settings.sizeLimit);
+        result = RunConversionsOn(threads, arguments);
     }
     if (result != 0)
         runFailed = true;

@@ -1,23 +1,13 @@
 #include "driver/Conversion.h"
 
+#include "driver/ConversionPool.h"
 #include "picture/Picture.h"
-#include "quantizer/SortPalette.h"
 #include "platform/FailureReason.h"
+#include "platform/Output.h"
 #include "platform/Platform.h"
+#include "quantizer/SortPalette.h"
 
 #include <cstdio>
-
-namespace {
-
-// The Error line of a failed conversion on standard output, then the reason
-// for the file that failed (the source or the destination) on standard error.
-void ReportFailedConversion(const std::string& destination, const std::string& source, const std::string& failedPath)
-{
-    std::printf("Error %s->%s\n", source.c_str(), destination.c_str());
-    ReportFailure(failedPath);
-}
-
-} // namespace
 
 uint32_t FileTime(const std::string& path)
 {
@@ -34,17 +24,29 @@ void ReduceToSizeLimit(Picture& picture, int32_t limit)
 
 void ReportFailure(const std::string& path)
 {
-    // Standard output goes first, so that a terminal shows the reason after
-    // the lines that led to it.
-    std::fflush(stdout);
     const std::string& reason = FailureReason();
-    std::fprintf(stderr, "texforge: %s: %s\n", path.c_str(), reason.empty() ? "cannot convert" : reason.c_str());
+    PrintError("texforge: %s: %s\n", path.c_str(), reason.empty() ? "cannot convert" : reason.c_str());
+}
+
+void ReportFailedConversion(const std::string& destination, const std::string& source, const std::string& failedPath)
+{
+    PrintOutput("Error %s->%s\n", source.c_str(), destination.c_str());
+    ReportFailure(failedPath);
 }
 
 int32_t ConvertFile(const std::string& destination, const std::string& source, int32_t limit)
 {
+    if (ConversionPool* pool = ConversionPool::Planning()) {
+        pool->Queue(destination, source, limit);
+        return 0;
+    }
+    return ConvertFileNow(destination, source, limit);
+}
+
+int32_t ConvertFileNow(const std::string& destination, const std::string& source, int32_t limit)
+{
     Picture picture;
-    std::printf("%s\n", source.c_str());
+    PrintOutput("%s\n", source.c_str());
     ClearFailureReason();
     const std::string* failedPath = nullptr;
     if (picture.Load(source) < 0 || !picture.HasContent()) {
@@ -92,6 +94,6 @@ int32_t UpdateFile(const std::string& destination, const std::string& source, in
     if (sourceTime <= destinationTime)
         return 0;
     if (destinationTime != 0)
-        std::printf("Overwrite %s->%s\n", source.c_str(), destination.c_str());
+        PrintOutput("Overwrite %s->%s\n", source.c_str(), destination.c_str());
     return ConvertFile(destination, source, limit);
 }

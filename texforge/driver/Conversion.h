@@ -4,8 +4,13 @@
 #include <string>
 
 // Converts source into destination unconditionally: 0, or -1 after printing the
-// Error line.
+// Error line. While a conversion pool plans on this thread, the conversion is
+// queued on the pool instead and 0 is returned: the pool prints its lines in
+// turn and counts its failure for the run.
 int32_t ConvertFile(const std::string& destination, const std::string& source, int32_t limit);
+
+// ConvertFile's work, on the calling thread.
+int32_t ConvertFileNow(const std::string& destination, const std::string& source, int32_t limit);
 
 // Converts only when the destination is older than the source: 0 when up to
 // date or converted, -1 when the conversion failed or the source does not exist
@@ -17,6 +22,10 @@ int32_t UpdateFile(const std::string& destination, const std::string& source, in
 // Writes "texforge: <path>: <reason>" on standard error, with the reason
 // recorded for the failure that the caller has just reported on standard output.
 void ReportFailure(const std::string& path);
+
+// The Error line of a failed conversion on standard output, then the reason
+// for the file that failed (the source or the destination) on standard error.
+void ReportFailedConversion(const std::string& destination, const std::string& source, const std::string& failedPath);
 
 class Picture;
 

@@ -4,6 +4,7 @@
 #include "driver/LimitedConversion.h"
 #include "picture/Picture.h"
 #include "platform/FailureReason.h"
+#include "platform/Output.h"
 #include "platform/Paths.h"
 #include "platform/Platform.h"
 
@@ -54,7 +55,7 @@ int32_t ConvertPathWithin(const std::string& source, Scan& scan, bool named)
     if (identified && std::find(activeFolders.begin(), activeFolders.end(), identity) != activeFolders.end())
         return 0;
 
-    std::printf("Scanning folder %s\n", source.c_str());
+    PrintOutput("Scanning folder %s\n", source.c_str());
     FolderSearch search;
     FolderEntry entry;
     if (!search.First(pattern, entry)) {

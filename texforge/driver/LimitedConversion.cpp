@@ -3,6 +3,7 @@
 #include "driver/Conversion.h"
 #include "driver/Sequences.h"
 #include "driver/SizeLimits.h"
+#include "platform/Output.h"
 
 #include <cstdio>
 
@@ -15,7 +16,7 @@ int32_t EffectiveLimit(const std::string& destination, int32_t commandLimit)
     const int32_t entryLimit = SizeLimitFor(destination);
     // No line break: the source name that follows completes the line, and the
     // scripts that read our output expect the two on one line.
-    std::printf("Limit size of %s to %d", destination.c_str(), entryLimit);
+    PrintOutput("Limit size of %s to %d", destination.c_str(), entryLimit);
     if (entryLimit == 0)
         return 0;
     return entryLimit < commandLimit ? entryLimit : commandLimit;

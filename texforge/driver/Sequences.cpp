@@ -1,7 +1,9 @@
 #include "driver/Sequences.h"
 
 #include "driver/Conversion.h"
+#include "driver/ConversionPool.h"
 #include "driver/RunState.h"
+#include "platform/Output.h"
 #include "platform/Paths.h"
 
 #include <algorithm>
@@ -57,6 +59,24 @@ std::string FrameName(const std::string& prefix, int32_t frame, const std::strin
     return prefix + number + suffix;
 }
 
+// Converts the frames from first on until one is missing, or fails (then -1).
+// The destination's own number is ignored: every frame keeps its number.
+int32_t WalkFrames(int32_t first, const std::string& sourcePrefix, const std::string& sourceSuffix,
+                   const std::string& destinationPrefix, const std::string& destinationSuffix, int32_t limit)
+{
+    for (int32_t frame = first;; ++frame) {
+        const std::string sourceFrame = FrameName(sourcePrefix, frame, sourceSuffix);
+        if (FileTime(sourceFrame) == 0)
+            break;
+        // A failed frame ends the walk, and the run fails with it.
+        if (UpdateFile(FrameName(destinationPrefix, frame, destinationSuffix), sourceFrame, limit) < 0)
+            return -1;
+        if (frame == INT32_MAX)
+            break;
+    }
+    return 0;
+}
+
 } // namespace
 
 int32_t SequenceNumber(const std::string& path)
@@ -79,23 +99,20 @@ int32_t ConvertSequence(const std::string& destination, const std::string& sourc
     std::string sourcePrefix, sourceSuffix, destinationPrefix, destinationSuffix;
     SplitSequenceName(source, sourcePrefix, sourceSuffix);
     if (SplitSequenceName(destination, destinationPrefix, destinationSuffix) < 0) {
-        std::printf("Animated texture syntax error.\n");
+        PrintOutput("Animated texture syntax error.\n");
         ExitFailed();
     }
     // A numbered file whose first frame name leads nowhere is a picture of its
     // own (or, when it does not exist either, a missing source).
     if (FileTime(FrameName(sourcePrefix, first, sourceSuffix)) == 0)
         return UpdateFile(destination, source, limit);
-    // The destination's own number is ignored: every frame keeps its number.
-    for (int32_t frame = first;; ++frame) {
-        const std::string sourceFrame = FrameName(sourcePrefix, frame, sourceSuffix);
-        if (FileTime(sourceFrame) == 0)
-            break;
-        // A failed frame ends the walk, and the run fails with it.
-        if (UpdateFile(FrameName(destinationPrefix, frame, destinationSuffix), sourceFrame, limit) < 0)
-            return -1;
-        if (frame == INT32_MAX)
-            break;
-    }
-    return 0;
+    // On a pool, the frames are converted ahead of their turn; the pool drops
+    // what follows a failed frame, so the walk ends there all the same.
+    ConversionPool* const pool = ConversionPool::Planning();
+    if (pool)
+        pool->BeginSequence();
+    const int32_t result = WalkFrames(first, sourcePrefix, sourceSuffix, destinationPrefix, destinationSuffix, limit);
+    if (pool)
+        pool->EndSequence();
+    return result;
 }

@@ -4,8 +4,8 @@
 #include "picture/ErrorRows.h"
 #include "picture/Planes.h"
 #include "picture/Rounding.h"
+#include "platform/Output.h"
 
-#include <cstdio>
 
 namespace {
 
@@ -87,7 +87,7 @@ int Picture::PaletteIndexOf(uint32_t colour)
     if (index > paletteSize - 1) {
         // The text says "<0" although the index is past the end: it is kept
         // as it is because scripts that read our output look for it.
-        std::printf("Color<0\n");
+        PrintOutput("Color<0\n");
         return paletteSize - 1;
     }
     return index;

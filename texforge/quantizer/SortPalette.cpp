@@ -2,9 +2,9 @@
 
 #include "picture/Picture.h"
 #include "platform/FailureReason.h"
+#include "platform/Output.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 
@@ -30,7 +30,7 @@ int SortPalette(Picture& picture)
         const int64_t count = picture.PixelCount();
         for (int64_t i = 0; i < count; ++i) {
             if (picture.indices[i] >= entryCount) {
-                std::printf("Pallete color error.\n");
+                PrintOutput("Pallete color error.\n");
                 RecordFailure("the texel at %lld, %lld holds palette index %d, but the palette has %d colours",
                               static_cast<long long>(i % picture.width), static_cast<long long>(i / picture.width),
                               picture.indices[i], entryCount);

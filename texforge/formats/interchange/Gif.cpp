@@ -6,9 +6,9 @@
 #include "picture/Planes.h"
 #include "picture/SizeBound.h"
 #include "platform/FailureReason.h"
+#include "platform/Output.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <new>
 
 namespace {
@@ -41,7 +41,7 @@ std::unique_ptr<GifColour[]> NewColourMap(int32_t count)
 {
     std::unique_ptr<GifColour[]> map(new (std::nothrow) GifColour[static_cast<size_t>(count)]);
     if (!map) {
-        std::fprintf(stderr, "Cannot allocate GIF Colour Map\n");
+        PrintError("Cannot allocate GIF Colour Map\n");
         RecordFailure("out of memory");
     }
     return map;
@@ -113,7 +113,7 @@ bool AllocateRows(GifImage& image, int64_t remainingBytes)
 
 void RefuseAsInvalid(const std::string& path, const char* reason)
 {
-    std::fprintf(stderr, "Invalid GIF file format: %s\n", path.c_str());
+    PrintError("Invalid GIF file format: %s\n", path.c_str());
     RecordFailure("%s", reason);
 }
 
@@ -158,11 +158,11 @@ int32_t ReadImage(GifDecoder& decoder, ByteSource& in, const std::string& path, 
     }
 
     if (!AllocateRows(image, in.Remaining())) {
-        std::fprintf(stderr, "Cannot allocate memory for picture\n");
+        PrintError("Cannot allocate memory for picture\n");
         return -1;
     }
     if (!decoder.SetTarget(image, (packed & kInterlacedFlag) != 0)) {
-        std::fprintf(stderr, "Cannot allocate space for GIF decoder line\n");
+        PrintError("Cannot allocate space for GIF decoder line\n");
         RecordFailure("out of memory");
         return -1;
     }
@@ -174,7 +174,7 @@ int32_t ReadImage(GifDecoder& decoder, ByteSource& in, const std::string& path, 
 int32_t ReadGif(GifImage& image, ByteSource& in, const std::string& path)
 {
     if (in.Failed()) {
-        std::fprintf(stderr, "Cannot open GIF file %s\n", path.c_str());
+        PrintError("Cannot open GIF file %s\n", path.c_str());
         return -1;
     }
     GifDecoder decoder(in);

@@ -2,8 +2,8 @@
 
 #include "formats/stream/ByteSource.h"
 #include "platform/FailureReason.h"
+#include "platform/Output.h"
 
-#include <cstdio>
 #include <new>
 
 namespace {
@@ -35,7 +35,7 @@ int32_t GifDecoder::ReadGifByte()
 {
     const int value = in.Get();
     if (value < 0 && !endReported) {
-        std::fprintf(stderr, "Premature End Of File reading GIF image\n");
+        PrintError("Premature End Of File reading GIF image\n");
         endReported = true;
     }
     return value;
@@ -194,7 +194,7 @@ int32_t GifDecoder::StoreGifRow(int32_t count)
         return 0;
     for (int32_t i = 0; i < count; ++i) {
         if (line[i] >= image->colourCount) {
-            std::fprintf(stderr, "Error - GIF Image Map Colour out of range\n");
+            PrintError("Error - GIF Image Map Colour out of range\n");
             RecordFailure("GIF colour index %d is outside the colour table of %d entries", line[i], image->colourCount);
             return -1;
         }

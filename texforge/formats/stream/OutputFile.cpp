@@ -7,6 +7,8 @@
 
 namespace {
 
+thread_local HeldCommits* heldCommits = nullptr;
+
 void RecordWriteFailure()
 {
     RecordFailure("cannot write: %s", std::strerror(errno));
@@ -44,6 +46,11 @@ int OutputFile::Commit()
     if (!closedCleanly)
         RecordWriteFailure();
     temporary.file = nullptr;
+    if (!failed && closedCleanly && heldCommits) {
+        heldCommits->files.push_back({temporary, destinationPath});
+        temporary = TemporaryFile();
+        return 0;
+    }
     if (failed || !closedCleanly || !MoveReplacing(temporary.path, destinationPath)) {
         failed = true;
         RemoveTemporary(temporary);
@@ -60,4 +67,31 @@ void OutputFile::Discard()
         temporary.file = nullptr;
     }
     RemoveTemporary(temporary);
+}
+
+bool HeldCommits::CommitAll()
+{
+    bool allMoved = true;
+    for (Held& held : files) {
+        if (allMoved && MoveReplacing(held.temporary.path, held.destination)) {
+            ForgetTemporary(held.temporary);
+        } else {
+            allMoved = false;
+            RemoveTemporary(held.temporary);
+        }
+    }
+    files.clear();
+    return allMoved;
+}
+
+void HeldCommits::DiscardAll()
+{
+    for (Held& held : files)
+        RemoveTemporary(held.temporary);
+    files.clear();
+}
+
+void HoldCommits(HeldCommits* held)
+{
+    heldCommits = held;
 }

@@ -4,6 +4,9 @@
 #include "platform/Platform.h"
 
 #include <string>
+#include <vector>
+
+class HeldCommits;
 
 // The one way every writer creates its file. Bytes go to a temporary file
 // beside the destination, created under a name nobody can predict or plant a
@@ -24,6 +27,8 @@ public:
 
     // Flushes, closes and moves the file into place: 0, or -1 when anything
     // failed (the temporary file is then removed and the destination untouched).
+    // On a thread that holds its commits the complete file stays temporary and
+    // goes to the held commits instead.
     int Commit();
 
     // Closes and removes the temporary file.
@@ -36,3 +41,34 @@ private:
     TemporaryFile temporary;
     std::string destinationPath;
 };
+
+// Files that are complete but not yet in place. A thread that converts a frame
+// of an animation ahead of its turn holds its commits here; once the frames
+// before it have succeeded they are moved into place, and otherwise removed,
+// so that a frame after a failed one never replaces its destination.
+class HeldCommits {
+public:
+    HeldCommits() = default;
+    HeldCommits(const HeldCommits&) = delete;
+    HeldCommits& operator=(const HeldCommits&) = delete;
+    ~HeldCommits() { DiscardAll(); }
+
+    // Moves every held file over its destination, in the order they were
+    // held; false, with the reason recorded, at the first that fails (it and
+    // the rest are removed).
+    bool CommitAll();
+    // Removes every held file; no destination is touched.
+    void DiscardAll();
+
+private:
+    friend class OutputFile;
+    struct Held {
+        TemporaryFile temporary;
+        std::string destination;
+    };
+    std::vector<Held> files;
+};
+
+// Sends the commits of this thread's output files to held; null commits them
+// at once again.
+void HoldCommits(HeldCommits* held);

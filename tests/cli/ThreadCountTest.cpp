@@ -1,0 +1,121 @@
+#include "CliSupport.h"
+#include "EngineFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+// A run prints and writes the same bytes at any thread count: the conversions
+// run side by side, but their lines come out in plan order, and an animation
+// still stops at its first failed frame.
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+namespace fs = std::filesystem;
+
+// A picture with detail, so that conversions take long enough to overlap.
+Bytes DetailedTga(int width, int height, uint32_t seed)
+{
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        seed = seed * 1103515245u + 12345u;
+        pixels[i] = 0xFF000000u | (seed >> 8 & 0x00FFFFFFu);
+    }
+    return MakeTga32(width, height, pixels);
+}
+
+Bytes Cut(Bytes bytes)
+{
+    bytes.resize(bytes.size() / 2);
+    return bytes;
+}
+
+// A PAC whose only texel names entry 7 of a four-colour palette.
+Bytes OutOfPalettePac()
+{
+    return FileBytes().Palette({0x000000, 0x404040, 0x808080, 0xFFFFFF}).Level(2, 1, Rle({0, 7})).EndMarker().bytes;
+}
+
+// A folder tree with conversions that succeed, fail, are up to date and are
+// limited by the size table, and a ten-frame animation whose fourth frame is
+// damaged.
+void MakeTree(const TempDir& dir)
+{
+    fs::create_directories(dir / "art/sub");
+    fs::create_directories(dir / "anim/out");
+    WriteRegistry(dir / "registry.reg", dir / "art");
+    WriteTexInfo(dir / "art/TexInfo.bin", {{"big.paa", 64}, {"odd.pac", 0}});
+    WriteBytes(dir / "art/big.tga", DetailedTga(256, 256, 1));
+    WriteBytes(dir / "art/cut.tga", Cut(DetailedTga(128, 128, 2)));
+    WriteBytes(dir / "art/flat.gif", MakeFlatGif(64, 32));
+    WriteBytes(dir / "art/odd.pac", OutOfPalettePac());
+    WriteBytes(dir / "art/sub/a.tga", DetailedTga(128, 64, 3));
+    WriteBytes(dir / "art/sub/b.tga", DetailedTga(64, 128, 4));
+    WriteBytes(dir / "art/sub/fresh.tga", DetailedTga(32, 32, 5));
+    WriteBytes(dir / "art/sub/fresh.paa", {1, 2, 3});
+    SetFileTime(dir / "art/sub/fresh.tga", 1000000000);
+    SetFileTime(dir / "art/sub/fresh.paa", 1100000000);
+    for (int frame = 0; frame < 10; ++frame) {
+        const std::string name = dir / ("anim/water.0" + std::to_string(frame) + ".tga");
+        WriteBytes(name, frame == 3 ? Cut(DetailedTga(64, 64, 10 + frame)) : DetailedTga(64, 64, 10 + frame));
+    }
+}
+
+struct Outcome {
+    RunResult scan;
+    RunResult animation;
+    std::map<std::string, Bytes> files; // every file of art/ and anim/ afterwards, by relative path
+};
+
+Outcome RunAt(int threads)
+{
+    TempDir dir;
+    MakeTree(dir);
+    const std::vector<std::string> environment = {"TEXFORGE_REGISTRY=" + (dir / "registry.reg"),
+                                                  "TEXFORGE_THREADS=" + std::to_string(threads)};
+    Outcome outcome;
+    outcome.scan = RunTexforge({"art"}, dir.Path(), environment);
+    outcome.animation = RunTexforge({"anim/water.00.tga", "anim/out/water.00.paa"}, dir.Path(), environment);
+    // The registry file names the run's own folder, so it is left out.
+    for (const char* folder : {"art", "anim"}) {
+        for (const auto& entry : fs::recursive_directory_iterator(dir / folder)) {
+            if (entry.is_regular_file())
+                outcome.files[fs::relative(entry.path(), dir.Path()).string()] = ReadBytes(entry.path().string());
+        }
+    }
+    return outcome;
+}
+
+void ExpectSameRun(const RunResult& one, const RunResult& many, const char* what)
+{
+    EXPECT_EQ(one.output, many.output) << what;
+    EXPECT_EQ(one.errors, many.errors) << what;
+    EXPECT_EQ(one.status, many.status) << what;
+}
+
+TEST(ThreadCount, OneAndFourThreadsGiveTheSameRun)
+{
+    const Outcome one = RunAt(1);
+    const Outcome four = RunAt(4);
+    ExpectSameRun(one.scan, four.scan, "scan");
+    ExpectSameRun(one.animation, four.animation, "animation");
+    // The run is a real one: it converted, failed, kept and stopped.
+    EXPECT_EQ(one.scan.status, 1);
+    EXPECT_EQ(one.animation.status, 1);
+    EXPECT_TRUE(one.files.count("art/big.paa"));
+    EXPECT_TRUE(one.files.count("anim/out/water.02.paa"));
+    EXPECT_FALSE(one.files.count("anim/out/water.04.paa"));
+
+    std::vector<std::string> oneNames, fourNames;
+    for (const auto& file : one.files)
+        oneNames.push_back(file.first);
+    for (const auto& file : four.files)
+        fourNames.push_back(file.first);
+    ASSERT_EQ(oneNames, fourNames);
+    for (const auto& [name, bytes] : one.files)
+        EXPECT_TRUE(bytes == four.files.at(name)) << name;
+}
+
+} // namespace

@@ -1,0 +1,210 @@
+#include "driver/ConversionPool.h"
+
+#include "driver/Conversion.h"
+#include "platform/FailureReason.h"
+
+#include <cstdlib>
+#include <new>
+#include <system_error>
+
+namespace {
+
+thread_local ConversionPool* planningPool = nullptr;
+
+constexpr int kMaxThreads = 256;
+
+} // namespace
+
+ConversionPool::ConversionPool(int threadCount)
+{
+    planningPool = this;
+    plannerOutputBefore = HoldOutput(nullptr);
+    OpenPlannerEntry(std::make_unique<Entry>());
+    for (int i = 0; i < threadCount; ++i) {
+        // Fewer workers than asked for only means less speed; with none at
+        // all, Finish converts what is queued on this thread.
+        try {
+            workers.emplace_back([this] { Work(); });
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+}
+
+ConversionPool* ConversionPool::Planning()
+{
+    return planningPool;
+}
+
+void ConversionPool::OpenPlannerEntry(std::unique_ptr<Entry> entry)
+{
+    entry->sequence = sequence;
+    entries.push_back(std::move(entry));
+    plannerEntry = entries.back().get();
+    HoldOutput(&plannerEntry->output);
+}
+
+void ConversionPool::Queue(const std::string& destination, const std::string& source, int32_t limit)
+{
+    // Everything is allocated before the shared state changes, so that running
+    // out of memory here leaves the plan as it was.
+    auto entry = std::make_unique<Entry>();
+    entry->conversion = true;
+    entry->destination = destination;
+    entry->source = source;
+    entry->limit = limit;
+    entry->sequence = sequence;
+    auto next = std::make_unique<Entry>();
+    std::lock_guard<std::mutex> lock(mutex);
+    entries.push_back(std::move(entry));
+    try {
+        waiting.push_back(entries.back().get());
+    } catch (const std::bad_alloc&) {
+        entries.pop_back();
+        throw;
+    }
+    Entry* const previous = plannerEntry;
+    OpenPlannerEntry(std::move(next));
+    previous->done = true;
+    workQueued.notify_one();
+    ReleaseReady();
+}
+
+void ConversionPool::BeginSequence()
+{
+    sequence = std::make_shared<Sequence>();
+}
+
+void ConversionPool::EndSequence()
+{
+    // What the planner prints after the animation belongs to no frame.
+    sequence.reset();
+    auto next = std::make_unique<Entry>();
+    std::lock_guard<std::mutex> lock(mutex);
+    Entry* const previous = plannerEntry;
+    OpenPlannerEntry(std::move(next));
+    previous->done = true;
+    ReleaseReady();
+}
+
+void ConversionPool::Work()
+{
+    for (;;) {
+        Entry* entry;
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            workQueued.wait(lock, [this] { return !waiting.empty() || finishing; });
+            if (waiting.empty())
+                return;
+            entry = waiting.front();
+            waiting.pop_front();
+        }
+        Convert(*entry);
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            entry->done = true;
+            ReleaseReady();
+        }
+        entryDone.notify_all();
+    }
+}
+
+void ConversionPool::Convert(Entry& entry)
+{
+    HeldOutput* const before = HoldOutput(&entry.output);
+    // A frame's file stays temporary until the frames before it succeeded.
+    HoldCommits(entry.sequence ? &entry.commits : nullptr);
+    try {
+        entry.result = ConvertFileNow(entry.destination, entry.source, entry.limit);
+    } catch (const std::bad_alloc&) {
+        RecordFailure("out of memory");
+        ReportFailedConversion(entry.destination, entry.source, entry.source);
+        entry.result = -1;
+    }
+    HoldCommits(nullptr);
+    HoldOutput(before);
+}
+
+void ConversionPool::ReleaseReady()
+{
+    while (!entries.empty() && entries.front()->done) {
+        Release(*entries.front());
+        entries.pop_front();
+    }
+}
+
+void ConversionPool::Release(Entry& entry)
+{
+    if (entry.sequence && entry.sequence->stopped) {
+        entry.output.Discard();
+        entry.commits.DiscardAll();
+        return;
+    }
+    if (entry.conversion && entry.result == 0) {
+        ClearFailureReason();
+        if (!entry.commits.CommitAll()) {
+            // The frame's file could not be moved into place: the frame has
+            // failed after all, as its save would have on its own turn.
+            HeldOutput* const before = HoldOutput(&entry.output);
+            ReportFailedConversion(entry.destination, entry.source, entry.destination);
+            HoldOutput(before);
+            entry.result = -1;
+        }
+        ClearFailureReason();
+    }
+    // The lines go out through this thread, whatever it holds for itself.
+    entry.output.Release();
+    if (entry.result < 0) {
+        anyFailed = true;
+        if (entry.sequence)
+            entry.sequence->stopped = true;
+    }
+}
+
+bool ConversionPool::Finish()
+{
+    if (finished)
+        return anyFailed;
+    finished = true;
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        plannerEntry->done = true;
+        finishing = true;
+        workQueued.notify_all();
+        if (workers.empty()) {
+            // No worker could be started: convert here, in order.
+            while (!waiting.empty()) {
+                Entry* entry = waiting.front();
+                waiting.pop_front();
+                lock.unlock();
+                Convert(*entry);
+                lock.lock();
+                entry->done = true;
+            }
+        }
+        ReleaseReady();
+        entryDone.wait(lock, [this] { return entries.empty(); });
+    }
+    for (std::thread& worker : workers)
+        worker.join();
+    HoldOutput(plannerOutputBefore);
+    planningPool = nullptr;
+    return anyFailed;
+}
+
+int ConversionThreadCount()
+{
+    const unsigned hardware = std::thread::hardware_concurrency();
+    const int fallback = hardware == 0 ? 1 : static_cast<int>(hardware < kMaxThreads ? hardware : kMaxThreads);
+    const char* text = std::getenv("TEXFORGE_THREADS");
+    if (!text || !*text)
+        return fallback;
+    char* end = nullptr;
+    const long count = std::strtol(text, &end, 10);
+    if (*end != '\0' || count < 1 || count > kMaxThreads) {
+        PrintError("texforge: warning: TEXFORGE_THREADS=%s is not a number from 1 to %d; using %d threads\n", text,
+                   kMaxThreads, fallback);
+        return fallback;
+    }
+    return static_cast<int>(count);
+}

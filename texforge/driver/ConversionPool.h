@@ -1,0 +1,88 @@
+#pragma once
+
+#include "formats/stream/OutputFile.h"
+#include "platform/Output.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+// Runs conversions on worker threads while the driver plans the next ones on
+// its own thread (scan, naming, size table, sequences, time tests). What the
+// planner prints and what each conversion prints is held and printed in plan
+// order, so a run prints the same bytes at any thread count.
+//
+// The frames of an animation are converted ahead of their turn into files that
+// stay temporary: once every frame before one has succeeded, its file is moved
+// into place and its lines printed; after a failed frame the rest of the
+// animation is dropped, files and lines, as if the walk had stopped there.
+class ConversionPool {
+public:
+    // Starts threadCount workers (at least one) and holds the calling thread's
+    // output, which makes it the planner.
+    explicit ConversionPool(int threadCount);
+    ConversionPool(const ConversionPool&) = delete;
+    ConversionPool& operator=(const ConversionPool&) = delete;
+    ~ConversionPool() { Finish(); }
+
+    // The pool the calling thread plans for; null when it plans for none.
+    static ConversionPool* Planning();
+
+    // Queues ConvertFile's work for a worker.
+    void Queue(const std::string& destination, const std::string& source, int32_t limit);
+
+    // Conversions queued between these two are the frames of one animation.
+    void BeginSequence();
+    void EndSequence();
+
+    // Waits for every queued conversion, prints what is still held and stops
+    // the workers. True when a queued conversion failed.
+    bool Finish();
+
+private:
+    struct Sequence {
+        bool stopped = false; // a frame failed: what follows it is dropped
+    };
+    struct Entry {
+        HeldOutput output;
+        bool done = false; // a planner entry is done once the planner has moved on
+        bool conversion = false;
+        std::string destination;
+        std::string source;
+        int32_t limit = 0;
+        int32_t result = 0;
+        std::shared_ptr<Sequence> sequence;
+        HeldCommits commits;
+    };
+
+    void Work();
+    void Convert(Entry& entry);
+    // Makes entry, placed last, the one the planner prints into.
+    void OpenPlannerEntry(std::unique_ptr<Entry> entry);
+    // Prints, in order, every entry at the front that is done. Needs the lock.
+    void ReleaseReady();
+    void Release(Entry& entry);
+
+    std::mutex mutex;
+    std::condition_variable workQueued;
+    std::condition_variable entryDone;
+    std::deque<std::unique_ptr<Entry>> entries; // plan order; the front prints next
+    std::deque<Entry*> waiting;                 // conversions no worker has taken
+    Entry* plannerEntry = nullptr;
+    std::shared_ptr<Sequence> sequence; // the animation being planned
+    std::vector<std::thread> workers;
+    HeldOutput* plannerOutputBefore = nullptr;
+    bool finishing = false;
+    bool finished = false;
+    bool anyFailed = false;
+};
+
+// The number of conversion threads: TEXFORGE_THREADS when it holds a number
+// from 1 to 256, else one per hardware thread (a warning says when the
+// variable is set but unusable).
+int ConversionThreadCount();

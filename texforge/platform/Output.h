@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// Everything texforge prints goes through here: to standard output and
+// standard error, or, on a thread that runs a conversion for the worker pool,
+// into that conversion's held output. Held output is printed later, in the
+// order the conversions were planned, so that a run prints the same bytes at
+// any thread count.
+
+// printf to standard output.
+#if defined(__GNUC__)
+__attribute__((format(printf, 1, 2)))
+#endif
+void PrintOutput(const char* format, ...);
+
+// printf to standard error. Standard output is flushed first, so that a
+// terminal shows the message after the lines that led to it.
+#if defined(__GNUC__)
+__attribute__((format(printf, 1, 2)))
+#endif
+void PrintError(const char* format, ...);
+
+// The text one piece of work printed to standard output and standard error,
+// in the order it was printed.
+class HeldOutput {
+public:
+    void Append(bool toError, const char* text, size_t length);
+    // Prints the held text to the two streams, in its order, and empties it.
+    void Release();
+    // Drops the held text unprinted.
+    void Discard() { pieces.clear(); }
+    bool Empty() const { return pieces.empty(); }
+
+private:
+    struct Piece {
+        bool toError;
+        std::string text;
+    };
+    std::vector<Piece> pieces;
+};
+
+// Sends what this thread prints into held; null sends it to the streams again.
+// Returns where it went before.
+HeldOutput* HoldOutput(HeldOutput* held);
