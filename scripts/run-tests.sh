@@ -15,7 +15,8 @@ for preset in release asan; do
   ctest --preset "$preset"
 done
 
-# The level pipeline and the worker pool, with the converter they run in.
+# The level pipeline and the worker pool: the command-line suite (every run of
+# it goes through the pool) and the texture writers, under ThreadSanitizer.
 echo "=== tsan: configure and build the threaded tests"
 cmake --preset tsan
 cmake --build --preset tsan
