@@ -39,8 +39,9 @@ Bytes OutOfPalettePac()
 }
 
 // A folder tree with conversions that succeed, fail, are up to date and are
-// limited by the size table, and a ten-frame animation whose fourth frame is
-// damaged.
+// limited by the size table; a ten-frame animation whose fourth frame is
+// damaged, and a six-frame one whose third destination is a folder, so that
+// its file cannot be moved into place.
 void MakeTree(const TempDir& dir)
 {
     fs::create_directories(dir / "art/sub");
@@ -61,11 +62,16 @@ void MakeTree(const TempDir& dir)
         const std::string name = dir / ("anim/water.0" + std::to_string(frame) + ".tga");
         WriteBytes(name, frame == 3 ? Cut(DetailedTga(64, 64, 10 + frame)) : DetailedTga(64, 64, 10 + frame));
     }
+    for (int frame = 0; frame < 6; ++frame)
+        WriteBytes(dir / ("anim/lava.0" + std::to_string(frame) + ".tga"), DetailedTga(64, 64, 20 + frame));
+    fs::create_directories(dir / "anim/out/lava.02.paa");
+    SetFileTime(dir / "anim/out/lava.02.paa", 1000000000); // older than its source: not up to date
 }
 
 struct Outcome {
     RunResult scan;
     RunResult animation;
+    RunResult blockedAnimation;
     std::map<std::string, Bytes> files; // every file of art/ and anim/ afterwards, by relative path
 };
 
@@ -78,6 +84,7 @@ Outcome RunAt(int threads)
     Outcome outcome;
     outcome.scan = RunTexforge({"art"}, dir.Path(), environment);
     outcome.animation = RunTexforge({"anim/water.00.tga", "anim/out/water.00.paa"}, dir.Path(), environment);
+    outcome.blockedAnimation = RunTexforge({"anim/lava.00.tga", "anim/out/lava.00.paa"}, dir.Path(), environment);
     // The registry file names the run's own folder, so it is left out.
     for (const char* folder : {"art", "anim"}) {
         for (const auto& entry : fs::recursive_directory_iterator(dir / folder)) {
@@ -101,12 +108,16 @@ TEST(ThreadCount, OneAndFourThreadsGiveTheSameRun)
     const Outcome four = RunAt(4);
     ExpectSameRun(one.scan, four.scan, "scan");
     ExpectSameRun(one.animation, four.animation, "animation");
-    // The run is a real one: it converted, failed, kept and stopped.
+    ExpectSameRun(one.blockedAnimation, four.blockedAnimation, "blocked animation");
+    // The runs are real ones: they converted, failed, kept and stopped.
     EXPECT_EQ(one.scan.status, 1);
     EXPECT_EQ(one.animation.status, 1);
+    EXPECT_EQ(one.blockedAnimation.status, 1);
     EXPECT_TRUE(one.files.count("art/big.paa"));
     EXPECT_TRUE(one.files.count("anim/out/water.02.paa"));
     EXPECT_FALSE(one.files.count("anim/out/water.04.paa"));
+    EXPECT_TRUE(one.files.count("anim/out/lava.01.paa"));
+    EXPECT_FALSE(one.files.count("anim/out/lava.03.paa"));
 
     std::vector<std::string> oneNames, fourNames;
     for (const auto& file : one.files)

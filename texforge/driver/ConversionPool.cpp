@@ -140,7 +140,10 @@ void ConversionPool::Release(Entry& entry)
         entry.commits.DiscardAll();
         return;
     }
-    if (entry.conversion && entry.result == 0) {
+    if (!entry.commits.Empty()) {
+        // This thread may be the planner, with a reason of its own still to
+        // report: the commit's reason is kept apart from it.
+        const std::string reasonBefore = FailureReason();
         ClearFailureReason();
         if (!entry.commits.CommitAll()) {
             // The frame's file could not be moved into place: the frame has
@@ -151,6 +154,8 @@ void ConversionPool::Release(Entry& entry)
             entry.result = -1;
         }
         ClearFailureReason();
+        if (!reasonBefore.empty())
+            RecordFailure("%s", reasonBefore.c_str());
     }
     // The lines go out through this thread, whatever it holds for itself.
     entry.output.Release();

@@ -59,6 +59,7 @@ public:
     bool CommitAll();
     // Removes every held file; no destination is touched.
     void DiscardAll();
+    bool Empty() const { return files.empty(); }
 
 private:
     friend class OutputFile;
