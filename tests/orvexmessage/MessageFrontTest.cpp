@@ -145,7 +145,8 @@ TEST_F(MessageFrontTest, CopiesOwnTheirPendingMessages)
     CMessageFront assigned;
     assigned.PostMessageToServer(MakeMessage(1, 2000));
     assigned = original;
-    assigned = assigned;
+    const CMessageFront& itself = assigned; // assignment to itself must keep the copy intact
+    assigned = itself;
     for (const CMessageFront* front : {&copy, &assigned}) {
         ASSERT_EQ(PendingCount(front->toServerHead), 2);
         EXPECT_NE(front->toServerHead, original.toServerHead);
