@@ -78,18 +78,13 @@ int LoadFresh(const std::vector<uint8_t>& bytes, Picture& picture)
     return LoadBytes(picture, bytes, "p.tga");
 }
 
-std::vector<uint32_t> PixelsOf(const Picture& picture)
-{
-    return std::vector<uint32_t>(picture.pixels, picture.pixels + picture.PixelCount());
-}
-
 TEST(TgaRead, BottomFirstAndTopFirstFilesLoadIdentically)
 {
     Picture top, bottom;
     ASSERT_EQ(LoadFresh(MakeTga32(3, 2, kSixPixels, 0x28), top), 0);
     ASSERT_EQ(LoadFresh(MakeTga32(3, 2, kSixPixels, 0x08), bottom), 0);
-    EXPECT_EQ(std::vector<uint32_t>(top.pixels, top.pixels + 6), kSixPixels);
-    EXPECT_EQ(std::vector<uint32_t>(bottom.pixels, bottom.pixels + 6), kSixPixels);
+    EXPECT_EQ(PixelsOf(top), kSixPixels);
+    EXPECT_EQ(PixelsOf(bottom), kSixPixels);
     EXPECT_TRUE(top.alphaIsOpacity);
     EXPECT_FALSE(top.premultiplied);
 }
