@@ -9,16 +9,11 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// The colour words of a 32-bit top-first TGA file as the converter writes it.
+// The colour words of a width x height TGA file as the converter writes it.
 std::vector<uint32_t> TgaPixels(const Bytes& file, int width, int height)
 {
-    std::vector<uint32_t> pixels;
-    if (file.size() != 18 + size_t(width) * height * 4 || file[12] != width || file[14] != height)
-        return pixels;
-    for (size_t at = 18; at < file.size(); at += 4)
-        pixels.push_back(uint32_t{file[at]} | uint32_t{file[at + 1]} << 8 | uint32_t{file[at + 2]} << 16 |
-                         uint32_t{file[at + 3]} << 24);
-    return pixels;
+    const WrittenTga tga = ParseTga32(file);
+    return tga.width == width && tga.height == height ? tga.pixels : std::vector<uint32_t>();
 }
 
 RunResult Convert(const TempDir& dir, const std::string& source, const std::string& destination)

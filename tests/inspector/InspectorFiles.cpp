@@ -1,8 +1,8 @@
 #include "InspectorFiles.h"
 
 #include "EngineFiles.h"
+#include "PictureSupport.h"
 #include "picture/Picture.h"
-#include "picture/Planes.h"
 
 #include <gtest/gtest.h>
 
@@ -10,16 +10,8 @@ namespace {
 
 void SavePicture(const std::string& path, uint32_t (*colour)(int x, int y))
 {
-    constexpr int kWidth = 64;
-    constexpr int kHeight = 32;
     Picture picture;
-    picture.width = kWidth;
-    picture.height = kHeight;
-    picture.pixels = NewColourPlane(int64_t{kWidth} * kHeight);
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x)
-            picture.pixels[y * kWidth + x] = colour(x, y);
-    picture.alphaIsOpacity = true;
+    PaintPixels(picture, 64, 32, colour, Alpha::Opacity);
     ASSERT_EQ(picture.Save(path), 0) << path;
 }
 

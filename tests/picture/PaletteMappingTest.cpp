@@ -1,39 +1,13 @@
+#include "PictureSupport.h"
 #include "picture/Picture.h"
-#include "picture/Planes.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
 namespace {
-
-void SetPalette(Picture& picture, std::initializer_list<uint32_t> entries)
-{
-    picture.paletteSize = 0;
-    for (uint32_t entry : entries)
-        picture.palette[picture.paletteSize++] = entry;
-    picture.FreeLookupCache();
-}
-
-// An opaque-by-default picture in the transparency convention.
-void SetPixels(Picture& picture, int32_t width, int32_t height, const std::vector<uint32_t>& pixels)
-{
-    picture.Free();
-    picture.width = width;
-    picture.height = height;
-    picture.pixels = NewColourPlane(picture.PixelCount());
-    ASSERT_NE(picture.pixels, nullptr);
-    for (size_t i = 0; i < pixels.size(); ++i)
-        picture.pixels[i] = pixels[i];
-}
-
-std::vector<uint8_t> IndicesOf(const Picture& picture)
-{
-    return std::vector<uint8_t>(picture.indices, picture.indices + picture.PixelCount());
-}
 
 TEST(UnpremultiplyColour, Cases)
 {
@@ -124,8 +98,7 @@ TEST(MapToPalette, ExactPaletteColoursMapToThemselves)
     Picture picture;
     const std::vector<uint32_t> entries = {0x00000000, 0x00FFFFFF, 0x00FF0000, 0x0000FF00,
                                            0x000000FF, 0x00808080, 0x00204060, 0x00C0A080};
-    SetPalette(picture,
-               {0x00000000, 0x00FFFFFF, 0x00FF0000, 0x0000FF00, 0x000000FF, 0x00808080, 0x00204060, 0x00C0A080});
+    SetPalette(picture, entries);
     std::vector<uint32_t> pixels;
     std::vector<uint8_t> expected;
     for (int i = 0; i < 16 * 16; ++i) {

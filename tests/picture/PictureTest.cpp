@@ -1,6 +1,6 @@
+#include "PictureSupport.h"
 #include "TestSupport.h"
 #include "picture/Picture.h"
-#include "picture/Planes.h"
 
 #include <gtest/gtest.h>
 
@@ -53,10 +53,10 @@ TEST(PictureSave, TransparentSourceAsTgaIsClearBlackInOpacity)
     Picture picture;
     ASSERT_EQ(picture.Load("#transparent#"), 0);
     ASSERT_EQ(picture.Save(dir / "t.tga"), 0);
-    const std::vector<uint8_t> bytes = ReadBytes(dir / "t.tga");
-    ASSERT_EQ(bytes.size(), 18u + 64 * 4);
-    for (size_t i = 18; i < bytes.size(); ++i)
-        ASSERT_EQ(bytes[i], 0) << i;
+    const WrittenTga tga = ReadTga32(dir / "t.tga");
+    EXPECT_EQ(tga.width, 8);
+    EXPECT_EQ(tga.height, 8);
+    EXPECT_EQ(tga.pixels, std::vector<uint32_t>(64, 0));
 
     Picture reloaded;
     ASSERT_EQ(reloaded.Load(dir / "t.tga"), 0);
@@ -68,13 +68,8 @@ TEST(PictureSave, PalettisedPictureAsTgaWritesOpaqueColoursAndClearKeys)
 {
     TempDir dir;
     Picture picture;
-    picture.width = 2;
-    picture.height = 1;
-    picture.paletteSize = 2;
-    picture.palette[0] = 0x00123456;
-    picture.palette[1] = kColourKey;
-    picture.indices = NewIndexPlane(2);
-    picture.indices[1] = 1;
+    SetPalette(picture, {0x00123456, kColourKey});
+    SetIndices(picture, 2, 1, {0, 1});
     ASSERT_EQ(picture.Save(dir / "p.tga"), 0);
     Picture reloaded;
     ASSERT_EQ(reloaded.Load(dir / "p.tga"), 0);
@@ -100,13 +95,8 @@ TEST(PictureSave, FailedWriteLeavesTheOlderDestinationUntouched)
 TEST(PictureColours, CollectPaletteColoursAddsEachColourOnceAndGrowsBy64)
 {
     Picture target, a, b;
-    a.paletteSize = 3;
-    a.palette[0] = 0x000000; // the first entry counts like any other
-    a.palette[1] = 0x111111;
-    a.palette[2] = 0x222222;
-    b.paletteSize = 2;
-    b.palette[0] = 0x222222;
-    b.palette[1] = 0x333333;
+    SetPalette(a, {0x000000, 0x111111, 0x222222}); // the first entry counts like any other
+    SetPalette(b, {0x222222, 0x333333});
     target.CollectPaletteColours(a);
     target.CollectPaletteColours(b);
     ASSERT_EQ(target.requiredColours.Count(), 4);
@@ -114,9 +104,10 @@ TEST(PictureColours, CollectPaletteColoursAddsEachColourOnceAndGrowsBy64)
     EXPECT_EQ(target.requiredColours.Capacity(), 64);
 
     Picture many;
-    many.paletteSize = 65;
-    for (int i = 0; i < 65; ++i)
-        many.palette[i] = 0x010000u * static_cast<uint32_t>(i + 10);
+    std::vector<uint32_t> entries;
+    for (uint32_t i = 0; i < 65; ++i)
+        entries.push_back(0x010000u * (i + 10));
+    SetPalette(many, entries);
     target.requiredColours.Release();
     target.CollectPaletteColours(many);
     EXPECT_EQ(target.requiredColours.Count(), 65);
@@ -126,12 +117,7 @@ TEST(PictureColours, CollectPaletteColoursAddsEachColourOnceAndGrowsBy64)
 TEST(PictureColours, AlphaConventionSwitchesInvertOnlyTheAlphaByte)
 {
     Picture picture;
-    picture.width = 2;
-    picture.height = 1;
-    picture.pixels = NewColourPlane(2);
-    picture.pixels[0] = 0xFF123456;
-    picture.pixels[1] = 0x40ABCDEF;
-    picture.alphaIsOpacity = true;
+    SetPixels(picture, 2, 1, {0xFF123456, 0x40ABCDEF}, Alpha::Opacity);
     picture.UseTransparency();
     EXPECT_FALSE(picture.alphaIsOpacity);
     EXPECT_EQ(picture.pixels[0], 0x00123456u);

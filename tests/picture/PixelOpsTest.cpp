@@ -1,5 +1,5 @@
+#include "PictureSupport.h"
 #include "picture/Picture.h"
-#include "picture/Planes.h"
 
 #include <gtest/gtest.h>
 
@@ -7,28 +7,12 @@
 
 namespace {
 
-void SetPixels(Picture& picture, int width, int height, const std::vector<uint32_t>& colours)
-{
-    picture.width = width;
-    picture.height = height;
-    picture.pixels = NewColourPlane(width * height);
-    for (size_t i = 0; i < colours.size(); ++i)
-        picture.pixels[i] = colours[i];
-}
-
 TEST(Expand, KeysBecomeClearBlackAndTheCyanKeyTurnsMagentaInThePalette)
 {
     Picture picture;
-    picture.width = 4;
-    picture.height = 1;
-    picture.paletteSize = 3;
-    picture.palette[0] = 0x00102030;
-    picture.palette[1] = kCyanKey;
-    picture.palette[2] = kColourKey;
+    SetPalette(picture, {0x00102030, kCyanKey, kColourKey});
     picture.palette[7] = 0x00777777; // beyond paletteSize, still read
-    picture.indices = NewIndexPlane(4);
-    const uint8_t texels[] = {0, 1, 2, 7};
-    std::copy(texels, texels + 4, picture.indices);
+    SetIndices(picture, 4, 1, {0, 1, 2, 7});
     picture.Expand();
     ASSERT_NE(picture.pixels, nullptr);
     EXPECT_EQ(picture.pixels[0], 0x00102030u);
@@ -64,8 +48,7 @@ TEST(IsGrey, ComparesTheFourBitNibblesOfRedGreenAndBlue)
 TEST(AverageColour, OpaqueTwoPixelMeanRoundsHalfToEven)
 {
     Picture picture;
-    SetPixels(picture, 2, 1, {0xFF0000FF, 0xFFFF0000});
-    picture.alphaIsOpacity = true;
+    SetPixels(picture, 2, 1, {0xFF0000FF, 0xFFFF0000}, Alpha::Opacity);
     EXPECT_EQ(picture.AverageColour(), 0xFF800080u);
 }
 
@@ -83,8 +66,7 @@ TEST(AverageColour, PremultipliedColoursAreWeightedByOpacity)
     // Transparency convention: the first pixel is opaque red, the second half
     // transparent blue-ish, premultiplied.
     Picture picture;
-    SetPixels(picture, 2, 1, {0x00FF0000, 0x7F000080});
-    picture.premultiplied = true;
+    SetPixels(picture, 2, 1, {0x00FF0000, 0x7F000080}, Alpha::Premultiplied);
     const uint32_t average = picture.AverageColour();
     // S = 255 + 128 = 383; red = 255 * 255 / 383, blue = 128 * (128/255) * 255 / 383
     EXPECT_EQ(average >> 24, 192u); // 191.5 rounds to even
@@ -95,8 +77,7 @@ TEST(AverageColour, PremultipliedColoursAreWeightedByOpacity)
 TEST(UpdateAverageColour, StoresTheAverage)
 {
     Picture picture;
-    SetPixels(picture, 1, 1, {0xFF102030});
-    picture.alphaIsOpacity = true;
+    SetPixels(picture, 1, 1, {0xFF102030}, Alpha::Opacity);
     picture.UpdateAverageColour();
     EXPECT_EQ(picture.averageColour, 0xFF102030u);
 }

@@ -1,5 +1,5 @@
+#include "PictureSupport.h"
 #include "picture/Picture.h"
-#include "picture/Planes.h"
 #include "picture/SizeBound.h"
 #include "platform/FailureReason.h"
 
@@ -7,13 +7,11 @@
 
 namespace {
 
+// Texel i (in row order, from 0) holds 0x01020304 x (i + 1).
 void Fill(Picture& picture, int width, int height)
 {
-    picture.width = width;
-    picture.height = height;
-    picture.pixels = NewColourPlane(int64_t{width} * height);
-    for (int i = 0; i < width * height; ++i)
-        picture.pixels[i] = 0x01020304u * static_cast<uint32_t>(i + 1);
+    PaintPixels(picture, width, height,
+                [width](int x, int y) { return 0x01020304u * static_cast<uint32_t>(y * width + x + 1); });
 }
 
 TEST(Averages, RoundingRulesOfTheFourAndTwoColourMeans)
@@ -54,10 +52,8 @@ TEST(HalveMip, AveragesBlocksAndEndsAtSmallOrOddEdges)
 TEST(HalveMip, PalettisedPictureIsExpandedAndLosesItsIndices)
 {
     Picture picture;
-    picture.width = picture.height = 4;
-    picture.paletteSize = 1;
-    picture.palette[0] = 0x00406080;
-    picture.indices = NewIndexPlane(16);
+    SetPalette(picture, {0x00406080});
+    SetIndices(picture, 4, 4, std::vector<uint8_t>(16, 0));
     ASSERT_TRUE(picture.HalveMip());
     EXPECT_EQ(picture.indices, nullptr);
     EXPECT_EQ(picture.pixels[0], 0x00406080u);
@@ -79,11 +75,7 @@ TEST(HalveWidth, SixByFourGivesThreeByFourAndFillsEveryPixel)
 TEST(DoubleEdges, InterpolateAndAverageTheLastColumnOrRowWithItself)
 {
     Picture picture;
-    picture.width = 2;
-    picture.height = 1;
-    picture.pixels = NewColourPlane(2);
-    picture.pixels[0] = 0x00000010;
-    picture.pixels[1] = 0x00000020;
+    SetPixels(picture, 2, 1, {0x00000010, 0x00000020});
     ASSERT_TRUE(picture.DoubleWidth());
     ASSERT_EQ(picture.width, 4);
     EXPECT_EQ(picture.pixels[0], 0x00000010u);

@@ -1,5 +1,5 @@
+#include "PictureSupport.h"
 #include "picture/Picture.h"
-#include "picture/Planes.h"
 #include "quantizer/BuildPalette.h"
 #include "quantizer/ColourCount.h"
 
@@ -12,21 +12,10 @@ namespace {
 
 const std::vector<uint32_t> kFixed = {0x000000, 0x0000FF, 0x00FF00, 0x00FEFE, 0xFF0000, 0xFE00FE, 0xFFFF00, 0xFFFFFF};
 
-void SetPixels(Picture& picture, const std::vector<uint32_t>& pixels, bool premultiplied = false)
+// A picture of one row of the given colour words.
+void SetRow(Picture& picture, const std::vector<uint32_t>& pixels, Alpha alpha = Alpha::Transparency)
 {
-    picture.Free();
-    picture.width = static_cast<int32_t>(pixels.size());
-    picture.height = 1;
-    picture.pixels = NewColourPlane(picture.PixelCount());
-    ASSERT_NE(picture.pixels, nullptr);
-    std::copy(pixels.begin(), pixels.end(), picture.pixels);
-    picture.premultiplied = premultiplied;
-    picture.alphaIsOpacity = false;
-}
-
-std::vector<uint32_t> PaletteOf(const Picture& picture)
-{
-    return std::vector<uint32_t>(picture.palette, picture.palette + picture.paletteSize);
+    SetPixels(picture, static_cast<int32_t>(pixels.size()), 1, pixels, alpha);
 }
 
 std::vector<uint32_t> Concat(std::vector<uint32_t> a, const std::vector<uint32_t>& b)
@@ -56,9 +45,7 @@ std::vector<uint32_t> DistinctCells(int count, std::vector<uint32_t>& cellColour
 TEST(BuildPalette, WithoutAColourPlaneThePaletteStays)
 {
     Picture picture;
-    picture.paletteSize = 2;
-    picture.palette[0] = 0x123456;
-    picture.palette[1] = 0x654321;
+    SetPalette(picture, {0x123456, 0x654321});
     BuildPalette(picture);
     EXPECT_EQ(PaletteOf(picture), (std::vector<uint32_t>{0x123456, 0x654321}));
 }
@@ -67,7 +54,7 @@ TEST(BuildPalette, UpTo248CellsBecomeThePaletteInCellOrder)
 {
     Picture picture;
     std::vector<uint32_t> cellColours;
-    SetPixels(picture, DistinctCells(248, cellColours));
+    SetRow(picture, DistinctCells(248, cellColours));
     BuildPalette(picture);
     EXPECT_EQ(PaletteOf(picture), Concat(kFixed, cellColours));
 }
@@ -76,7 +63,7 @@ TEST(BuildPalette, Over248CellsAreSplitInto248Boxes)
 {
     Picture picture;
     std::vector<uint32_t> cellColours;
-    SetPixels(picture, DistinctCells(249, cellColours));
+    SetRow(picture, DistinctCells(249, cellColours));
     BuildPalette(picture);
     ASSERT_EQ(picture.paletteSize, 256);
     EXPECT_EQ(std::vector<uint32_t>(picture.palette, picture.palette + 8), kFixed);
@@ -94,13 +81,13 @@ TEST(BuildPalette, TransparencyReservesTheLastEntryForTheKey)
     std::vector<uint32_t> cellColours;
     std::vector<uint32_t> pixels = DistinctCells(247, cellColours);
     pixels[5] |= 0x40000000; // transparency 64 counts in a straight picture
-    SetPixels(picture, pixels);
+    SetRow(picture, pixels);
     BuildPalette(picture);
     EXPECT_EQ(PaletteOf(picture), Concat(Concat(kFixed, cellColours), {kColourKey}));
 
     pixels = DistinctCells(248, cellColours);
     pixels[0] |= 0xFF000000;
-    SetPixels(picture, pixels);
+    SetRow(picture, pixels);
     BuildPalette(picture);
     ASSERT_EQ(picture.paletteSize, 256);
     EXPECT_EQ(picture.palette[255], kColourKey);
@@ -134,7 +121,7 @@ TEST(BuildPalette, SmallPalettesOfOnePixel)
     };
     for (const Case& c : cases) {
         Picture picture;
-        SetPixels(picture, {c.pixel}, c.premultiplied);
+        SetRow(picture, {c.pixel}, c.premultiplied ? Alpha::Premultiplied : Alpha::Transparency);
         BuildPalette(picture);
         EXPECT_EQ(PaletteOf(picture), Concat(kFixed, c.tail)) << std::hex << c.pixel;
     }
@@ -143,7 +130,7 @@ TEST(BuildPalette, SmallPalettesOfOnePixel)
 TEST(CountColours, RequiredColoursRaiseTheirCellPerListing)
 {
     Picture picture;
-    SetPixels(picture, {0x00102030, 0x00102037, 0x00800000});
+    SetRow(picture, {0x00102030, 0x00102037, 0x00800000});
     picture.requiredColours.Append(0x00800000);
     picture.requiredColours.Append(0x00123456); // not in the picture
     picture.requiredColours.Append(0x00800101); // same cell as the first

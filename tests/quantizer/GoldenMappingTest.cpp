@@ -1,83 +1,50 @@
 #include "GoldenPicture.h"
 
+#include "formats/engine/Pac.h"
+#include "formats/stream/ByteSink.h"
 #include "picture/Picture.h"
-#include "picture/Planes.h"
-#include "quantizer/BuildPalette.h"
-#include "quantizer/SortPalette.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <fstream>
-#include <iterator>
-#include <string>
 #include <vector>
 
 namespace {
 
-// golden64.expected holds the palette and the index plane of every mip level
-// that a PAC conversion of the golden picture must carry. It was not taken
-// from this code: tests/fixtures/palette/reference_model.py computes it from
-// the written rules with its own emulation of single precision, and the
-// values checked by hand below agree with it.
-std::vector<uint8_t> ReadExpected()
-{
-    std::ifstream in(std::string(TEXFORGE_FIXTURES) + "/palette/golden64.expected", std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-int32_t Int32At(const std::vector<uint8_t>& bytes, size_t offset)
-{
-    uint32_t value = 0;
-    for (int i = 3; i >= 0; --i)
-        value = value << 8 | bytes.at(offset + i);
-    return static_cast<int32_t>(value);
-}
-
-void LoadGolden(Picture& picture)
-{
-    picture.Free();
-    picture.width = picture.height = kGoldenSize;
-    picture.pixels = NewColourPlane(picture.PixelCount());
-    ASSERT_NE(picture.pixels, nullptr);
-    for (int y = 0; y < kGoldenSize; ++y) {
-        for (int x = 0; x < kGoldenSize; ++x)
-            picture.pixels[y * kGoldenSize + x] = GoldenPixel(x, y);
-    }
-    picture.alphaIsOpacity = true;
-    picture.premultiplied = false;
-    picture.paletteSize = 0;
-}
-
-// The steps a PAC writer takes for a picture without a palette.
-void GivePalette(Picture& picture)
-{
-    picture.UseTransparency();
-    BuildPalette(picture);
-    SortPalette(picture);
-    picture.FreeLookupCache();
-}
-
-TEST(GoldenPicture, HandCheckedValues)
+// The golden picture written by the PAC writer into memory, as a conversion
+// writes it, and read back independently: the palette the writer built and
+// sorted and the index plane of every level it mapped.
+IndexedTexture WriteGoldenPac()
 {
     Picture picture;
-    LoadGolden(picture);
-    GivePalette(picture);
-    ASSERT_EQ(picture.paletteSize, 256); // 8 fixed + 247 boxes + key, no two equal
-    EXPECT_EQ(picture.palette[0], 0xFFFFFFu);
+    MakeGoldenPicture(picture);
+    ByteBuffer out;
+    EXPECT_EQ(WritePac(picture, out, true), 0);
+    return UnpackPac(std::vector<uint8_t>(out.Data(), out.Data() + out.Size()));
+}
+
+// Values worked out by hand from the rules; golden64.expected agrees with them.
+TEST(GoldenPicture, HandCheckedValues)
+{
+    const IndexedTexture pac = WriteGoldenPac();
+    const std::vector<uint32_t>& palette = pac.palette;
+    ASSERT_EQ(palette.size(), 256u); // 8 fixed + 247 boxes + key, no two equal
+    EXPECT_EQ(palette[0], 0xFFFFFFu);
     // Brightness 510: yellow (the larger word) before the key, then the fixed
     // near-magenta (508); black last.
-    EXPECT_EQ(picture.palette[9], 0xFFFF00u);
-    EXPECT_EQ(picture.palette[10], kColourKey);
-    EXPECT_EQ(picture.palette[11], 0xFE00FEu);
-    EXPECT_EQ(picture.palette[255], 0x000000u);
+    EXPECT_EQ(palette[9], 0xFFFF00u);
+    EXPECT_EQ(palette[10], kColourKey);
+    EXPECT_EQ(palette[11], 0xFE00FEu);
+    EXPECT_EQ(palette[255], 0x000000u);
     // Every gradient cell has blue 0x40, so boxes of gradient cells only have
     // blue 0x40 as their mean.
-    EXPECT_EQ(picture.palette[254], 0x080440u);
-    EXPECT_EQ(picture.palette[252], 0x1C0440u);
+    EXPECT_EQ(palette[254], 0x080440u);
+    EXPECT_EQ(palette[252], 0x1C0440u);
 
-    picture.MapToPalette();
-    auto at = [&](int x, int y) { return picture.indices[y * kGoldenSize + x]; };
+    ASSERT_FALSE(pac.levels.empty());
+    const IndexedLevel& first = pac.levels[0];
+    ASSERT_EQ(first.width, kGoldenSize);
+    ASSERT_EQ(first.height, kGoldenSize);
+    auto at = [&](int x, int y) { return first.indices[y * kGoldenSize + x]; };
     // Top row, errors 7/48 and 5/48 from the left only:
     // (0,0) (0,0,64): nearest 080440 (d 80), error (-8,-4,0).
     // (1,0) (4,0,64) + 7/48 (-8,-4) = (2.83,-0.58) -> (3,0,64), same cell.
@@ -111,36 +78,9 @@ TEST(GoldenPicture, HandCheckedValues)
 
 TEST(GoldenPicture, PaletteAndEveryLevelMatchTheReferenceModel)
 {
-    const std::vector<uint8_t> expected = ReadExpected();
-    ASSERT_FALSE(expected.empty());
-
-    Picture picture;
-    LoadGolden(picture);
-    GivePalette(picture);
-
-    const int32_t paletteSize = Int32At(expected, 0);
-    ASSERT_EQ(picture.paletteSize, paletteSize);
-    for (int32_t i = 0; i < paletteSize; ++i)
-        EXPECT_EQ(picture.palette[i], static_cast<uint32_t>(Int32At(expected, 4 + 4 * i))) << "entry " << i;
-    size_t offset = 4 + 4 * static_cast<size_t>(paletteSize);
-
-    int levels = 0;
-    do {
-        picture.MapToPalette();
-        ASSERT_NE(picture.indices, nullptr);
-        ASSERT_EQ(picture.width, Int32At(expected, offset));
-        ASSERT_EQ(picture.height, Int32At(expected, offset + 4));
-        offset += 8;
-        const size_t count = static_cast<size_t>(picture.PixelCount());
-        ASSERT_LE(offset + count, expected.size());
-        const std::vector<uint8_t> want(expected.begin() + offset, expected.begin() + offset + count);
-        const std::vector<uint8_t> got(picture.indices, picture.indices + count);
-        EXPECT_EQ(got, want) << "level " << levels << " (" << picture.width << " x " << picture.height << ")";
-        offset += count;
-        ++levels;
-    } while (picture.HalveMip());
-    EXPECT_EQ(levels, 6);
-    EXPECT_EQ(offset, expected.size());
+    const IndexedTexture expected = ReadGoldenExpected();
+    ASSERT_EQ(expected.levels.size(), 6u); // 64 x 64 down to 2 x 2
+    ExpectSameTexture(WriteGoldenPac(), expected);
 }
 
 } // namespace

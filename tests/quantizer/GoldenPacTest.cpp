@@ -1,12 +1,11 @@
 #include "EngineFiles.h"
 #include "GoldenPicture.h"
+#include "PictureSupport.h"
 #include "TestSupport.h"
-#include "formats/engine/Lzss.h"
-#include "formats/stream/ByteSource.h"
+#include "picture/Picture.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -20,27 +19,12 @@ namespace {
 // parsed for that independently of the converter's reader.
 const std::string kFixtures = std::string(TEXFORGE_FIXTURES) + "/palette/";
 
-std::vector<uint32_t> GoldenPixels()
-{
-    std::vector<uint32_t> pixels;
-    for (int y = 0; y < kGoldenSize; ++y)
-        for (int x = 0; x < kGoldenSize; ++x)
-            pixels.push_back(GoldenPixel(x, y));
-    return pixels;
-}
-
-uint32_t LittleEndian(const std::vector<uint8_t>& bytes, size_t offset, int count)
-{
-    uint32_t value = 0;
-    for (int i = count - 1; i >= 0; --i)
-        value = value << 8 | bytes.at(offset + i);
-    return value;
-}
-
 TEST(GoldenPac, TgaToPacThroughTheCommandLineGivesTheGoldenFile)
 {
     TempDir dir;
-    WriteBytes(dir / "golden.tga", MakeTga32(kGoldenSize, kGoldenSize, GoldenPixels(), 0x08));
+    Picture golden;
+    MakeGoldenPicture(golden);
+    WriteBytes(dir / "golden.tga", MakeTga32(kGoldenSize, kGoldenSize, PixelsOf(golden), 0x08));
     const RunResult result = RunTexforge({"golden.tga", "golden.pac"}, dir.Path(), {"TEXFORGE_REGISTRY=/dev/null"});
     ASSERT_EQ(result.status, 0) << result.output;
     EXPECT_EQ(ReadBytes(dir / "golden.pac"), ReadBytes(kFixtures + "golden64.pac"));
@@ -48,31 +32,11 @@ TEST(GoldenPac, TgaToPacThroughTheCommandLineGivesTheGoldenFile)
 
 TEST(GoldenPac, GoldenFileCarriesTheIndependentlyComputedPaletteAndLevels)
 {
-    const ParsedTexture pac = ParsePac(ReadBytes(kFixtures + "golden64.pac"));
-    const std::vector<uint8_t> expected = ReadBytes(kFixtures + "golden64.expected");
-    ASSERT_TRUE(pac.ok);
-    ASSERT_FALSE(expected.empty());
-    EXPECT_EQ(pac.tagNames, std::vector<uint32_t>{0x41564743}); // one average colour tag
-
-    const uint32_t paletteSize = LittleEndian(expected, 0, 4);
-    ASSERT_EQ(pac.palette.size(), paletteSize);
-    for (uint32_t i = 0; i < paletteSize; ++i)
-        EXPECT_EQ(pac.palette[i], LittleEndian(expected, 4 + 4 * i, 4) & 0xFFFFFF) << i;
-
-    size_t expectedAt = 4 + 4 * paletteSize;
-    ASSERT_EQ(pac.levels.size(), 6u);
-    for (const LevelRecord& level : pac.levels) {
-        EXPECT_TRUE(level.marked);
-        ASSERT_EQ(static_cast<uint32_t>(level.width), LittleEndian(expected, expectedAt, 4));
-        ASSERT_EQ(static_cast<uint32_t>(level.height), LittleEndian(expected, expectedAt + 4, 4));
-        std::vector<uint8_t> plane(static_cast<size_t>(level.width) * static_cast<size_t>(level.height));
-        MemorySource packed(level.packed.data(), level.packed.size());
-        ASSERT_EQ(LzssDecode(plane.data(), packed, static_cast<int64_t>(plane.size())), 0) << level.width;
-        EXPECT_TRUE(std::equal(plane.begin(), plane.end(), expected.begin() + static_cast<long>(expectedAt) + 8))
-            << level.width;
-        expectedAt += 8 + plane.size();
-    }
-    EXPECT_EQ(expectedAt, expected.size());
+    const std::vector<uint8_t> file = ReadBytes(kFixtures + "golden64.pac");
+    EXPECT_EQ(ParsePac(file).tagNames, std::vector<uint32_t>{0x41564743}); // one average colour tag
+    const IndexedTexture expected = ReadGoldenExpected();
+    ASSERT_EQ(expected.levels.size(), 6u); // 64 x 64 down to 2 x 2
+    ExpectSameTexture(UnpackPac(file), expected);
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+class Picture;
 
 // The 64 x 64 golden picture, opacity convention as read from a TGA file:
 // red and green gradients over constant blue (a uniform grid of 5:5:5 cells,
@@ -29,3 +32,32 @@ inline uint32_t GoldenPixel(int x, int y)
     }
     return a << 24 | r << 16 | g << 8 | b;
 }
+
+// Makes picture the golden picture, as the TGA reader would load it.
+void MakeGoldenPicture(Picture& picture);
+
+// A palettised texture as plain data: the palette and the index plane of every
+// mip level, largest first.
+struct IndexedLevel {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint8_t> indices; // rows top first
+};
+struct IndexedTexture {
+    std::vector<uint32_t> palette; // entries 0x00RRGGBB
+    std::vector<IndexedLevel> levels;
+};
+
+// golden64.expected: what a PAC conversion of the golden picture must carry.
+// It was not taken from this code: tests/fixtures/palette/reference_model.py
+// computes it from the written rules with its own emulation of single
+// precision. The test fails when the file is missing or malformed.
+IndexedTexture ReadGoldenExpected();
+
+// The palette and every LZSS level of a PAC file, parsed independently of the
+// converter's reader and unpacked; the test fails when the file is not such a
+// file.
+IndexedTexture UnpackPac(const std::vector<uint8_t>& file);
+
+// Compares palette entry by entry and level by level.
+void ExpectSameTexture(const IndexedTexture& actual, const IndexedTexture& expected);

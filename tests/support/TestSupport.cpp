@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -58,36 +59,54 @@ void SetFileTime(const std::string& path, int64_t seconds)
     utime(path.c_str(), &times);
 }
 
+TgaBytes& TgaBytes::Map(int first, int length, int entrySize)
+{
+    mapType = 1;
+    mapFirst = first;
+    mapLength = length;
+    mapEntrySize = entrySize;
+    return *this;
+}
+
+std::vector<uint8_t> TgaBytes::With(const std::vector<uint8_t>& body) const
+{
+    const uint8_t header[18] = {static_cast<uint8_t>(idLength),
+                                static_cast<uint8_t>(mapType),
+                                static_cast<uint8_t>(type),
+                                static_cast<uint8_t>(mapFirst),
+                                static_cast<uint8_t>(mapFirst >> 8),
+                                static_cast<uint8_t>(mapLength),
+                                static_cast<uint8_t>(mapLength >> 8),
+                                static_cast<uint8_t>(mapEntrySize),
+                                static_cast<uint8_t>(xOrigin),
+                                static_cast<uint8_t>(xOrigin >> 8),
+                                0,
+                                0,
+                                static_cast<uint8_t>(width),
+                                static_cast<uint8_t>(width >> 8),
+                                static_cast<uint8_t>(height),
+                                static_cast<uint8_t>(height >> 8),
+                                static_cast<uint8_t>(depth),
+                                static_cast<uint8_t>(descriptor)};
+    std::vector<uint8_t> bytes(sizeof header + body.size());
+    std::copy(header, header + sizeof header, bytes.begin());
+    std::copy(body.begin(), body.end(), bytes.begin() + sizeof header);
+    return bytes;
+}
+
 std::vector<uint8_t> MakeTga32(int width, int height, const std::vector<uint32_t>& pixels, uint8_t descriptor)
 {
-    std::vector<uint8_t> bytes = {0,
-                                  0,
-                                  2,
-                                  0,
-                                  0,
-                                  0,
-                                  0,
-                                  0,
-                                  0,
-                                  0,
-                                  0,
-                                  0,
-                                  static_cast<uint8_t>(width),
-                                  static_cast<uint8_t>(width >> 8),
-                                  static_cast<uint8_t>(height),
-                                  static_cast<uint8_t>(height >> 8),
-                                  32,
-                                  descriptor};
+    std::vector<uint8_t> body;
     const bool topFirst = (descriptor & 0x20) != 0;
     for (int row = 0; row < height; ++row) {
         const int y = topFirst ? row : height - 1 - row;
         for (int x = 0; x < width; ++x) {
             const uint32_t p = pixels[static_cast<size_t>(y) * width + x];
-            bytes.insert(bytes.end(), {static_cast<uint8_t>(p), static_cast<uint8_t>(p >> 8),
-                                       static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 24)});
+            body.insert(body.end(), {static_cast<uint8_t>(p), static_cast<uint8_t>(p >> 8),
+                                     static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 24)});
         }
     }
-    return bytes;
+    return TgaBytes(2, width, height, 32, descriptor).With(body);
 }
 
 std::vector<uint8_t> MakeFlatTga32(int width, int height, uint32_t colour)
@@ -95,9 +114,8 @@ std::vector<uint8_t> MakeFlatTga32(int width, int height, uint32_t colour)
     return MakeTga32(width, height, std::vector<uint32_t>(static_cast<size_t>(width) * height, colour));
 }
 
-WrittenTga ReadTga32(const std::string& path)
+WrittenTga ParseTga32(const std::vector<uint8_t>& bytes)
 {
-    const std::vector<uint8_t> bytes = ReadBytes(path);
     WrittenTga tga;
     if (bytes.size() < 18 || bytes[2] != 2 || bytes[16] != 32 || bytes[17] != 0x28)
         return tga;
@@ -111,13 +129,18 @@ WrittenTga ReadTga32(const std::string& path)
     return tga;
 }
 
+WrittenTga ReadTga32(const std::string& path)
+{
+    return ParseTga32(ReadBytes(path));
+}
+
 namespace {
 
 // Standard input is empty; output, errors and the gate are set up by the caller.
 // The child waits until the gate's write end closes, so that the parent can
 // act on its process id (which exec keeps) before the program starts.
 [[noreturn]] void ExecProgram(const char* exe, const std::vector<std::string>& arguments, const std::string& dir,
-                               const std::vector<std::string>& environment, int outputFd, int errorsFd, int gateFd)
+                              const std::vector<std::string>& environment, int outputFd, int errorsFd, int gateFd)
 {
     char ignored;
     while (read(gateFd, &ignored, 1) > 0) {

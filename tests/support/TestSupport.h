@@ -29,18 +29,45 @@ bool FileExists(const std::string& path);
 // Sets a file's modification time to seconds since 1970.
 void SetFileTime(const std::string& path, int64_t seconds);
 
+// The bytes of a TGA file built field by field, independently of the
+// converter's own reader and writer: the 18-byte header, then the body as
+// given. Map() sets the colour map fields and the colour map type 1.
+struct TgaBytes {
+    TgaBytes(int type, int width, int height, int depth, int descriptor)
+        : type(type), width(width), height(height), depth(depth), descriptor(descriptor)
+    {
+    }
+    TgaBytes& Map(int first, int length, int entrySize);
+    // The header followed by body.
+    std::vector<uint8_t> With(const std::vector<uint8_t>& body) const;
+
+    int idLength = 0;
+    int mapType = 0;
+    int type;
+    int mapFirst = 0;
+    int mapLength = 0;
+    int mapEntrySize = 0;
+    int xOrigin = 0;
+    int width;
+    int height;
+    int depth;
+    int descriptor;
+};
+
 // The bytes of a 32-bit TGA file holding the colour words (rows top first),
 // built independently of the converter's own writer. With descriptor bit 5
 // clear the rows are stored bottom first, as most tools write them.
 std::vector<uint8_t> MakeTga32(int width, int height, const std::vector<uint32_t>& pixels, uint8_t descriptor = 0x28);
 
-// A 32-bit top-first TGA file as the converter writes it, read independently
-// of its own reader; empty (0 x 0) when the file is not such a file.
+// A 32-bit top-first TGA file as the converter writes it (its bytes, or the
+// file at path), read independently of its own reader; empty (0 x 0) when the
+// file is not such a file.
 struct WrittenTga {
     int width = 0;
     int height = 0;
     std::vector<uint32_t> pixels; // 0xAARRGGBB, rows top first
 };
+WrittenTga ParseTga32(const std::vector<uint8_t>& bytes);
 WrittenTga ReadTga32(const std::string& path);
 
 // A width x height TGA of one colour word.

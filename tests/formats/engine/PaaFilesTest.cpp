@@ -4,27 +4,12 @@
 #include "formats/engine/Paa.h"
 #include "formats/stream/ByteSink.h"
 #include "picture/Picture.h"
-#include "picture/Planes.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-void MakeColourPicture(Picture& picture, int width, int height, uint32_t (*colour)(int x, int y))
-{
-    picture.Free();
-    picture.width = width;
-    picture.height = height;
-    picture.pixels = NewColourPlane(int64_t{width} * height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            picture.pixels[y * width + x] = colour(x, y);
-    picture.alphaIsOpacity = true;
-    picture.premultiplied = false;
-    picture.paletteSize = 0;
-}
 
 uint32_t Grey128(int, int)
 {
@@ -39,7 +24,7 @@ TEST(PaaWriter, TwoByTwoGreyFile)
 {
     TempDir dir;
     Picture picture;
-    MakeColourPicture(picture, 2, 2, Grey128);
+    PaintPixels(picture, 2, 2, Grey128, Alpha::Opacity);
     ASSERT_EQ(picture.Save(dir / "grey.paa"), 0);
     EXPECT_EQ(ReadBytes(dir / "grey.paa"),
               (Bytes{0x80, 0x80, 0x00, 0x00, 0x02, 0x00, 0x02, 0x00, 0x09, 0x00, 0x00, 0x03, 0x80,
@@ -50,7 +35,8 @@ TEST(PaaWriter, ColourFileCarriesAverageColourTag)
 {
     TempDir dir;
     Picture picture;
-    MakeColourPicture(picture, 2, 2, [](int x, int) { return x ? 0xFF0000FFu : 0xFFFF0000u; });
+    PaintPixels(
+        picture, 2, 2, [](int x, int) { return x ? 0xFF0000FFu : 0xFFFF0000u; }, Alpha::Opacity);
     ASSERT_EQ(picture.Save(dir / "c.paa"), 0);
     const ParsedTexture file = ParsePaa(ReadBytes(dir / "c.paa"));
     ASSERT_TRUE(file.ok);
@@ -65,8 +51,9 @@ TEST(PaaWriter, ColourFileCarriesAverageColourTag)
 TEST(PaaWriter, TransparencyIsWrittenAsOpacity)
 {
     Picture picture;
-    MakeColourPicture(picture, 2, 2, [](int x, int) { return x ? 0xFF112233u : 0x00112233u; });
-    picture.alphaIsOpacity = false; // 0xFF: fully transparent
+    // 0xFF: fully transparent
+    PaintPixels(
+        picture, 2, 2, [](int x, int) { return x ? 0xFF112233u : 0x00112233u; }, Alpha::Transparency);
     ByteBuffer out;
     ASSERT_EQ(WritePaa4444(picture, out), 0);
     EXPECT_TRUE(picture.alphaIsOpacity);
@@ -88,7 +75,7 @@ TEST(PaaWriter, MipChainLengths)
     TempDir dir;
     for (const auto& c : cases) {
         Picture picture;
-        MakeColourPicture(picture, c.width, c.height, Colourful);
+        PaintPixels(picture, c.width, c.height, Colourful, Alpha::Opacity);
         ASSERT_EQ(picture.Save(dir / "m.paa"), 0);
         const ParsedTexture file = ParsePaa(ReadBytes(dir / "m.paa"));
         ASSERT_TRUE(file.ok);
@@ -106,12 +93,12 @@ TEST(PaaWriter, FailsCleanly)
 {
     TempDir dir;
     Picture picture;
-    MakeColourPicture(picture, 2, 2, Grey128);
+    PaintPixels(picture, 2, 2, Grey128, Alpha::Opacity);
     EXPECT_EQ(picture.Save(dir / "missing/x.paa"), -1);
     EXPECT_FALSE(FileExists(dir / "missing"));
 
     // An edge the 16-bit field cannot hold fails instead of being cut short.
-    MakeColourPicture(picture, 65536, 1, Grey128);
+    PaintPixels(picture, 65536, 1, Grey128, Alpha::Opacity);
     EXPECT_EQ(SavePaa88(picture, dir / "wide.paa"), -1);
     EXPECT_FALSE(FileExists(dir / "wide.paa"));
 }
@@ -219,7 +206,7 @@ TEST(PaaReader, RefusedFiles)
 TEST(PaaFiles, WrittenFileReadsBack)
 {
     Picture picture;
-    MakeColourPicture(picture, 64, 32, Colourful);
+    PaintPixels(picture, 64, 32, Colourful, Alpha::Opacity);
     ByteBuffer out;
     ASSERT_EQ(WritePaa4444(picture, out), 0);
     Picture read;

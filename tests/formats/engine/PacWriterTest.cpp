@@ -1,9 +1,9 @@
 #include "EngineFiles.h"
+#include "PictureSupport.h"
 #include "TestSupport.h"
 #include "formats/engine/LevelWriting.h"
 #include "formats/engine/Pac.h"
 #include "picture/Picture.h"
-#include "picture/Planes.h"
 
 #include <gtest/gtest.h>
 
@@ -16,14 +16,8 @@ using Bytes = std::vector<uint8_t>;
 // A palettised 2 x 2 picture: white and the colour key on a diagonal.
 void MakeIndexedPicture(Picture& picture)
 {
-    picture.Free();
-    picture.width = picture.height = 2;
-    picture.palette[0] = 0x00FFFFFF;
-    picture.palette[1] = 0x00FF00FF;
-    picture.paletteSize = 2;
-    picture.indices = NewIndexPlane(4);
-    const uint8_t indices[4] = {0, 1, 1, 0};
-    std::copy(indices, indices + 4, picture.indices);
+    SetPalette(picture, {0x00FFFFFF, 0x00FF00FF});
+    SetIndices(picture, 2, 2, {0, 1, 1, 0});
 }
 
 Bytes Header()
@@ -68,19 +62,6 @@ bool Close(uint32_t entry, uint32_t colour)
     return true;
 }
 
-void MakeTrueColourPicture(Picture& picture, int width, int height)
-{
-    picture.Free();
-    picture.width = width;
-    picture.height = height;
-    picture.pixels = NewColourPlane(int64_t{width} * height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            picture.pixels[y * width + x] = Quadrant(x, y, width, height);
-    picture.alphaIsOpacity = true;
-    picture.paletteSize = 0;
-}
-
 TEST(PacWriter, TrueColourPictureGetsASortedPalette)
 {
     const struct {
@@ -93,7 +74,9 @@ TEST(PacWriter, TrueColourPictureGetsASortedPalette)
     TempDir dir;
     for (const auto& c : cases) {
         Picture picture;
-        MakeTrueColourPicture(picture, c.width, c.height);
+        PaintPixels(
+            picture, c.width, c.height, [&c](int x, int y) { return Quadrant(x, y, c.width, c.height); },
+            Alpha::Opacity);
         ASSERT_EQ(picture.Save(dir / "t.pac"), 0);
         EXPECT_GT(picture.paletteSize, 0);
         const ParsedTexture file = ParsePac(ReadBytes(dir / "t.pac"));
@@ -134,20 +117,17 @@ TEST(PacWriter, KeepsAnExistingPalette)
 {
     TempDir dir;
     Picture picture;
-    picture.width = 16;
-    picture.height = 8;
-    picture.indices = NewIndexPlane(128);
     const std::vector<uint32_t> palette = {0x00203040, 0x00FFFFFF, 0x00FF00FF, 0x00000000, 0x00808080};
-    std::copy(palette.begin(), palette.end(), picture.palette);
-    picture.paletteSize = 5;
+    SetPalette(picture, palette);
     Bytes indices(128);
     for (size_t i = 0; i < indices.size(); ++i)
-        indices[i] = picture.indices[i] = static_cast<uint8_t>(i / 5 % 5);
+        indices[i] = static_cast<uint8_t>(i / 5 % 5);
+    SetIndices(picture, 16, 8, indices);
     ASSERT_EQ(picture.Save(dir / "k.pac"), 0);
     Picture read;
     ASSERT_EQ(read.Load(dir / "k.pac"), 0);
-    EXPECT_EQ(std::vector<uint32_t>(read.palette, read.palette + read.paletteSize), palette);
-    EXPECT_EQ(Bytes(read.indices, read.indices + 128), indices);
+    EXPECT_EQ(PaletteOf(read), palette);
+    EXPECT_EQ(IndicesOf(read), indices);
     EXPECT_EQ(ParsePac(ReadBytes(dir / "k.pac")).levels.size(), 3u); // 16 x 8, 8 x 4, 4 x 2
 }
 
@@ -159,10 +139,7 @@ TEST(PacWriter, FailsCleanly)
     EXPECT_EQ(picture.Save(dir / "missing/p.pac"), -1);
     EXPECT_FALSE(FileExists(dir / "missing"));
 
-    picture.Free();
-    picture.width = 70000;
-    picture.height = 1;
-    picture.indices = NewIndexPlane(70000);
+    SetIndices(picture, 70000, 1, Bytes(70000));
     EXPECT_EQ(SavePac(picture, dir / "wide.pac", false), -1);
     EXPECT_FALSE(FileExists(dir / "wide.pac"));
 }

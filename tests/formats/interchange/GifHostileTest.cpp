@@ -194,6 +194,38 @@ TEST(GifFile, EndOfFileOutsideTheImageDataFailsWithOneMessage)
     EXPECT_EQ(cut.errors, "Premature End Of File reading GIF image\n");
 }
 
+// Checks the outcome of reading damaged bytes: a failure is -1, or -20 for a
+// code size out of range; a success holds either no image or an image whose
+// colour table has 2 to 256 entries, whose rows each lie inside its pixel
+// data, and whose every index is below the table's colour count.
+void ExpectSafeRead(const std::vector<uint8_t>& bytes, const std::string& what)
+{
+    const GifRead read = ReadGifBytes(bytes);
+    if (read.result != 0) {
+        EXPECT_TRUE(read.result == -1 || read.result == -20) << what << ": result " << read.result;
+        return;
+    }
+    const GifImage& image = read.image;
+    if (!image.colourMap)
+        return;
+    ASSERT_GE(image.colourCount, 2) << what;
+    ASSERT_LE(image.colourCount, 256) << what;
+    ASSERT_GE(image.width, 0) << what;
+    ASSERT_GE(image.height, 0) << what;
+    const int64_t texels = int64_t{image.width} * image.height;
+    if (texels == 0)
+        return;
+    ASSERT_TRUE(image.rows && image.pixelData) << what;
+    const uint8_t* first = image.pixelData.get();
+    const uint8_t* last = first + texels;
+    for (int32_t y = 0; y < image.height; ++y) {
+        const uint8_t* row = image.rows[y];
+        ASSERT_TRUE(row >= first && row + image.width <= last) << what << ": row " << y << " outside the pixel data";
+        for (int32_t x = 0; x < image.width; ++x)
+            ASSERT_LT(int{row[x]}, image.colourCount) << what << ": index at " << x << ", " << y;
+    }
+}
+
 // Every prefix of every fixture, and every fixture with single bytes changed,
 // must end in a clean result: the sanitizer build turns any overflow into a
 // failure, and a hang would time the test out.
@@ -203,16 +235,12 @@ TEST(GifFile, TruncatedAndMutatedFixturesAreSafe)
                               "interlaced.gif", "local-table.gif", "wide-on-small-screen.gif",
                               "palette256.gif", "colour-keys.gif", "wide3000.gif",
                               "rose.gif"};
-    TempDir dir;
-    const std::string path = dir / "damaged.gif";
     for (const char* name : fixtures) {
         const std::vector<uint8_t> whole = ReadBytes(GifFixture(name));
         const size_t step = whole.size() > 1000 ? 7 : 1;
-        for (size_t length = 0; length < whole.size(); length += step) {
-            WriteBytes(path, std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length)));
-            const GifRead read = ReadGifFile(path);
-            EXPECT_LE(read.result, 0);
-        }
+        for (size_t length = 0; length < whole.size(); length += step)
+            ExpectSafeRead(std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length)),
+                           std::string(name) + " cut to " + std::to_string(length) + " bytes");
         uint32_t random = 12345;
         for (int round = 0; round < 300; ++round) {
             std::vector<uint8_t> bytes = whole;
@@ -220,9 +248,7 @@ TEST(GifFile, TruncatedAndMutatedFixturesAreSafe)
                 random = random * 1103515245 + 12345;
                 bytes[(random >> 8) % bytes.size()] = static_cast<uint8_t>(random >> 24);
             }
-            WriteBytes(path, bytes);
-            const GifRead read = ReadGifFile(path);
-            EXPECT_LE(read.result, 0);
+            ExpectSafeRead(bytes, std::string(name) + " changed in round " + std::to_string(round));
         }
     }
 }
