@@ -1,4 +1,4 @@
-// Throughput of Picture::LoadGif on checked-in fixtures, in pixels and file
+// Throughput of LoadGif on checked-in fixtures, in pixels and file
 // bytes per second. As a yardstick the same file is also only read through,
 // byte by byte, with the same buffered reader: the ratio of the two shows
 // what the LZW decode costs on top of reading the file.
@@ -17,7 +17,7 @@ std::string Fixture(const char* name)
     return std::string(TEXFORGE_GIF_FIXTURES) + "/" + name;
 }
 
-void LoadGif(benchmark::State& state, const char* name)
+void LoadGifFile(benchmark::State& state, const char* name)
 {
     const std::string path = Fixture(name);
     InputFile in;
@@ -27,7 +27,7 @@ void LoadGif(benchmark::State& state, const char* name)
     int64_t pixels = 0;
     for (auto _ : state) {
         Picture picture;
-        if (picture.LoadGif(path) != 0) {
+        if (picture.Load(path) != 0) {
             state.SkipWithError("load failed");
             return;
         }
@@ -54,9 +54,9 @@ void ReadThrough(benchmark::State& state, const char* name)
     state.SetBytesProcessed(state.iterations() * fileBytes);
 }
 
-BENCHMARK_CAPTURE(LoadGif, rose_large, "rose-large.gif");
+BENCHMARK_CAPTURE(LoadGifFile, rose_large, "rose-large.gif");
 BENCHMARK_CAPTURE(ReadThrough, rose_large, "rose-large.gif");
-BENCHMARK_CAPTURE(LoadGif, wide3000, "wide3000.gif");
+BENCHMARK_CAPTURE(LoadGifFile, wide3000, "wide3000.gif");
 BENCHMARK_CAPTURE(ReadThrough, wide3000, "wide3000.gif");
 
 } // namespace
