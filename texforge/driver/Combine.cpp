@@ -9,7 +9,6 @@
 #include "platform/Output.h"
 #include "platform/Platform.h"
 
-#include <cstdio>
 #include <initializer_list>
 
 namespace {

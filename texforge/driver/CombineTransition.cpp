@@ -6,7 +6,6 @@
 #include "platform/Output.h"
 
 #include <cmath>
-#include <cstdio>
 
 namespace {
 

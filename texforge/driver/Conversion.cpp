@@ -7,8 +7,6 @@
 #include "platform/Platform.h"
 #include "quantizer/SortPalette.h"
 
-#include <cstdio>
-
 uint32_t FileTime(const std::string& path)
 {
     return FileModificationTime(path);

@@ -9,7 +9,6 @@
 #include "platform/Platform.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <vector>
 
 namespace {

@@ -5,8 +5,6 @@
 #include "driver/SizeLimits.h"
 #include "platform/Output.h"
 
-#include <cstdio>
-
 namespace {
 
 // Prints the Limit line of the destination and gives the limit its
