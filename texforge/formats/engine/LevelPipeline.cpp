@@ -9,7 +9,6 @@
 
 #include <atomic>
 #include <system_error>
-#include <utility>
 
 namespace {
 
@@ -28,7 +27,10 @@ void SetBackgroundLevelPacking(bool enabled)
 
 LevelPipeline::~LevelPipeline()
 {
-    DropPending();
+    if (packer.joinable())
+        packer.join();
+    for (Level& level : held)
+        Drop(level);
 }
 
 void LevelPipeline::Pack(Level& level) const
@@ -41,57 +43,71 @@ void LevelPipeline::Pack(Level& level) const
 
 int LevelPipeline::Add(int32_t width, int32_t height, uint8_t* plane, size_t size)
 {
-    if (WritePending() < 0) {
-        DeletePlane(plane);
-        return -1;
+    // The level before this one is packed already, or both held levels are:
+    // they are due.
+    if (!packer.joinable() || heldCount == 2) {
+        if (WriteHeld() < 0) {
+            DeletePlane(plane);
+            return -1;
+        }
     }
-    DropPending();
-    pending.width = width;
-    pending.height = height;
-    pending.plane = plane;
-    pending.size = size;
-    hasPending = true;
-    if (backgroundPacking.load() && size >= kBackgroundLevelBytes) {
+    Level& level = held[heldCount++];
+    level.width = width;
+    level.height = height;
+    level.plane = plane;
+    level.size = size;
+    if (heldCount == 1 && backgroundPacking.load() && size >= kBackgroundLevelBytes) {
         // A thread that cannot be started only means packing here instead.
         try {
-            packer = std::thread([this] { Pack(pending); });
+            packer = std::thread([this] { Pack(held[0]); });
             return 0;
         } catch (const std::system_error&) {
         }
     }
-    Pack(pending);
+    Pack(level);
     return 0;
 }
 
-int LevelPipeline::WritePending()
+int LevelPipeline::Write(const Level& level)
 {
-    if (!hasPending)
-        return 0;
-    if (packer.joinable())
-        packer.join();
     if (coding == LevelCoding::MarkedLzss) {
         WriteWord(kLzssMarker1, out);
         WriteWord(kLzssMarker2, out);
     }
-    if (WriteLevelSize(out, pending.width, pending.height) < 0)
+    if (WriteLevelSize(out, level.width, level.height) < 0)
         return -1;
-    return WritePackedLevel(out, pending.packed);
+    return WritePackedLevel(out, level.packed);
 }
 
-void LevelPipeline::DropPending()
+int LevelPipeline::WriteHeld()
 {
     if (packer.joinable())
         packer.join();
-    DeletePlane(pending.plane);
-    pending = Level();
-    hasPending = false;
+    for (int i = 0; i < heldCount; ++i) {
+        if (Write(held[i]) < 0)
+            return -1;
+    }
+    for (int i = 0; i < heldCount; ++i)
+        Drop(held[i]);
+    heldCount = 0;
+    return 0;
+}
+
+void LevelPipeline::Drop(Level& level)
+{
+    DeletePlane(level.plane);
+    level = Level();
 }
 
 int LevelPipeline::Finish(uint8_t*& lastPlane)
 {
-    const int result = WritePending();
-    lastPlane = pending.plane;
-    pending.plane = nullptr;
-    DropPending();
-    return result;
+    if (packer.joinable())
+        packer.join();
+    lastPlane = nullptr;
+    if (heldCount > 0) {
+        Level& last = held[heldCount - 1];
+        lastPlane = last.plane;
+        last.plane = nullptr;
+    }
+    return WriteHeld();
 }

@@ -10,29 +10,30 @@
 // textures), LZSS alone (PAA), or run-length packets (terrain transitions).
 enum class LevelCoding { MarkedLzss, Lzss, RunLength };
 
-// Writes the levels of one texture in order, packing each on a second thread
-// while the writer prepares the next one (halves the picture and maps or
-// converts its texels). Levels are independent packed streams, so the bytes
-// are those of packing them one after the other. At most one level is packing
-// while the next is prepared: memory stays bounded at two levels beyond the
-// picture. Small levels, and every level when background packing is off, are
-// packed on the calling thread.
+// Writes the levels of one texture in order, packing on two threads: a level
+// packs on a second thread while the writer prepares the next one (halves the
+// picture and maps or converts its texels) and, when that one is ready before
+// the first is packed, packs it on the calling thread meanwhile. Levels are
+// independent packed streams, so the bytes are those of packing them one after
+// the other. At most two levels are in flight: memory stays bounded at two
+// levels beyond the picture. Small levels, and every level when background
+// packing is off, are packed on the calling thread.
 class LevelPipeline {
 public:
     LevelPipeline(ByteSink& out, LevelCoding coding) : out(out), coding(coding) {}
     LevelPipeline(const LevelPipeline&) = delete;
     LevelPipeline& operator=(const LevelPipeline&) = delete;
-    // Waits for a level still packing and drops it unwritten.
+    // Waits for a level still packing and drops the levels not written.
     ~LevelPipeline();
 
-    // Writes the level that is packing, then starts packing this one: width x
-    // height texels in size bytes of plane (a plane from NewIndexPlane, which
-    // the pipeline owns from here on). -1, and nothing more written, when a
-    // level fails: it does not fit its header fields, or memory runs out.
+    // Takes the next level, width x height texels in size bytes of plane (a
+    // plane from NewIndexPlane, which the pipeline owns from here on), writing
+    // the levels before it as they become due. -1, and nothing more written,
+    // when a level fails: it does not fit its header fields, or memory runs out.
     int Add(int32_t width, int32_t height, uint8_t* plane, size_t size);
 
-    // Writes the last level and hands its plane back to the caller (null when
-    // no level was added); -1 when it fails.
+    // Writes the levels still held and hands the last level's plane back to
+    // the caller (null when no level was added); -1 when one fails.
     int Finish(uint8_t*& lastPlane);
 
 private:
@@ -45,14 +46,16 @@ private:
     };
 
     void Pack(Level& level) const;
-    // Waits for the pending level and writes it; its plane stays with it.
-    int WritePending();
-    void DropPending();
+    // Waits for the level packing in the background, then writes the held
+    // levels in order and drops them.
+    int WriteHeld();
+    int Write(const Level& level);
+    void Drop(Level& level);
 
     ByteSink& out;
     const LevelCoding coding;
-    Level pending;
-    bool hasPending = false;
+    Level held[2]; // in order; held[0] may be packing on the packer thread
+    int heldCount = 0;
     std::thread packer;
 };
 
