@@ -20,10 +20,20 @@ bool HasExtension(const std::string& name, const char* extension)
     return EqualsIgnoringCase(ExtensionOf(name), extension);
 }
 
-bool IsPictureName(const std::string& name)
+enum class PictureFormat { Unknown, Gif, Pac, Tga, Paa };
+
+// The format that name's extension chooses (letter case ignored).
+PictureFormat FormatOf(const std::string& name)
 {
-    return HasExtension(name, ".gif") || HasExtension(name, ".pac") || HasExtension(name, ".tga") ||
-           HasExtension(name, ".paa");
+    if (HasExtension(name, ".gif"))
+        return PictureFormat::Gif;
+    if (HasExtension(name, ".pac"))
+        return PictureFormat::Pac;
+    if (HasExtension(name, ".tga"))
+        return PictureFormat::Tga;
+    if (HasExtension(name, ".paa"))
+        return PictureFormat::Paa;
+    return PictureFormat::Unknown;
 }
 
 void RecordUnknownExtension(const std::string& name)
@@ -36,14 +46,18 @@ void RecordUnknownExtension(const std::string& name)
 
 int LoadPicture(Picture& picture, ByteSource& in, const std::string& name)
 {
-    if (HasExtension(name, ".gif"))
+    switch (FormatOf(name)) {
+    case PictureFormat::Gif:
         return LoadGif(picture, in, name);
-    if (HasExtension(name, ".pac"))
+    case PictureFormat::Pac:
         return LoadPac(picture, in);
-    if (HasExtension(name, ".tga"))
+    case PictureFormat::Tga:
         return LoadTga(picture, in);
-    if (HasExtension(name, ".paa"))
+    case PictureFormat::Paa:
         return LoadPaa(picture, in);
+    case PictureFormat::Unknown:
+        break;
+    }
     picture.Free();
     RecordUnknownExtension(name);
     return -1;
@@ -54,7 +68,7 @@ int Picture::Load(const std::string& name)
     Free();
     if (IsTransparentName(name))
         return MakeTransparent();
-    if (!IsPictureName(name)) {
+    if (FormatOf(name) == PictureFormat::Unknown) {
         RecordUnknownExtension(name);
         return -1;
     }
@@ -65,14 +79,15 @@ int Picture::Load(const std::string& name)
 
 int Picture::Save(const std::string& name)
 {
-    if (HasExtension(name, ".tga")) {
+    switch (FormatOf(name)) {
+    case PictureFormat::Tga:
         Expand();
         UseOpacity();
         return SaveTga(*this, name);
-    }
-    if (HasExtension(name, ".paa")) {
+    case PictureFormat::Paa:
         Expand();
         return IsGrey() ? SavePaa88(*this, name) : SavePaa4444(*this, name);
+    default: // any other name is written as a PAC texture
+        return SavePac(*this, name, true);
     }
-    return SavePac(*this, name, true);
 }
