@@ -11,6 +11,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <x86intrin.h>
+#endif
 
 using namespace lzss;
 
@@ -59,8 +62,17 @@ public:
         const uint64_t nodeHigh = BigEndianWord(node + 1);
         const uint64_t nodeLow = BigEndianWord(node + 9);
         const unsigned nodeLast = node[17];
+#if defined(__x86_64__)
+        // The node's bytes minus the key's as one 136-bit subtraction: the
+        // final borrow says the key is greater, in a short chain of sbb.
+        unsigned long long difference;
+        unsigned char borrow = _subborrow_u64(0, nodeLast, last, &difference);
+        borrow = _subborrow_u64(borrow, nodeLow, low, &difference);
+        return _subborrow_u64(borrow, nodeHigh, high, &difference);
+#else
         return static_cast<unsigned>((high > nodeHigh) |
                                      ((high == nodeHigh) & ((low > nodeLow) | ((low == nodeLow) & (last > nodeLast)))));
+#endif
     }
 
     // 1 + the number of bytes from byte 1 on that agree with the node's: 18
@@ -193,17 +205,18 @@ template <MatchTree::Match match> void MatchTree::Insert(int r)
         return;
     }
 
-    int p = kRootBase + static_cast<int>(key.First());
+    // Node numbers are unsigned and as wide as a pointer, which keeps a sign
+    // extension off the chain of dependent loads that the walk is.
+    size_t p = kRootBase + key.First();
     unsigned side = kGreater;
     int bestLength = 0;
     int bestPosition = matchPosition;
-    int next = link[p][side];
+    size_t next = link[p][side];
     while (next != kNone) {
         p = next;
-        const int smaller = link[p][kSmaller];
-        const int greater = link[p][kGreater];
-        // The walk is a chain of dependent loads; both links are fetched
-        // while the keys are compared, and the comparison picks one (a
+        const size_t smaller = link[p][kSmaller];
+        const size_t greater = link[p][kGreater];
+        // Both links are fetched while the keys are compared, and the comparison picks one (a
         // conditional move, not a branch that would be mispredicted half the
         // time).
         side = key.GreaterThan(&ring[p]);
@@ -212,14 +225,14 @@ template <MatchTree::Match match> void MatchTree::Insert(int r)
             // Of equally long matches the first one found stays.
             const int length = key.MatchLength(&ring[p]);
             const int longer = -static_cast<int>(length > bestLength);
-            bestPosition ^= (bestPosition ^ p) & longer;
+            bestPosition ^= (bestPosition ^ static_cast<int>(p)) & longer;
             bestLength ^= (bestLength ^ length) & longer;
             if (bestLength == kMaxMatch) {
-                Replace(p, r);
+                Replace(static_cast<int>(p), r);
                 return;
             }
         } else if (key.EqualsFrom1(&ring[p])) {
-            Replace(p, r);
+            Replace(static_cast<int>(p), r);
             return;
         }
     }
