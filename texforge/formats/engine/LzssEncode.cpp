@@ -27,13 +27,18 @@ constexpr int kGreater = 1; // link[p][kGreater]: the subtree of keys at or abov
 
 constexpr int kRingBytes = kWindowSize + kMaxMatch - 1; // the ring and the mirror of its first 17 bytes
 
-static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "SearchKey reads bytes as little-endian words");
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the match search reads bytes as little-endian words");
 
-inline uint64_t BigEndianWord(const uint8_t* bytes)
+inline uint64_t LittleEndianWord(const uint8_t* bytes)
 {
     uint64_t word;
     std::memcpy(&word, bytes, 8);
-    return __builtin_bswap64(word);
+    return word;
+}
+
+inline uint64_t BigEndianWord(const uint8_t* bytes)
+{
+    return __builtin_bswap64(LittleEndianWord(bytes));
 }
 
 // The 18 bytes at the position being inserted, held ready for comparing with
@@ -54,14 +59,12 @@ public:
         return bytes[0];
     }
 
-    // Whether this key is the greater one where it first differs from the
-    // node's: bytes 1 to 16 as two big-endian words, then byte 17. Computed
-    // without a branch, since it decides the next step down.
-    unsigned GreaterThan(const uint8_t* node) const
+    // Whether this key is the greater one where it first differs from a
+    // node's, given the node's bytes 1 to 8 and 9 to 16 as big-endian words
+    // and its byte 17. Computed without a branch, since it decides the next
+    // step down.
+    unsigned GreaterThan(uint64_t nodeHigh, uint64_t nodeLow, unsigned nodeLast) const
     {
-        const uint64_t nodeHigh = BigEndianWord(node + 1);
-        const uint64_t nodeLow = BigEndianWord(node + 9);
-        const unsigned nodeLast = node[17];
 #if defined(__x86_64__)
         // The node's bytes minus the key's as one 136-bit subtraction: the
         // final borrow says the key is greater, in a short chain of sbb.
@@ -136,6 +139,7 @@ public:
     MatchTree()
     {
         std::memset(ring, kFillByte, sizeof ring);
+        std::memset(reversed, kFillByte, sizeof reversed);
         for (int v = 0; v < 256; ++v)
             link[kRootBase + v][kGreater] = kNone;
         for (uint16_t& up : parent)
@@ -145,12 +149,15 @@ public:
     }
 
     // Stores a byte at ring position s, mirrored past the end so that an
-    // 18-byte comparison never has to wrap.
+    // 18-byte comparison never has to wrap, and in the reversed ring.
     void Store(int s, uint8_t c)
     {
         ring[s] = c;
-        if (s < kMaxMatch - 1)
+        reversed[kRingBytes - 1 - s] = c;
+        if (s < kMaxMatch - 1) {
             ring[kWindowSize + s] = c;
+            reversed[kRingBytes - 1 - kWindowSize - s] = c;
+        }
     }
 
     uint8_t At(int position) const { return ring[position]; }
@@ -168,6 +175,16 @@ public:
 private:
     void Replace(int p, int r);
 
+    // Whether the key is greater than node p's. The node's words come from
+    // the reversed ring, where a plain load yields bytes 1 to 8 (or 9 to 16)
+    // of p already in big-endian order: no byte swap on the walk's chain of
+    // dependent loads.
+    unsigned KeyGreater(const SearchKey& key, size_t p) const
+    {
+        return key.GreaterThan(LittleEndianWord(&reversed[kRingBytes - 9 - p]),
+                               LittleEndianWord(&reversed[kRingBytes - 17 - p]), ring[p + 17]);
+    }
+
     // The link of p's parent that names p.
     uint16_t& LinkFromParent(int p)
     {
@@ -176,6 +193,7 @@ private:
     }
 
     uint8_t ring[kRingBytes];
+    uint8_t reversed[kRingBytes]; // reversed[kRingBytes - 1 - i] == ring[i]
     // Both links of a node side by side, so that the search step takes the one
     // the comparison chose without a branch. parent[kNone] only ever receives
     // scratch writes (a missing child's parent), which saves a test in the
@@ -208,19 +226,19 @@ template <MatchTree::Match match> void MatchTree::Insert(int r)
     // Node numbers are unsigned and as wide as a pointer, which keeps a sign
     // extension off the chain of dependent loads that the walk is.
     size_t p = kRootBase + key.First();
-    unsigned side = kGreater;
     int bestLength = 0;
     int bestPosition = matchPosition;
-    size_t next = link[p][side];
+    size_t next = link[p][kGreater];
     while (next != kNone) {
         p = next;
         const size_t smaller = link[p][kSmaller];
         const size_t greater = link[p][kGreater];
-        // Both links are fetched while the keys are compared, and the comparison picks one (a
-        // conditional move, not a branch that would be mispredicted half the
-        // time).
-        side = key.GreaterThan(&ring[p]);
-        next = side ? greater : smaller;
+        // Both links are fetched while the keys are compared, and the
+        // comparison's borrow picks one (a conditional move, not a branch
+        // that would be mispredicted half the time). Only the chosen link is
+        // kept: the side is taken again at the leaf, which keeps the borrow
+        // from being turned into a value on every step.
+        next = KeyGreater(key, p) ? greater : smaller;
         if (match == Match::kFind) {
             // Of equally long matches the first one found stays.
             const int length = key.MatchLength(&ring[p]);
@@ -236,6 +254,7 @@ template <MatchTree::Match match> void MatchTree::Insert(int r)
             return;
         }
     }
+    const unsigned side = p < kWindowSize ? KeyGreater(key, p) : kGreater; // a root's tree hangs on the right
     link[p][side] = static_cast<uint16_t>(r);
     parent[r] = static_cast<uint16_t>(p);
     matchLength = bestLength;
