@@ -8,9 +8,6 @@
 #include <new>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #if defined(__x86_64__)
 #include <x86intrin.h>
 #endif
@@ -36,78 +33,58 @@ inline uint64_t LittleEndianWord(const uint8_t* bytes)
     return word;
 }
 
-inline uint64_t BigEndianWord(const uint8_t* bytes)
-{
-    return __builtin_bswap64(LittleEndianWord(bytes));
-}
+// Bytes 1 to 17 of an 18-byte key (byte 0 is shared by every key of a tree):
+// bytes 1 to 8 and 9 to 16 as big-endian words, so that comparing the words
+// compares the bytes in order, and byte 17.
+struct KeyTail {
+    uint64_t high;
+    uint64_t low;
+    unsigned last;
+};
 
-// The 18 bytes at the position being inserted, held ready for comparing with
-// the keys of the nodes met on the way down. Every node of a tree has the same
-// first byte as the key, so the comparisons look at bytes 1 to 17.
+// The key of the position being inserted, held ready for comparing with the
+// keys of the nodes met on the way down.
 class SearchKey {
 public:
-    explicit SearchKey(const uint8_t* bytes)
-        : bytes(bytes), high(BigEndianWord(bytes + 1)), low(BigEndianWord(bytes + 9)), last(bytes[17])
-    {
-#if defined(__SSE2__)
-        middle = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 1));
-#endif
-    }
+    SearchKey(unsigned first, const KeyTail& tail) : first(first), tail(tail) {}
 
-    unsigned First() const
-    {
-        return bytes[0];
-    }
+    unsigned First() const { return first; }
 
-    // Whether this key is the greater one where it first differs from a
-    // node's, given the node's bytes 1 to 8 and 9 to 16 as big-endian words
-    // and its byte 17. Computed without a branch, since it decides the next
-    // step down.
-    unsigned GreaterThan(uint64_t nodeHigh, uint64_t nodeLow, unsigned nodeLast) const
+    // Whether this key is the greater one where it first differs from the
+    // node's. Computed without a branch, since it decides the next step down.
+    unsigned GreaterThan(const KeyTail& node) const
     {
 #if defined(__x86_64__)
         // The node's bytes minus the key's as one 136-bit subtraction: the
         // final borrow says the key is greater, in a short chain of sbb.
         unsigned long long difference;
-        unsigned char borrow = _subborrow_u64(0, nodeLast, last, &difference);
-        borrow = _subborrow_u64(borrow, nodeLow, low, &difference);
-        return _subborrow_u64(borrow, nodeHigh, high, &difference);
+        unsigned char borrow = _subborrow_u64(0, node.last, tail.last, &difference);
+        borrow = _subborrow_u64(borrow, node.low, tail.low, &difference);
+        return _subborrow_u64(borrow, node.high, tail.high, &difference);
 #else
-        return static_cast<unsigned>((high > nodeHigh) |
-                                     ((high == nodeHigh) & ((low > nodeLow) | ((low == nodeLow) & (last > nodeLast)))));
+        return static_cast<unsigned>(
+            (tail.high > node.high) |
+            ((tail.high == node.high) & ((tail.low > node.low) | ((tail.low == node.low) & (tail.last > node.last)))));
 #endif
     }
 
     // 1 + the number of bytes from byte 1 on that agree with the node's: 18
-    // when the whole key matches.
-    int MatchLength(const uint8_t* node) const
+    // when the whole key matches. Sums rather than branches: whether a word
+    // agrees is data, not a pattern.
+    int MatchLength(const KeyTail& node) const
     {
-#if defined(__SSE2__)
-        const __m128i other = _mm_loadu_si128(reinterpret_cast<const __m128i*>(node + 1));
-        const unsigned differ = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(middle, other))) & 0xFFFFu;
-        // Bit k stands for byte k + 1; bit 17 stops the count at a full match.
-        return 1 + __builtin_ctz(differ | static_cast<unsigned>(last != node[17]) << 16 | 1u << 17);
-#else
-        // Sums rather than branches: whether a word agrees is data, not a pattern.
-        const uint64_t highDiffer = high ^ BigEndianWord(node + 1);
-        const uint64_t lowDiffer = low ^ BigEndianWord(node + 9);
+        const uint64_t highDiffer = tail.high ^ node.high;
+        const uint64_t lowDiffer = tail.low ^ node.low;
         const int inHigh = __builtin_clzll(highDiffer | 1) / 8 + (highDiffer == 0);
         const int inLow = __builtin_clzll(lowDiffer | 1) / 8 + (lowDiffer == 0);
-        const int inLast = last == node[17];
+        const int inLast = tail.last == node.last;
         return 1 + inHigh + (inHigh == 8) * (inLow + (inLow == 8) * inLast);
-#endif
     }
 
     // Whether the node's bytes 1 to 17 are this key's.
-    bool EqualsFrom1(const uint8_t* node) const
+    bool EqualsTail(const KeyTail& node) const
     {
-        return BigEndianWord(node + 1) == high && BigEndianWord(node + 9) == low && node[17] == last;
-    }
-
-    // Whether the node's 18 bytes are this key's.
-    bool Equals(const uint8_t* node) const
-    {
-        return node[0] == bytes[0] && EqualsFrom1(node);
+        return ((tail.high ^ node.high) | (tail.low ^ node.low) | (tail.last ^ node.last)) == 0;
     }
 
     static constexpr int kHashBits = 13;
@@ -115,18 +92,13 @@ public:
     unsigned Hash() const
     {
         const uint64_t mixed =
-            (high ^ (low * 0x9E3779B97F4A7C15u) ^ (uint64_t{bytes[0]} << 8 | last)) * 0xC2B2AE3D27D4EB4Fu;
+            (tail.high ^ (tail.low * 0x9E3779B97F4A7C15u) ^ (uint64_t{first} << 8 | tail.last)) * 0xC2B2AE3D27D4EB4Fu;
         return static_cast<unsigned>(mixed >> (64 - kHashBits));
     }
 
 private:
-    const uint8_t* bytes;
-    uint64_t high;
-    uint64_t low;
-    unsigned last;
-#if defined(__SSE2__)
-    __m128i middle;
-#endif
+    unsigned first;
+    KeyTail tail;
 };
 
 // The encoder's window and match tree, one per call. Every position of the
@@ -134,97 +106,102 @@ private:
 // there, with one tree per first byte; inserting a position finds the longest
 // earlier match on the way. The exact search order decides which of several
 // equal matches is coded, and so the packed bytes: keep it as it is.
+//
+// The window is held backwards: the byte at ring position i is at
+// window[kRingBytes - 1 - i], and node n stands for ring position
+// kWindowSize - 1 - n. A key's bytes then lie at falling addresses from
+// window[n + 17], so that a plain little-endian load at window[n + 9] is its
+// bytes 1 to 8 as a big-endian word, and every load of the walk is node number
+// plus a constant: no byte swap and no subtraction on the walk's chain of
+// dependent loads.
 class MatchTree {
 public:
     MatchTree()
     {
-        std::memset(ring, kFillByte, sizeof ring);
-        std::memset(reversed, kFillByte, sizeof reversed);
+        std::memset(window, kFillByte, sizeof window);
         for (int v = 0; v < 256; ++v)
             link[kRootBase + v][kGreater] = kNone;
         for (uint16_t& up : parent)
             up = kNone;
-        for (uint16_t& position : newest)
-            position = kNone;
+        for (uint16_t& node : newest)
+            node = kNone;
     }
 
-    // Stores a byte at ring position s, mirrored past the end so that an
-    // 18-byte comparison never has to wrap, and in the reversed ring.
+    // Stores a byte at ring position s, mirrored past the ring's end so that
+    // an 18-byte key never has to wrap.
     void Store(int s, uint8_t c)
     {
-        ring[s] = c;
-        reversed[kRingBytes - 1 - s] = c;
-        if (s < kMaxMatch - 1) {
-            ring[kWindowSize + s] = c;
-            reversed[kRingBytes - 1 - kWindowSize - s] = c;
-        }
+        window[kRingBytes - 1 - s] = c;
+        if (s < kMaxMatch - 1)
+            window[kMaxMatch - 2 - s] = c;
     }
 
-    uint8_t At(int position) const { return ring[position]; }
+    uint8_t At(int position) const { return window[kRingBytes - 1 - position]; }
 
-    // Enters position r. With Match::kFind the longest match for r's key is
-    // left in matchLength and matchPosition; with Match::kSkip (a position
-    // whose match will not be coded) only the tree changes.
+    // Enters ring position r. With Match::kFind the longest match for r's key
+    // is left in matchLength and matchPosition (a ring position); with
+    // Match::kSkip (a position whose match will not be coded) only the tree
+    // changes.
     enum class Match { kFind, kSkip };
     template <Match match> void Insert(int r);
-    void Delete(int p);
+    // Takes ring position s out of the tree, when it is in it.
+    void Delete(int s);
 
     int matchLength = 0;
     int matchPosition = 0;
 
 private:
-    void Replace(int p, int r);
+    // Node numbers are unsigned and as wide as a pointer, which keeps a sign
+    // extension off the walk's chain too.
+    static size_t NodeAt(int position) { return static_cast<size_t>(kWindowSize - 1 - position); }
+    static int PositionOf(size_t node) { return kWindowSize - 1 - static_cast<int>(node); }
 
-    // Whether the key is greater than node p's. The node's words come from
-    // the reversed ring, where a plain load yields bytes 1 to 8 (or 9 to 16)
-    // of p already in big-endian order: no byte swap on the walk's chain of
-    // dependent loads.
-    unsigned KeyGreater(const SearchKey& key, size_t p) const
+    unsigned FirstOf(size_t n) const { return window[n + kMaxMatch - 1]; }
+    KeyTail TailOf(size_t n) const
     {
-        return key.GreaterThan(LittleEndianWord(&reversed[kRingBytes - 9 - p]),
-                               LittleEndianWord(&reversed[kRingBytes - 17 - p]), ring[p + 17]);
+        return {LittleEndianWord(&window[n + 9]), LittleEndianWord(&window[n + 1]), window[n]};
     }
 
-    // The link of p's parent that names p.
-    uint16_t& LinkFromParent(int p)
+    void Replace(size_t old, size_t n);
+
+    // The link of n's parent that names n.
+    uint16_t& LinkFromParent(size_t n)
     {
-        uint16_t* const up = link[parent[p]];
-        return up[up[kGreater] == p ? kGreater : kSmaller];
+        uint16_t* const up = link[parent[n]];
+        return up[up[kGreater] == n ? kGreater : kSmaller];
     }
 
-    uint8_t ring[kRingBytes];
-    uint8_t reversed[kRingBytes]; // reversed[kRingBytes - 1 - i] == ring[i]
+    uint8_t window[kRingBytes];
     // Both links of a node side by side, so that the search step takes the one
     // the comparison chose without a branch. parent[kNone] only ever receives
     // scratch writes (a missing child's parent), which saves a test in the
     // code below.
     uint16_t link[kLinkEntries][2];
     uint16_t parent[kWindowSize + 1];
-    // By key hash, the position last inserted with such a key: when it is
-    // still in the tree and its key is the new one, that node is where the
-    // search would end.
+    // By key hash, the node last inserted with such a key: when it is still in
+    // the tree and its key is the new one, that node is where the search would
+    // end.
     uint16_t newest[1 << SearchKey::kHashBits];
 };
 
 template <MatchTree::Match match> void MatchTree::Insert(int r)
 {
-    const SearchKey key(&ring[r]);
-    link[r][kSmaller] = link[r][kGreater] = kNone;
+    const size_t n = NodeAt(r);
+    const SearchKey key(FirstOf(n), TailOf(n));
+    link[n][kSmaller] = link[n][kGreater] = kNone;
 
-    // A position whose 18 bytes are already in the tree replaces that node,
-    // which is the full-length match the search would end on (the keys in a
-    // tree are distinct, and a shorter match never wins over a full one).
-    // Smooth textures repeat whole keys all the time; this skips the search.
+    // A key whose 18 bytes are already in the tree replaces that node, which
+    // is the full-length match the search would end on (the keys in a tree are
+    // distinct, and a shorter match never wins over a full one). Smooth
+    // textures repeat whole keys all the time; this skips the search.
     uint16_t& lastWithHash = newest[key.Hash()];
-    const int same = lastWithHash;
-    lastWithHash = static_cast<uint16_t>(r);
-    if (same != kNone && parent[same] != kNone && key.Equals(&ring[same])) {
-        Replace(same, r);
+    const size_t same = lastWithHash;
+    lastWithHash = static_cast<uint16_t>(n);
+    if (same != kNone && parent[same] != kNone && FirstOf(same) == key.First() && key.EqualsTail(TailOf(same))) {
+        Replace(same, n);
         return;
     }
 
-    // Node numbers are unsigned and as wide as a pointer, which keeps a sign
-    // extension off the chain of dependent loads that the walk is.
     size_t p = kRootBase + key.First();
     int bestLength = 0;
     int bestPosition = matchPosition;
@@ -238,52 +215,54 @@ template <MatchTree::Match match> void MatchTree::Insert(int r)
         // that would be mispredicted half the time). Only the chosen link is
         // kept: the side is taken again at the leaf, which keeps the borrow
         // from being turned into a value on every step.
-        next = KeyGreater(key, p) ? greater : smaller;
+        const KeyTail node = TailOf(p);
+        next = key.GreaterThan(node) ? greater : smaller;
         if (match == Match::kFind) {
             // Of equally long matches the first one found stays.
-            const int length = key.MatchLength(&ring[p]);
+            const int length = key.MatchLength(node);
             const int longer = -static_cast<int>(length > bestLength);
-            bestPosition ^= (bestPosition ^ static_cast<int>(p)) & longer;
+            bestPosition ^= (bestPosition ^ PositionOf(p)) & longer;
             bestLength ^= (bestLength ^ length) & longer;
             if (bestLength == kMaxMatch) {
-                Replace(static_cast<int>(p), r);
+                Replace(p, n);
                 return;
             }
-        } else if (key.EqualsFrom1(&ring[p])) {
-            Replace(static_cast<int>(p), r);
+        } else if (key.EqualsTail(node)) {
+            Replace(p, n);
             return;
         }
     }
-    const unsigned side = p < kWindowSize ? KeyGreater(key, p) : kGreater; // a root's tree hangs on the right
-    link[p][side] = static_cast<uint16_t>(r);
-    parent[r] = static_cast<uint16_t>(p);
+    const unsigned side = p < kWindowSize ? key.GreaterThan(TailOf(p)) : kGreater; // a root's tree hangs on the right
+    link[p][side] = static_cast<uint16_t>(n);
+    parent[n] = static_cast<uint16_t>(p);
     matchLength = bestLength;
     matchPosition = bestPosition;
 }
 
-// A full-length match: the newer position r takes the older p's place.
-void MatchTree::Replace(int p, int r)
+// A full-length match: the newer node n takes the older one's place.
+void MatchTree::Replace(size_t old, size_t n)
 {
     matchLength = kMaxMatch;
-    matchPosition = p;
-    const int smaller = link[p][kSmaller];
-    const int greater = link[p][kGreater];
-    parent[r] = parent[p];
-    link[r][kSmaller] = static_cast<uint16_t>(smaller);
-    link[r][kGreater] = static_cast<uint16_t>(greater);
-    parent[smaller] = static_cast<uint16_t>(r);
-    parent[greater] = static_cast<uint16_t>(r);
-    LinkFromParent(p) = static_cast<uint16_t>(r);
-    parent[p] = kNone;
+    matchPosition = PositionOf(old);
+    const size_t smaller = link[old][kSmaller];
+    const size_t greater = link[old][kGreater];
+    parent[n] = parent[old];
+    link[n][kSmaller] = static_cast<uint16_t>(smaller);
+    link[n][kGreater] = static_cast<uint16_t>(greater);
+    parent[smaller] = static_cast<uint16_t>(n);
+    parent[greater] = static_cast<uint16_t>(n);
+    LinkFromParent(old) = static_cast<uint16_t>(n);
+    parent[old] = kNone;
 }
 
-void MatchTree::Delete(int p)
+void MatchTree::Delete(int s)
 {
+    const size_t p = NodeAt(s);
     if (parent[p] == kNone)
         return;
-    const int smaller = link[p][kSmaller];
-    const int greater = link[p][kGreater];
-    int q;
+    const size_t smaller = link[p][kSmaller];
+    const size_t greater = link[p][kGreater];
+    size_t q;
     if ((smaller == kNone) | (greater == kNone)) {
         q = smaller ^ greater ^ kNone; // the one subtree there is, or none
     } else {
@@ -293,7 +272,7 @@ void MatchTree::Delete(int p)
             do
                 q = link[q][kGreater];
             while (link[q][kGreater] != kNone);
-            const int below = link[q][kSmaller];
+            const size_t below = link[q][kSmaller];
             link[parent[q]][kGreater] = static_cast<uint16_t>(below);
             parent[below] = parent[q];
             link[q][kSmaller] = static_cast<uint16_t>(smaller);
