@@ -16,7 +16,8 @@ using namespace lzss;
 
 namespace {
 
-constexpr uint16_t kNone = kWindowSize;    // a tree link that names no node
+constexpr uint16_t kNone = kWindowSize; // a tree link that names no node
+static_assert((kNone & (kNone - 1)) == 0, "kNone is the one bit above every node number");
 constexpr int kRootBase = kWindowSize + 1; // the root for byte value v is the right link of kRootBase + v
 constexpr int kLinkEntries = kRootBase + 256;
 constexpr int kSmaller = 0; // link[p][kSmaller]: the subtree of keys below p's
@@ -263,7 +264,9 @@ void MatchTree::Delete(int s)
     const size_t smaller = link[p][kSmaller];
     const size_t greater = link[p][kGreater];
     size_t q;
-    if ((smaller == kNone) | (greater == kNone)) {
+    // Node numbers stay below kNone, a power of two: one test finds a
+    // missing subtree.
+    if ((smaller | greater) & kNone) {
         q = smaller ^ greater ^ kNone; // the one subtree there is, or none
     } else {
         // Two subtrees: the largest key below p takes its place.
