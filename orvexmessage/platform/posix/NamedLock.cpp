@@ -5,6 +5,7 @@
 #include "NamedObjects.h"
 #include "SharedMemory.h"
 
+#include <atomic>
 #include <cerrno>
 #include <pthread.h>
 #include <sys/mman.h>
@@ -28,6 +29,16 @@ bool InitialiseMutex(pthread_mutex_t& mutex)
                        pthread_mutex_init(&mutex, &attributes) == 0;
     pthread_mutexattr_destroy(&attributes);
     return ready;
+}
+
+// Waits a little on the processor, without giving it up.
+inline void Pause()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#else
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+#endif
 }
 
 } // namespace
@@ -69,7 +80,22 @@ LockResult NamedLock::Lock()
 {
     if (shared == nullptr)
         return LockResult::Failed;
-    const int result = pthread_mutex_lock(&shared->mutex);
+    // A holder keeps the lock for a copy of one message, so a busy lock is
+    // tried again a few times, each after a pause twice as long as the last
+    // (about 10 microseconds in all), before sleeping in the kernel. The
+    // growing pauses leave the holder alone: a peer that retried at once
+    // would pull the lock's cache line away on every try, and the holder would
+    // have to fetch it back to release the lock. One side then often moves
+    // several messages in a row while the other waits, which is where most of
+    // the throughput comes from.
+    int result = pthread_mutex_trylock(&shared->mutex);
+    for (int pauses = 16; result == EBUSY && pauses <= 256; pauses *= 2) {
+        for (int i = 0; i < pauses; ++i)
+            Pause();
+        result = pthread_mutex_trylock(&shared->mutex);
+    }
+    if (result == EBUSY)
+        result = pthread_mutex_lock(&shared->mutex);
     if (result == 0)
         return LockResult::Acquired;
     if (result == EOWNERDEAD) {
