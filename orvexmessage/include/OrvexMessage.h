@@ -91,6 +91,11 @@ ORVEXMESSAGE_API void DeleteMessageFront(CMessageFront* front);
  * in order: 1, or 0 for a null front. */
 ORVEXMESSAGE_API int TryToSendMessages(CMessageFront* front);
 
+/* The number of messages still pending in the front, both directions
+ * together; 0 for a null front. A program that must not lose messages sends
+ * until this is 0 before deleting the front. */
+ORVEXMESSAGE_API int CountPendingMessages(const CMessageFront* front);
+
 /* Post through a front: 1 when queued or pending, 0 when the message could
  * not be stored (or an argument is null). A server posts to the client. */
 ORVEXMESSAGE_API int PostMessageToClient(CMessageFront* front, const SOrxMessage* message);

@@ -29,6 +29,17 @@ int TryToSendMessages(CMessageFront* front)
     return front->TryToSendMessages();
 }
 
+int CountPendingMessages(const CMessageFront* front)
+{
+    if (front == nullptr)
+        return 0;
+    int count = 0;
+    for (const SFrontItemTag* head : {front->toServerHead, front->toClientHead})
+        for (const SFrontItemTag* item = head; item != nullptr; item = item->next)
+            ++count;
+    return count;
+}
+
 int PostMessageToClient(CMessageFront* front, const SOrxMessage* message)
 {
     if (front == nullptr || message == nullptr)

@@ -1,8 +1,7 @@
 /* A C program that uses the library as C programs do: it checks that it is
  * attached, creates a front, posts numbered messages to the server as writer
- * 0 and frees the front. Being the only writer, it waits for room before each
- * post, so that every post goes straight into the queue and nothing is still
- * pending when the front is deleted.
+ * 0, sends what is still pending and frees the front. While the queue is full
+ * it sends before posting more, so that its pending list stays short.
  * Usage: orvexmessage_c_poster COUNT */
 #include "OrvexMessage.h"
 #include "TestMessageBytes.h"
@@ -29,7 +28,7 @@ int main(int argc, char** argv)
     }
     for (number = 0; number < count; ++number) {
         SOrxMessage message;
-        while (GetServerMsgCount() >= 500) {
+        while (CountPendingMessages(front) > 0) {
             TryToSendMessages(front);
             sched_yield();
         }
@@ -39,6 +38,10 @@ int main(int argc, char** argv)
             DeleteMessageFront(front);
             return 1;
         }
+    }
+    while (CountPendingMessages(front) > 0) {
+        TryToSendMessages(front);
+        sched_yield();
     }
     DeleteMessageFront(front);
     return 0;

@@ -11,5 +11,6 @@ int HeaderWorksFromC(void)
     CMessageFront* front = 0;
     DeleteMessageFront(front);
     return PostMessageToClient(front, &message) + GetClientMessage(0) + TryToSendMessages(front) +
-           (GetMessageAreaState(reason, (int)sizeof reason) != 1) + (int)(sizeof message != 132);
+           CountPendingMessages(front) + (GetMessageAreaState(reason, (int)sizeof reason) != 1) +
+           (int)(sizeof message != 132);
 }

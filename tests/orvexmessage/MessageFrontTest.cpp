@@ -196,10 +196,10 @@ TEST_F(MessageFrontTest, FrontsMadeThroughThePlainExportsPostAndSend)
     const SOrxMessage first = MakeMessage(1, 1000), second = MakeMessage(1, 1001);
     EXPECT_EQ(PostMessageToServer(front, &first), 1);
     EXPECT_EQ(PostMessageToServer(front, &second), 1);
-    EXPECT_EQ(PendingCount(front->toServerHead), 2);
+    EXPECT_EQ(CountPendingMessages(front), 2);
     TakeServerNumber();
     EXPECT_EQ(TryToSendMessages(front), 1);
-    EXPECT_EQ(PendingCount(front->toServerHead), 1);
+    EXPECT_EQ(CountPendingMessages(front), 1);
     // Deleting frees the message still pending: LeakSanitizer would report it.
     DeleteMessageFront(front);
     EXPECT_EQ(GetServerMsgCount(), 500);
@@ -213,6 +213,7 @@ TEST_F(MessageFrontTest, PlainExportsRejectNullArguments)
     EXPECT_EQ(PostMessageToClient(&front, nullptr), 0);
     EXPECT_EQ(GetServerMessage(nullptr), 0);
     EXPECT_EQ(TryToSendMessages(nullptr), 0);
+    EXPECT_EQ(CountPendingMessages(nullptr), 0);
     DeleteMessageFront(nullptr);
     EXPECT_EQ(HeaderWorksFromC(), 0);
 }
