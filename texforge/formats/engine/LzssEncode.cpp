@@ -134,7 +134,7 @@ public:
     {
         window[kRingBytes - 1 - s] = c;
         if (s < kMaxMatch - 1)
-            window[kMaxMatch - 2 - s] = c;
+            window[kRingBytes - 1 - (kWindowSize + s)] = c;
     }
 
     uint8_t At(int position) const { return window[kRingBytes - 1 - position]; }
