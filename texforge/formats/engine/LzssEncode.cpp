@@ -122,6 +122,7 @@ public:
         std::memset(window, kFillByte, sizeof window);
         for (int v = 0; v < 256; ++v)
             link[kRootBase + v][kGreater] = kNone;
+        link[kNone][kSmaller] = link[kNone][kGreater] = kNone;
         for (uint16_t& up : parent)
             up = kNone;
         for (uint16_t& node : newest)
@@ -174,9 +175,10 @@ private:
 
     uint8_t window[kRingBytes];
     // Both links of a node side by side, so that the search step takes the one
-    // the comparison chose without a branch. parent[kNone] only ever receives
-    // scratch writes (a missing child's parent), which saves a test in the
-    // code below.
+    // the comparison chose without a branch. kNone's greater link stays
+    // kNone, so that a walk down from no node ends at once; its smaller link
+    // and parent[kNone] only ever receive scratch writes, which saves tests in
+    // Delete.
     uint16_t link[kLinkEntries][2];
     uint16_t parent[kWindowSize + 1];
     // By key hash, the node last inserted with such a key: when it is still in
@@ -263,27 +265,32 @@ void MatchTree::Delete(int s)
         return;
     const size_t smaller = link[p][kSmaller];
     const size_t greater = link[p][kGreater];
-    size_t q;
-    // Node numbers stay below kNone, a power of two: one test finds a
-    // missing subtree.
-    if ((smaller | greater) & kNone) {
-        q = smaller ^ greater ^ kNone; // the one subtree there is, or none
-    } else {
-        // Two subtrees: the largest key below p takes its place.
-        q = smaller;
-        if (link[q][kGreater] != kNone) {
-            do
-                q = link[q][kGreater];
-            while (link[q][kGreater] != kNone);
-            const size_t below = link[q][kSmaller];
-            link[parent[q]][kGreater] = static_cast<uint16_t>(below);
-            parent[below] = parent[q];
-            link[q][kSmaller] = static_cast<uint16_t>(smaller);
-            parent[smaller] = static_cast<uint16_t>(q);
-        }
-        link[q][kGreater] = static_cast<uint16_t>(greater);
-        parent[greater] = static_cast<uint16_t>(q);
+    // Which case p is in, one subtree or none against two, is as good as
+    // random, so it chooses values through a mask rather than a branch. Node
+    // numbers stay below kNone, a single bit: `both` is all ones when p has
+    // two subtrees and zero otherwise.
+    const size_t both = (((smaller | greater) & kNone) / kNone) - 1;
+    // With one subtree or none, that subtree (or none) takes p's place. With
+    // two, the largest key below p does: the rightmost node under `smaller`,
+    // which is `smaller` itself when it has no right subtree.
+    size_t q = (smaller & both) | ((smaller ^ greater ^ kNone) & ~both);
+    size_t right = link[(smaller & both) | (kNone & ~both)][kGreater];
+    if (right != kNone) {
+        do {
+            q = right;
+            right = link[q][kGreater];
+        } while (right != kNone);
+        const size_t below = link[q][kSmaller];
+        link[parent[q]][kGreater] = static_cast<uint16_t>(below);
+        parent[below] = parent[q];
+        link[q][kSmaller] = static_cast<uint16_t>(smaller);
+        parent[smaller] = static_cast<uint16_t>(q);
     }
+    // With two subtrees q takes over p's greater one. Otherwise the link
+    // written is kNone's smaller one, which is scratch, and parent[greater]
+    // is kNone's or q's own, which is set next.
+    link[(q & both) | (kNone & ~both)][kGreater & both] = static_cast<uint16_t>(greater);
+    parent[greater] = static_cast<uint16_t>(q);
     parent[q] = parent[p];
     LinkFromParent(p) = static_cast<uint16_t>(q);
     parent[p] = kNone;
