@@ -26,11 +26,12 @@ protected:
     }
     void TearDown() override { TheLibrary().Unload(); }
 
-    static void FillServerQueue()
+    static void FillQueue(orvex::SharedQueue& queue)
     {
         for (uint32_t n = 0; n < 500; ++n)
-            ASSERT_EQ(TheLibrary().serverQueue.Put(MakeMessage(7, n)), 1);
+            ASSERT_EQ(queue.Put(MakeMessage(7, n)), 1);
     }
+    static void FillServerQueue() { FillQueue(TheLibrary().serverQueue); }
     static uint32_t TakeServerNumber()
     {
         SOrxMessage message;
@@ -196,13 +197,16 @@ TEST_F(MessageFrontTest, FrontsMadeThroughThePlainExportsPostAndSend)
     const SOrxMessage first = MakeMessage(1, 1000), second = MakeMessage(1, 1001);
     EXPECT_EQ(PostMessageToServer(front, &first), 1);
     EXPECT_EQ(PostMessageToServer(front, &second), 1);
-    EXPECT_EQ(CountPendingMessages(front), 2);
+    FillQueue(TheLibrary().clientQueue);
+    EXPECT_EQ(PostMessageToClient(front, &first), 1);
+    EXPECT_EQ(CountPendingMessages(front), 3); // both directions
     TakeServerNumber();
     EXPECT_EQ(TryToSendMessages(front), 1);
-    EXPECT_EQ(CountPendingMessages(front), 1);
-    // Deleting frees the message still pending: LeakSanitizer would report it.
+    EXPECT_EQ(CountPendingMessages(front), 2);
+    // Deleting frees the messages still pending: LeakSanitizer would report them.
     DeleteMessageFront(front);
     EXPECT_EQ(GetServerMsgCount(), 500);
+    EXPECT_EQ(GetClientMsgCount(), 500);
 }
 
 TEST_F(MessageFrontTest, PlainExportsRejectNullArguments)
