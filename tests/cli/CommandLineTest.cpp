@@ -9,6 +9,8 @@ const char* const kUsage = "Usage:\ttexforge [saveoptions] <source> [<destinatio
                            "<destination>\n"
                            "\n"
                            "SaveOptions:\t-size=<n>\n"
+                           "\t-out=<folder>\n"
+                           "\t-force\n"
                            "\n"
                            "Options:\t-xborder=<bordersize> (0<bordersize<0.5, default 0.125)\n"
                            "\t-yborder=<bordersize>\n"
@@ -96,23 +98,25 @@ TEST(CommandLine, AspectLimitStretchesShortEdges)
     EXPECT_EQ(TgaSize(dir / "out.tga"), std::make_pair(256, 32));
 }
 
+// A TGA destination that exists is never written from a TGA source (see
+// DestinationCheckTest), so the time test is shown on a PAA destination.
 TEST(CommandLine, UpToDateDestinationIsSkippedAndOlderOneOverwritten)
 {
     TempDir dir;
     WriteBytes(dir / "src.tga", MakeFlatTga32(8, 8, 0xFF336699));
-    WriteBytes(dir / "out.tga", {1, 2, 3});
+    WriteBytes(dir / "out.paa", {1, 2, 3});
     SetFileTime(dir / "src.tga", 1000000000);
-    SetFileTime(dir / "out.tga", 1000000000);
-    RunResult result = RunIn(dir, {"src.tga", "out.tga"});
+    SetFileTime(dir / "out.paa", 1000000000);
+    RunResult result = RunIn(dir, {"src.tga", "out.paa"});
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.output, "Limit size of out.tga to 1024");
-    EXPECT_EQ(ReadBytes(dir / "out.tga").size(), 3u);
+    EXPECT_EQ(result.output, "Limit size of out.paa to 1024");
+    EXPECT_EQ(ReadBytes(dir / "out.paa").size(), 3u);
 
-    SetFileTime(dir / "out.tga", 999999999);
-    result = RunIn(dir, {"src.tga", "out.tga"});
+    SetFileTime(dir / "out.paa", 999999999);
+    result = RunIn(dir, {"src.tga", "out.paa"});
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.output, "Limit size of out.tga to 1024Overwrite src.tga->out.tga\nsrc.tga\n");
-    EXPECT_EQ(ReadBytes(dir / "out.tga").size(), 18u + 8 * 8 * 4);
+    EXPECT_EQ(result.output, "Limit size of out.paa to 1024Overwrite src.tga->out.paa\nsrc.tga\n");
+    EXPECT_GT(ReadBytes(dir / "out.paa").size(), 3u);
 }
 
 // A source that is not there has failed, whether or not a destination is

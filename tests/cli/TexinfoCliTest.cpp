@@ -47,8 +47,9 @@ TEST(TexinfoCli, DamagedFileGivesItsLevelOnStandardErrorAndExitStatus1)
 
     const RunResult json = RunTexinfo(dir, {"--json", "bad.pac", "missing.paa"});
     EXPECT_EQ(json.status, 1);
+    // A file that cannot be opened is named with the system's reason.
     EXPECT_EQ(json.errors, "texinfo: bad.pac: level 2: the checksum does not match\n"
-                           "texinfo: missing.paa: cannot be opened\n");
+                           "texinfo: missing.paa: cannot open: No such file or directory\n");
     EXPECT_EQ(json.output.rfind("[\n  {\"file\": \"bad.pac\", \"format\": \"PAC\", \"layout\": \"palettised\", ", 0),
               0u)
         << json.output;
@@ -78,6 +79,28 @@ TEST(TexinfoCli, JsonFormOfASmallFile)
               "\"checksum\": \"none\", \"damage\": null}\n"
               "  ]}\n"
               "]\n");
+}
+
+TEST(TexinfoCli, AFileThatCannotBeOpenedGetsItsReasonAndNoDescription)
+{
+    TempDir dir;
+    const RunResult run = RunTexinfo(dir, {"nosuch.paa"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.errors, "texinfo: nosuch.paa: cannot open: No such file or directory\n");
+}
+
+TEST(TexinfoCli, HelpAndVersionSucceed)
+{
+    TempDir dir;
+    for (const char* help : {"--help", "-h"}) {
+        const RunResult run = RunTexinfo(dir, {help});
+        EXPECT_EQ(run.status, 0) << help;
+        EXPECT_EQ(run.output.rfind("usage: texinfo [--json] <file>...\n", 0), 0u) << run.output;
+    }
+    const RunResult version = RunTexinfo(dir, {"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.output, "texinfo " TEXFORGE_EXPECTED_VERSION "\n");
 }
 
 TEST(TexinfoCli, WrongArgumentsPrintTheUsage)

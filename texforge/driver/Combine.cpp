@@ -2,6 +2,7 @@
 
 #include "driver/CombineTransition.h"
 #include "driver/Conversion.h"
+#include "driver/RunState.h"
 #include "driver/Settings.h"
 #include "formats/engine/Pac.h"
 #include "picture/Picture.h"
@@ -58,8 +59,8 @@ int32_t CombineIfOutdated(const std::string& destination, const std::string& sou
 {
     const std::initializer_list<const std::string*> inputs = {&source1, &source2,           &source3,
                                                               &source4, &settings.maskName, &settings.waterName};
-    const uint32_t destinationTime = FileTime(destination);
-    bool upToDate = true;
+    const uint64_t destinationTime = FileTime(destination);
+    bool upToDate = !convertUpToDate;
     for (const std::string* input : inputs) {
         if (!input->empty() && FileTime(*input) > destinationTime)
             upToDate = false;

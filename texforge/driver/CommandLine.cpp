@@ -2,8 +2,10 @@
 
 #include "driver/Combine.h"
 #include "driver/ConversionPool.h"
+#include "driver/DestinationCheck.h"
 #include "driver/FolderScan.h"
 #include "driver/LimitedConversion.h"
+#include "driver/Progress.h"
 #include "driver/RunState.h"
 #include "driver/Settings.h"
 #include "driver/SizeLimits.h"
@@ -24,6 +26,7 @@ constexpr int kSlots = 5;
 
 struct Arguments {
     bool combine = false;
+    std::string outFolder; // -out=: where the destinations go instead of beside their sources
     const char* slots[kSlots] = {};
     int count = 0;
     Settings settings;
@@ -40,6 +43,8 @@ struct Arguments {
                 "<destination>\n");
     PrintOutput("\n");
     PrintOutput("SaveOptions:\t-size=<n>\n");
+    PrintOutput("\t-out=<folder>\n");
+    PrintOutput("\t-force\n");
     PrintOutput("\n");
     PrintOutput("Options:\t-xborder=<bordersize> (0<bordersize<0.5, default 0.125)\n");
     PrintOutput("\t-yborder=<bordersize>\n");
@@ -72,26 +77,46 @@ bool IsOption(const char* option, const char* name)
     return rest != nullptr && *rest == '\0';
 }
 
+// Warns when an option's value is not a number as a whole. The value still
+// counts as the C library reads it, as it always has.
+void WarnUnlessNumber(const char* argument, const char* value, const char* end)
+{
+    if (end == value || *end != '\0')
+        PrintError("texforge: warning: %s: the value is not a number; it counts as %s\n", argument,
+                   end == value ? "0" : "its leading number");
+}
+
 // Option values convert like the C library's number parsing: leading white
 // space skipped, stop at the first character that cannot belong, 0 when
 // nothing converts. --help, -h and /? (the text after the first character is
 // "-help", "h" or "?") end the run with the usage, --version with the version.
-bool ApplyOption(const char* option, Arguments& arguments, int argc, char** argv)
+bool ApplyOption(const char* argument, Arguments& arguments, int argc, char** argv)
 {
+    const char* const option = argument + 1;
     Settings& settings = arguments.settings;
     const char* value = nullptr;
+    char* end = nullptr;
     if (IsOption(option, "-help") || IsOption(option, "h") || IsOption(option, "?")) {
         ExitWithUsage(argc, argv, true);
     } else if (IsOption(option, "-version")) {
         ExitWithVersion();
     } else if (IsOption(option, "combine")) {
         arguments.combine = true;
+    } else if (IsOption(option, "force")) {
+        convertUpToDate = true;
+    } else if ((value = AfterPrefix(option, "out=")) != nullptr) {
+        arguments.outFolder = value;
     } else if ((value = AfterPrefix(option, "xborder=")) != nullptr) {
-        settings.xBorder = std::strtof(value, nullptr);
+        settings.xBorder = std::strtof(value, &end);
+        WarnUnlessNumber(argument, value, end);
     } else if ((value = AfterPrefix(option, "yborder=")) != nullptr) {
-        settings.yBorder = std::strtof(value, nullptr);
+        settings.yBorder = std::strtof(value, &end);
+        WarnUnlessNumber(argument, value, end);
     } else if ((value = AfterPrefix(option, "size=")) != nullptr) {
-        settings.sizeLimit = static_cast<int32_t>(std::strtol(value, nullptr, 10));
+        settings.sizeLimit = static_cast<int32_t>(std::strtol(value, &end, 10));
+        WarnUnlessNumber(argument, value, end);
+        if (end != value && settings.sizeLimit <= 1)
+            PrintError("texforge: warning: %s: a size of 1 or less means no size limit\n", argument);
     } else if ((value = AfterPrefix(option, "mask=")) != nullptr) {
         PrintOutput("Bank %s\n", value);
         settings.maskName = value;
@@ -113,9 +138,11 @@ Arguments ClassifyArguments(int argc, char** argv)
         // is a path, not an unknown option.
         const bool slashIsPath = argument[0] == '/' && kPathSeparator == '/';
         if (argument[0] == '-' || (argument[0] == '/' && !slashIsPath)) {
-            if (!ApplyOption(argument + 1, arguments, argc, argv))
+            if (!ApplyOption(argument, arguments, argc, argv)) {
+                PrintError("texforge: unknown option %s\n", argument);
                 ExitWithUsage(argc, argv);
-        } else if (slashIsPath && ApplyOption(argument + 1, arguments, argc, argv)) {
+            }
+        } else if (slashIsPath && ApplyOption(argument, arguments, argc, argv)) {
             continue;
         } else {
             if (arguments.count == kSlots)
@@ -126,6 +153,11 @@ Arguments ClassifyArguments(int argc, char** argv)
     const bool valid = arguments.count >= 1 && (arguments.combine ? arguments.count == 5 : arguments.count <= 2);
     if (!valid)
         ExitWithUsage(argc, argv);
+    // A destination named outright leaves -out= nothing to place.
+    if (!arguments.outFolder.empty() && (arguments.combine || arguments.count == 2)) {
+        PrintError("texforge: -out= names where destinations go; it cannot be used with a destination given\n");
+        ExitWithUsage(argc, argv);
+    }
     return arguments;
 }
 
@@ -134,7 +166,8 @@ int32_t RunConversions(const Arguments& arguments)
 {
     const char* const* slot = arguments.slots;
     const int32_t sizeLimit = arguments.settings.sizeLimit;
-    return arguments.count == 2 ? ConvertNamed(slot[1], slot[0], sizeLimit) : ConvertPath(slot[0], sizeLimit);
+    return arguments.count == 2 ? ConvertNamed(slot[1], slot[0], sizeLimit)
+                                : ConvertPath(slot[0], sizeLimit, arguments.outFolder);
 }
 
 // Plans the conversions on this thread and runs them on a pool of threads
@@ -154,6 +187,14 @@ int32_t RunConversionsOn(int threads, const Arguments& arguments)
     }
 }
 
+// A run that ends in the middle of a line on a terminal ends it; a failed
+// run's pause prompt then starts on a line of its own, too.
+void EndTerminalLine()
+{
+    EndProgress();
+    EndOutputLine();
+}
+
 void PauseAtExit()
 {
     if (runFailed) {
@@ -166,11 +207,18 @@ void PauseAtExit()
 
 int RunTexforge(int argc, char** argv)
 {
+    // Exit handlers run last first: the line is ended before the prompt.
     if (IsOwnConsole())
         std::atexit(PauseAtExit);
+    std::atexit(EndTerminalLine);
     RemoveTemporaryFilesOnSignals();
 
     const Arguments arguments = ClassifyArguments(argc, argv);
+    const char* const destination = arguments.combine ? arguments.slots[4] : arguments.slots[1];
+    if (destination && !DestinationAllowed(destination, arguments.combine ? std::string() : arguments.slots[0])) {
+        runFailed = true;
+        return 1;
+    }
     const int threads = ConversionThreadCount();
     // One thread is one thread: no level is packed beside the conversion either.
     SetBackgroundLevelPacking(threads > 1);

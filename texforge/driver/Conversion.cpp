@@ -1,13 +1,15 @@
 #include "driver/Conversion.h"
 
 #include "driver/ConversionPool.h"
+#include "driver/Progress.h"
+#include "driver/RunState.h"
 #include "picture/Picture.h"
 #include "platform/FailureReason.h"
 #include "platform/Output.h"
 #include "platform/Platform.h"
 #include "quantizer/SortPalette.h"
 
-uint32_t FileTime(const std::string& path)
+uint64_t FileTime(const std::string& path)
 {
     return FileModificationTime(path);
 }
@@ -34,11 +36,14 @@ void ReportFailedConversion(const std::string& destination, const std::string& s
 
 int32_t ConvertFile(const std::string& destination, const std::string& source, int32_t limit)
 {
+    TallyQueued();
     if (ConversionPool* pool = ConversionPool::Planning()) {
         pool->Queue(destination, source, limit);
         return 0;
     }
-    return ConvertFileNow(destination, source, limit);
+    const int32_t result = ConvertFileNow(destination, source, limit);
+    TallyResult(result);
+    return result;
 }
 
 int32_t ConvertFileNow(const std::string& destination, const std::string& source, int32_t limit)
@@ -74,23 +79,31 @@ int32_t UpdateFile(const std::string& destination, const std::string& source, in
     // the reason, whatever the times say.
     if (IsSpecialFile(source))
         return ConvertFile(destination, source, limit);
-    const uint32_t destinationTime = FileTime(destination);
+    const uint64_t destinationTime = FileTime(destination);
     // The built-in transparent picture has no file and so no time: it is made
     // when its destination is missing.
+    if (IsTransparentName(source) && destinationTime != 0 && !convertUpToDate) {
+        TallyUpToDate();
+        return 0;
+    }
     if (IsTransparentName(source))
-        return destinationTime == 0 ? ConvertFile(destination, source, limit) : 0;
-    const uint32_t sourceTime = FileTime(source);
+        return ConvertFile(destination, source, limit);
+    const uint64_t sourceTime = FileTime(source);
     if (sourceTime == 0) {
         // No time also means no file: a source that is not there has failed,
         // it is not up to date.
         ClearFailureReason();
         if (!OpensAsRegularFile(source)) {
             ReportFailedConversion(destination, source, source);
+            TallyQueued();
+            TallyResult(-1);
             return -1;
         }
     }
-    if (sourceTime <= destinationTime)
+    if (sourceTime <= destinationTime && !convertUpToDate) {
+        TallyUpToDate();
         return 0;
+    }
     if (destinationTime != 0)
         PrintOutput("Overwrite %s->%s\n", source.c_str(), destination.c_str());
     return ConvertFile(destination, source, limit);

@@ -33,5 +33,6 @@ class Picture;
 // halved (an odd or small edge); a limit of 1 or less means no reduction.
 void ReduceToSizeLimit(Picture& picture, int32_t limit);
 
-// Last modification time in seconds, 0 when the file cannot be examined.
-uint32_t FileTime(const std::string& path);
+// Last modification time in the file system's own precision, 0 when the file
+// cannot be examined.
+uint64_t FileTime(const std::string& path);

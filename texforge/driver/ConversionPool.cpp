@@ -1,6 +1,7 @@
 #include "driver/ConversionPool.h"
 
 #include "driver/Conversion.h"
+#include "driver/Progress.h"
 #include "platform/FailureReason.h"
 
 #include <cstdlib>
@@ -15,7 +16,7 @@ constexpr int kMaxThreads = 256;
 
 } // namespace
 
-ConversionPool::ConversionPool(int threadCount)
+ConversionPool::ConversionPool(int threadCount) : window(2 * threadCount + 16)
 {
     planningPool = this;
     plannerOutputBefore = HoldOutput(nullptr);
@@ -93,9 +94,10 @@ void ConversionPool::Work()
         Entry* entry;
         {
             std::unique_lock<std::mutex> lock(mutex);
-            workQueued.wait(lock, [this] { return !waiting.empty() || finishing; });
+            workQueued.wait(lock, [this] { return (!waiting.empty() && taken < window) || (finishing && waiting.empty()); });
             if (waiting.empty())
                 return;
+            ++taken;
             entry = waiting.front();
             waiting.pop_front();
         }
@@ -112,8 +114,11 @@ void ConversionPool::Work()
 void ConversionPool::Convert(Entry& entry)
 {
     HeldOutput* const before = HoldOutput(&entry.output);
-    // A frame's file stays temporary until the frames before it succeeded.
-    HoldCommits(entry.sequence ? &entry.commits : nullptr);
+    // The file stays temporary until its turn: then its lines are printed and
+    // it is moved into place, so an interrupted run has never written a
+    // texture that its output does not list, and a frame after a failed one
+    // never replaces its destination.
+    HoldCommits(&entry.commits);
     try {
         entry.result = ConvertFileNow(entry.destination, entry.source, entry.limit);
     } catch (const std::bad_alloc&) {
@@ -127,38 +132,50 @@ void ConversionPool::Convert(Entry& entry)
 
 void ConversionPool::ReleaseReady()
 {
+    const int takenBefore = taken;
     while (!entries.empty() && entries.front()->done) {
         Release(*entries.front());
+        if (entries.front()->conversion && taken > 0)
+            --taken;
         entries.pop_front();
     }
+    if (taken < takenBefore)
+        workQueued.notify_all();
 }
 
 void ConversionPool::Release(Entry& entry)
 {
     if (entry.sequence && entry.sequence->stopped) {
+        if (entry.conversion)
+            TallyDropped();
         entry.output.Discard();
         entry.commits.DiscardAll();
         return;
     }
+    // The lines go out through this thread, whatever it holds for itself, and
+    // reach the output descriptor before the file they name is moved into
+    // place.
+    entry.output.Release();
     if (!entry.commits.Empty()) {
         // This thread may be the planner, with a reason of its own still to
         // report: the commit's reason is kept apart from it.
         const std::string reasonBefore = FailureReason();
         ClearFailureReason();
         if (!entry.commits.CommitAll()) {
-            // The frame's file could not be moved into place: the frame has
+            // The file could not be moved into place: the conversion has
             // failed after all, as its save would have on its own turn.
             HeldOutput* const before = HoldOutput(&entry.output);
             ReportFailedConversion(entry.destination, entry.source, entry.destination);
             HoldOutput(before);
+            entry.output.Release();
             entry.result = -1;
         }
         ClearFailureReason();
         if (!reasonBefore.empty())
             RecordFailure("%s", reasonBefore.c_str());
     }
-    // The lines go out through this thread, whatever it holds for itself.
-    entry.output.Release();
+    if (entry.conversion)
+        TallyResult(entry.result);
     if (entry.result < 0) {
         anyFailed = true;
         if (entry.sequence)

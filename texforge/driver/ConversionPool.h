@@ -77,6 +77,12 @@ private:
     std::shared_ptr<Sequence> sequence; // the animation being planned
     std::vector<std::thread> workers;
     HeldOutput* plannerOutputBefore = nullptr;
+    // Conversions a worker has taken whose turn to print has not come yet:
+    // each may hold a finished file. A worker takes no more than window of
+    // them, so a slow conversion at the front cannot leave an unbounded number
+    // of files waiting behind it.
+    int taken = 0;
+    int window = 0;
     bool finishing = false;
     bool finished = false;
     bool anyFailed = false;

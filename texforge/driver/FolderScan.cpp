@@ -2,6 +2,7 @@
 
 #include "driver/Conversion.h"
 #include "driver/LimitedConversion.h"
+#include "driver/Progress.h"
 #include "picture/Picture.h"
 #include "platform/FailureReason.h"
 #include "platform/Output.h"
@@ -25,10 +26,27 @@ bool IsScannedPicture(const std::string& name)
 // not entered again, so a link loop ends instead of recursing until the stack
 // runs out. A failed file does not end the scan; it is noted in anyFailed.
 struct Scan {
-    int32_t sizeLimit;
+    int32_t sizeLimit = -1;
     std::vector<FolderIdentity> activeFolders;
     bool anyFailed = false;
+    std::string outFolder;    // empty: destinations beside their sources
+    size_t rootLength = 0;    // the length of the scanned folder's path, up to its separator
+    bool outIdentified = false;
+    FolderIdentity outIdentity;
 };
+
+// Where the picture at path, found by scan, is written.
+std::string PlacedDestination(const std::string& path, const Scan& scan)
+{
+    if (scan.outFolder.empty())
+        return DestinationName(path);
+    std::string destination = scan.outFolder;
+    AppendSeparator(destination, kPathSeparator);
+    destination += DestinationName(path.substr(scan.rootLength));
+    // A folder that cannot be made is reported by the write that needs it.
+    CreateFolders(destination.substr(0, FileNamePart(destination)));
+    return destination;
+}
 
 // named is set for the path given on the command line.
 int32_t ConvertPathWithin(const std::string& source, Scan& scan, bool named)
@@ -36,8 +54,11 @@ int32_t ConvertPathWithin(const std::string& source, Scan& scan, bool named)
     ClearFailureReason();
     // A FIFO, device or socket is no folder to scan: it goes the way of a
     // file, whose load refuses it with the reason.
-    if (OpensAsRegularFile(source) || IsSpecialFile(source) || (named && IsTransparentName(source)))
-        return ConvertNamed(DestinationName(source), source, scan.sizeLimit);
+    if (OpensAsRegularFile(source) || IsSpecialFile(source) || (named && IsTransparentName(source))) {
+        if (named)
+            scan.rootLength = FileNamePart(source);
+        return ConvertNamed(PlacedDestination(source, scan), source, scan.sizeLimit);
+    }
 
     std::string pattern = source;
     const std::string sourceName = source.substr(FileNamePart(source));
@@ -53,8 +74,13 @@ int32_t ConvertPathWithin(const std::string& source, Scan& scan, bool named)
     std::vector<FolderIdentity>& activeFolders = scan.activeFolders;
     if (identified && std::find(activeFolders.begin(), activeFolders.end(), identity) != activeFolders.end())
         return 0;
+    if (named)
+        scan.rootLength = folder.size();
+    else if (identified && scan.outIdentified && identity == scan.outIdentity)
+        return 0;
 
     PrintOutput("Scanning folder %s\n", source.c_str());
+    StartProgress();
     FolderSearch search;
     FolderEntry entry;
     if (!search.First(pattern, entry)) {
@@ -72,7 +98,7 @@ int32_t ConvertPathWithin(const std::string& source, Scan& scan, bool named)
         const std::string path = folder + entry.name;
         if (entry.isDirectory)
             ConvertPathWithin(path, scan, false);
-        if (IsScannedPicture(entry.name) && ConvertScanned(DestinationName(path), path, scan.sizeLimit) < 0)
+        if (IsScannedPicture(entry.name) && ConvertScanned(PlacedDestination(path, scan), path, scan.sizeLimit) < 0)
             scan.anyFailed = true;
     } while (search.Next(entry));
     if (identified)
@@ -91,10 +117,19 @@ std::string DestinationName(const std::string& source)
     return source.substr(0, extension) + (trueColour ? ".paa" : ".pac");
 }
 
-int32_t ConvertPath(const std::string& source, int32_t sizeLimit)
+int32_t ConvertPath(const std::string& source, int32_t sizeLimit, const std::string& outFolder)
 {
     try {
-        Scan scan{sizeLimit, {}};
+        Scan scan;
+        scan.sizeLimit = sizeLimit;
+        if (!outFolder.empty()) {
+            if (!CreateFolders(outFolder)) {
+                ReportFailure(outFolder);
+                return -1;
+            }
+            scan.outFolder = outFolder;
+            scan.outIdentified = IdentifyFolder(outFolder, scan.outIdentity);
+        }
         const int32_t result = ConvertPathWithin(source, scan, true);
         return scan.anyFailed ? -1 : result;
     } catch (...) { // out of memory while scanning: the run fails, nothing escapes

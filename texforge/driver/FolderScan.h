@@ -10,4 +10,8 @@ std::string DestinationName(const std::string& source);
 // Converts one file to its default destination, or every picture of a folder
 // tree or wildcard pattern, with sizeLimit as the command limit of each. A
 // scan goes on past a failed file: -1 when that file, or any other, failed.
-int32_t ConvertPath(const std::string& source, int32_t sizeLimit);
+// With an outFolder, each destination goes into that folder instead of beside
+// its source, at the place its source has below the folder scanned (for a
+// single file, directly in it); folders are created as needed, and the scan
+// does not enter outFolder itself.
+int32_t ConvertPath(const std::string& source, int32_t sizeLimit, const std::string& outFolder = std::string());

@@ -4,6 +4,7 @@
 #include "driver/Sequences.h"
 #include "driver/SizeLimits.h"
 #include "platform/Output.h"
+#include "platform/Platform.h"
 
 namespace {
 
@@ -13,8 +14,10 @@ int32_t EffectiveLimit(const std::string& destination, int32_t commandLimit)
 {
     const int32_t entryLimit = SizeLimitFor(destination);
     // No line break: the source name that follows completes the line, and the
-    // scripts that read our output expect the two on one line.
-    PrintOutput("Limit size of %s to %d", destination.c_str(), entryLimit);
+    // scripts that read our output expect the two on one line. A person at a
+    // terminal gets the line break.
+    static const bool terminal = StandardOutputIsTerminal();
+    PrintOutput("Limit size of %s to %d%s", destination.c_str(), entryLimit, terminal ? "\n" : "");
     if (entryLimit == 0)
         return 0;
     return entryLimit < commandLimit ? entryLimit : commandLimit;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 bool runFailed = false;
+bool convertUpToDate = false;
 
 void ExitFailed()
 {

@@ -18,7 +18,7 @@ constexpr int16_t kDefaultMaxSize = 1024;
 constexpr size_t kRecordSize = 40;
 
 GrowableArray<TexInfoEntry> texInfo;
-uint32_t texInfoTime = 0;
+uint64_t texInfoTime = 0;
 
 std::string FindTexInfoPath()
 {
@@ -58,7 +58,7 @@ TexInfoEntry DecodeRecord(const uint8_t (&record)[kRecordSize])
 void LoadTexInfo()
 {
     const std::string path = FindTexInfoPath();
-    const uint32_t time = FileTime(path);
+    const uint64_t time = FileTime(path);
     if (time <= texInfoTime)
         return;
     texInfoTime = time;

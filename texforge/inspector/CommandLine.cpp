@@ -10,14 +10,22 @@
 
 namespace {
 
-int PrintUsage()
+// The usage ends the run as a failed one, unless it was asked for.
+int PrintUsage(bool asked = false)
 {
     std::fputs("usage: texinfo [--json] <file>...\n"
                "Describes PAC, PAA, TGA and GIF files: format, layout, palette, average colour\n"
-               "and every level; exit status 1 when a file is damaged.\n",
+               "and every level; exit status 1 when a file is damaged or cannot be opened.\n",
                stdout);
     std::fflush(stdout);
-    return 1;
+    return asked ? 0 : 1;
+}
+
+int PrintVersion()
+{
+    std::printf("texinfo %s\n", TEXFORGE_VERSION);
+    std::fflush(stdout);
+    return 0;
 }
 
 } // namespace
@@ -29,6 +37,10 @@ int RunTexinfo(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--json") == 0)
             json = true;
+        else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
+            return PrintUsage(true);
+        else if (std::strcmp(argv[i], "--version") == 0)
+            return PrintVersion();
         else if (std::strncmp(argv[i], "--", 2) == 0)
             return PrintUsage();
         else
@@ -42,13 +54,13 @@ int RunTexinfo(int argc, char** argv)
     for (const std::string& path : paths) {
         files.push_back(InspectFile(path));
         const FileFacts& facts = files.back();
-        if (!json)
+        if (!json && facts.openFailure.empty())
             PrintText(stdout, facts);
         // Standard output first, so that a terminal shows the reason after the
         // file's lines.
         std::fflush(stdout);
         PrintDamage(stderr, facts);
-        damaged = damaged || facts.Damaged();
+        damaged = damaged || facts.Damaged() || !facts.openFailure.empty();
     }
     if (json)
         PrintJson(stdout, files);

@@ -2,6 +2,7 @@
 
 #include "platform/FailureReason.h"
 #include "platform/Paths.h"
+#include "platform/Platform.h"
 
 bool FileFacts::Damaged() const
 {
@@ -18,6 +19,9 @@ FileFacts InspectFile(const std::string& path)
 {
     FileFacts facts;
     facts.path = path;
+    ClearFailureReason();
+    if (!OpensAsRegularFile(path))
+        facts.openFailure = FailureReason();
     ClearFailureReason();
     const std::string extension = ExtensionOf(path);
     if (EqualsIgnoringCase(extension, ".pac"))

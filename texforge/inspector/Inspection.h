@@ -31,6 +31,9 @@ struct FileFacts {
     uint32_t averageColour = 0; // a colour word with opacity in its alpha byte
     std::vector<LevelFacts> levels;
     std::string damage; // what is wrong outside the levels' data; empty when nothing
+    // Why the file could not be opened at all (it is then not described);
+    // empty when it could.
+    std::string openFailure;
 
     bool Damaged() const;
 };

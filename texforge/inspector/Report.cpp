@@ -119,6 +119,10 @@ void PrintJson(std::FILE* out, const std::vector<FileFacts>& files)
 
 void PrintDamage(std::FILE* err, const FileFacts& facts)
 {
+    if (!facts.openFailure.empty()) {
+        std::fprintf(err, "texinfo: %s: %s\n", facts.path.c_str(), facts.openFailure.c_str());
+        return;
+    }
     for (size_t i = 0; i < facts.levels.size(); ++i) {
         if (!facts.levels[i].damage.empty())
             std::fprintf(err, "texinfo: %s: level %zu: %s\n", facts.path.c_str(), i, facts.levels[i].damage.c_str());

@@ -1,23 +1,61 @@
 #include "platform/Output.h"
 
+#include "platform/Platform.h"
+
 #include <cstdarg>
 #include <cstdio>
+#include <mutex>
 
 namespace {
 
 thread_local HeldOutput* heldOutput = nullptr;
 
+// Whether the streams are terminals, asked once.
+bool OutputIsTerminal()
+{
+    static const bool terminal = StandardOutputIsTerminal();
+    return terminal;
+}
+
+bool ErrorIsTerminal()
+{
+    static const bool terminal = StandardErrorIsTerminal();
+    return terminal;
+}
+
+// The status line's state, and the last character written to standard
+// output; the lock also keeps a status update from cutting into a write.
+std::mutex streamLock;
+bool statusShown = false;
+char lastOutputCharacter = '\n';
+
+// Erases the status line before other text goes to the terminal. Needs the lock.
+void EraseStatus()
+{
+    if (statusShown) {
+        std::fputs("\r\033[K", stderr);
+        statusShown = false;
+    }
+}
+
+void WriteOutput(const char* text, size_t length)
+{
+    if (length == 0)
+        return;
+    std::fwrite(text, 1, length, stdout);
+    lastOutputCharacter = text[length - 1];
+}
+
+void WriteError(const char* text, size_t length)
+{
+    // Standard output first, so that a terminal shows the message after the
+    // lines that led to it.
+    std::fflush(stdout);
+    std::fwrite(text, 1, length, stderr);
+}
+
 void Print(bool toError, const char* format, va_list arguments)
 {
-    if (!heldOutput) {
-        if (toError) {
-            std::fflush(stdout);
-            std::vfprintf(stderr, format, arguments);
-        } else {
-            std::vprintf(format, arguments);
-        }
-        return;
-    }
     va_list measure;
     va_copy(measure, arguments);
     const int length = std::vsnprintf(nullptr, 0, format, measure);
@@ -26,7 +64,14 @@ void Print(bool toError, const char* format, va_list arguments)
         return;
     std::string text(static_cast<size_t>(length) + 1, '\0');
     std::vsnprintf(&text[0], text.size(), format, arguments);
-    heldOutput->Append(toError, text.data(), static_cast<size_t>(length));
+    text.pop_back();
+    if (heldOutput) {
+        heldOutput->Append(toError, text.data(), text.size());
+        return;
+    }
+    HeldOutput direct;
+    direct.Append(toError, text.data(), text.size());
+    direct.Release();
 }
 
 } // namespace
@@ -57,15 +102,45 @@ void HeldOutput::Append(bool toError, const char* text, size_t length)
 
 void HeldOutput::Release()
 {
+    std::lock_guard<std::mutex> lock(streamLock);
     for (const Piece& piece : pieces) {
-        if (piece.toError) {
-            std::fflush(stdout);
-            std::fwrite(piece.text.data(), 1, piece.text.size(), stderr);
-        } else {
-            std::fwrite(piece.text.data(), 1, piece.text.size(), stdout);
-        }
+        if (piece.toError || OutputIsTerminal())
+            EraseStatus();
+        if (piece.toError)
+            WriteError(piece.text.data(), piece.text.size());
+        else
+            WriteOutput(piece.text.data(), piece.text.size());
     }
     pieces.clear();
+    // Straight to the descriptor: a run ended by a signal leaves nothing of
+    // what it printed in a stdio buffer.
+    std::fflush(stdout);
+}
+
+void ShowStatusLine(const std::string& text)
+{
+    if (!ErrorIsTerminal())
+        return;
+    std::lock_guard<std::mutex> lock(streamLock);
+    std::fflush(stdout);
+    std::fprintf(stderr, "\r%s\033[K", text.c_str());
+    statusShown = true;
+}
+
+void EndStatusLine()
+{
+    std::lock_guard<std::mutex> lock(streamLock);
+    EraseStatus();
+}
+
+void EndOutputLine()
+{
+    std::lock_guard<std::mutex> lock(streamLock);
+    if (OutputIsTerminal() && lastOutputCharacter != '\n') {
+        EraseStatus();
+        WriteOutput("\n", 1);
+        std::fflush(stdout);
+    }
 }
 
 HeldOutput* HoldOutput(HeldOutput* held)

@@ -23,6 +23,17 @@ __attribute__((format(printf, 1, 2)))
 #endif
 void PrintError(const char* format, ...);
 
+// A line kept up to date in place on standard error when standard error is a
+// terminal, such as the progress of a folder scan; nothing when it is not.
+// Anything else printed first erases it, so it never runs into other lines.
+void ShowStatusLine(const std::string& text);
+// Erases the status line for good.
+void EndStatusLine();
+
+// When standard output is a terminal and what was printed last did not end a
+// line, ends it, so that the shell's prompt starts on a line of its own.
+void EndOutputLine();
+
 // The text one piece of work printed to standard output and standard error,
 // in the order it was printed.
 class HeldOutput {

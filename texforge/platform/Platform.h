@@ -18,10 +18,19 @@ bool IsOwnConsole();
 // Writes the pause prompt and reads one line (at most 80 characters).
 void ShowPausePrompt();
 
+// True when standard output, or standard error, is a terminal (a console on
+// Windows) rather than a pipe or a file. What is printed only for people who
+// watch a run is printed only then.
+bool StandardOutputIsTerminal();
+bool StandardErrorIsTerminal();
+
 // --- Files -------------------------------------------------------------------
 
-// Last modification time in seconds, 0 when the file cannot be examined.
-uint32_t FileModificationTime(const std::string& path);
+// Last modification time in the file system's own precision (nanoseconds
+// since 1970 on POSIX, 100 ns ticks since 1601 on Windows), so that a source
+// saved a fraction of a second after its texture counts as newer. 0 when the
+// file cannot be examined.
+uint64_t FileModificationTime(const std::string& path);
 
 // True when path can be opened for reading as a regular file (false for a
 // folder, even where fopen would open one). Never waits on a FIFO or device.
@@ -39,6 +48,10 @@ std::FILE* OpenRegularFile(const std::string& path);
 // Size of an open file in bytes, -1 when unknown; 64-bit seek from the start.
 int64_t FileSize(std::FILE* file);
 bool SeekFile(std::FILE* file, int64_t offset);
+
+// Creates the folder path and every missing folder above it; true when it
+// exists as a folder afterwards, else false with the reason recorded.
+bool CreateFolders(const std::string& path);
 
 // Moves from over to, replacing an existing file in one step.
 bool MoveReplacing(const std::string& from, const std::string& to);

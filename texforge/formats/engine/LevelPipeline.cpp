@@ -6,6 +6,7 @@
 #include "formats/engine/Rle.h"
 #include "formats/stream/LittleEndian.h"
 #include "picture/Planes.h"
+#include "platform/FailureReason.h"
 
 #include <atomic>
 #include <system_error>
@@ -41,8 +42,23 @@ void LevelPipeline::Pack(Level& level) const
         LzssPackBuffer(level.packed, level.plane, level.size);
 }
 
+uint64_t FewestPackedBytes(LevelCoding coding, uint64_t size)
+{
+    if (coding == LevelCoding::RunLength)
+        return (size + 127) / 128 * 2;
+    return size / 144 * 17 + 4;
+}
+
 int LevelPipeline::Add(int32_t width, int32_t height, uint8_t* plane, size_t size)
 {
+    // Packing such a level would take long only to fail at its size field.
+    if (FewestPackedBytes(coding, size) > static_cast<uint64_t>(kMaxPackedLevelSize)) {
+        RecordFailure("a %d x %d texture level cannot fit the texture format however it packs; "
+                      "make it smaller with -size=",
+                      width, height);
+        DeletePlane(plane);
+        return -1;
+    }
     // The level before this one is packed already, or both held levels are:
     // they are due.
     if (!packer.joinable() || heldCount == 2) {

@@ -59,6 +59,13 @@ private:
     std::thread packer;
 };
 
+// The fewest bytes that size bytes of a level can pack to with coding,
+// whatever they hold: an LZSS group codes at most eight 18-byte references in
+// 17 bytes and the stream ends with a 4-byte checksum; a run-length packet
+// codes at most 128 bytes in 2. A level for which even this exceeds the 24-bit
+// packed-size field can never be written, and is refused before packing.
+uint64_t FewestPackedBytes(LevelCoding coding, uint64_t size);
+
 // Switches background packing on (the default) or off for every writer of the
 // process; off when the run is to use one thread only. Set it before writers
 // run.

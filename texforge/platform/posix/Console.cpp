@@ -1,6 +1,7 @@
 #include "platform/Platform.h"
 
 #include <cstdio>
+#include <unistd.h>
 
 bool IsOwnConsole()
 {
@@ -14,4 +15,14 @@ void ShowPausePrompt()
     char line[81];
     if (std::fgets(line, sizeof line, stdin) == nullptr)
         return;
+}
+
+bool StandardOutputIsTerminal()
+{
+    return isatty(STDOUT_FILENO) == 1;
+}
+
+bool StandardErrorIsTerminal()
+{
+    return isatty(STDERR_FILENO) == 1;
 }

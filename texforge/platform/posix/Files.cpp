@@ -58,12 +58,18 @@ int OpenRegular(const std::string& path, bool recordReason)
 
 } // namespace
 
-uint32_t FileModificationTime(const std::string& path)
+uint64_t FileModificationTime(const std::string& path)
 {
     struct stat status;
     if (path.empty() || stat(path.c_str(), &status) != 0)
         return 0;
-    return static_cast<uint32_t>(status.st_mtime);
+    // Times before 1970 are clamped to its first nanosecond, so they still
+    // count as a file that exists.
+    if (status.st_mtim.tv_sec < 0)
+        return 1;
+    const uint64_t time = static_cast<uint64_t>(status.st_mtim.tv_sec) * 1000000000u +
+                          static_cast<uint64_t>(status.st_mtim.tv_nsec);
+    return time == 0 ? 1 : time;
 }
 
 bool OpensAsRegularFile(const std::string& path)
@@ -105,6 +111,22 @@ int64_t FileSize(std::FILE* file)
 bool SeekFile(std::FILE* file, int64_t offset)
 {
     return fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0;
+}
+
+bool CreateFolders(const std::string& path)
+{
+    struct stat status;
+    if (stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
+        return true;
+    // Every folder above it first, then this one; one that appears in between
+    // (another run making the same tree) is as good as one made here.
+    const size_t separator = path.find_last_of('/', path.size() > 1 ? path.size() - 2 : 0);
+    if (separator != std::string::npos && separator > 0 && !CreateFolders(path.substr(0, separator)))
+        return false;
+    if (mkdir(path.c_str(), 0777) == 0 || (errno == EEXIST && stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)))
+        return true;
+    RecordFailure("cannot create the folder %s: %s", path.c_str(), std::strerror(errno));
+    return false;
 }
 
 bool MoveReplacing(const std::string& from, const std::string& to)

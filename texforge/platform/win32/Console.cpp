@@ -21,3 +21,23 @@ void ShowPausePrompt()
     DWORD read = 0;
     ReadConsoleA(GetStdHandle(STD_INPUT_HANDLE), line, sizeof line, &read, nullptr);
 }
+
+namespace {
+
+bool IsConsole(DWORD handleName)
+{
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(handleName), &mode) != 0;
+}
+
+} // namespace
+
+bool StandardOutputIsTerminal()
+{
+    return IsConsole(STD_OUTPUT_HANDLE);
+}
+
+bool StandardErrorIsTerminal()
+{
+    return IsConsole(STD_ERROR_HANDLE);
+}

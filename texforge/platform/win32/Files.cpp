@@ -5,7 +5,7 @@
 #include <io.h>
 #include <windows.h>
 
-uint32_t FileModificationTime(const std::string& path)
+uint64_t FileModificationTime(const std::string& path)
 {
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (path.empty() || !GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
@@ -13,8 +13,8 @@ uint32_t FileModificationTime(const std::string& path)
     ULARGE_INTEGER ticks;
     ticks.LowPart = data.ftLastWriteTime.dwLowDateTime;
     ticks.HighPart = data.ftLastWriteTime.dwHighDateTime;
-    // 100 ns ticks since 1601 to seconds since 1970.
-    return static_cast<uint32_t>(ticks.QuadPart / 10000000ULL - 11644473600ULL);
+    // A file that exists always has a time, even one stamped 1601.
+    return ticks.QuadPart == 0 ? 1 : ticks.QuadPart;
 }
 
 namespace {
@@ -113,6 +113,23 @@ int64_t FileSize(std::FILE* file)
 bool SeekFile(std::FILE* file, int64_t offset)
 {
     return _fseeki64(file, offset, SEEK_SET) == 0;
+}
+
+bool CreateFolders(const std::string& path)
+{
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return true;
+    // Every folder above it first, then this one; a drive ("c:") or an empty
+    // head needs no creating.
+    const size_t separator = path.find_last_of("\\/", path.size() > 1 ? path.size() - 2 : 0);
+    if (separator != std::string::npos && separator > 0 && path[separator - 1] != ':' &&
+        !CreateFolders(path.substr(0, separator)))
+        return false;
+    if (CreateDirectoryA(path.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS)
+        return true;
+    RecordFailure("cannot create the folder %s: %s", path.c_str(), SystemErrorText(GetLastError()).c_str());
+    return false;
 }
 
 bool MoveReplacing(const std::string& from, const std::string& to)

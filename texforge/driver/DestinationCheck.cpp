@@ -1,0 +1,60 @@
+#include "driver/DestinationCheck.h"
+
+#include "driver/Conversion.h"
+#include "platform/Output.h"
+#include "platform/Paths.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+// Picture formats that a destination's extension may name but texforge does
+// not write.
+const char* const kUnwrittenExtensions[] = {".png",  ".jpg", ".jpeg", ".gif", ".bmp",
+                                            ".psd",  ".dds", ".tif",  ".tiff", ".webp"};
+
+// Extensions of the picture formats texforge reads; two names with the same
+// one hold the same format.
+const char* const kReadExtensions[] = {".tga", ".gif", ".paa", ".pac"};
+
+std::string LowerCase(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+template <size_t N>
+bool Listed(const std::string& extension, const char* const (&list)[N])
+{
+    return std::find(std::begin(list), std::end(list), extension) != std::end(list);
+}
+
+std::string UpperCase(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return text;
+}
+
+} // namespace
+
+bool DestinationAllowed(const std::string& destination, const std::string& source)
+{
+    const std::string extension = LowerCase(ExtensionOf(destination));
+    if (Listed(extension, kUnwrittenExtensions)) {
+        PrintError("texforge: %s: texforge does not write %s pictures; it writes PAA (.paa), TGA (.tga) and PAC "
+                   "(.pac, or any other extension)\n",
+                   destination.c_str(), extension.c_str());
+        return false;
+    }
+    const bool sameFormat = Listed(extension, kReadExtensions) && LowerCase(ExtensionOf(source)) == extension;
+    if (sameFormat && FileTime(destination) != 0) {
+        PrintError("texforge: %s: is an existing %s picture; to convert several files, quote the pattern (\"*%s\") "
+                   "or name the folder\n",
+                   destination.c_str(), UpperCase(extension.substr(1)).c_str(), extension.c_str());
+        return false;
+    }
+    return true;
+}
