@@ -1,5 +1,8 @@
 #include "CliSupport.h"
 
+#include <algorithm>
+#include <dirent.h>
+
 RunResult RunIn(const TempDir& dir, const std::vector<std::string>& arguments, const std::string& registryFile,
                 const std::function<void(pid_t)>& beforeStart)
 {
@@ -38,4 +41,30 @@ std::pair<int, int> TgaSize(const std::string& path)
 {
     const WrittenTga tga = ReadTga32(path);
     return tga.width == 0 ? std::make_pair(-1, -1) : std::make_pair(tga.width, tga.height);
+}
+
+std::vector<std::string> NamesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (const dirent* entry = readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..")
+                names.push_back(name);
+        }
+        closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<uint8_t> NoisyTga(int edge, uint32_t seed)
+{
+    std::vector<uint32_t> pixels(static_cast<size_t>(edge) * edge);
+    uint32_t state = seed;
+    for (uint32_t& pixel : pixels) {
+        state = state * 1664525u + 1013904223u;
+        pixel = 0xFF000000u | (state >> 8);
+    }
+    return MakeTga32(edge, edge, pixels);
 }

@@ -18,5 +18,12 @@ void WriteRegistry(const std::string& path, const std::string& folder);
 // Writes TexInfo.bin records (name, maxSize).
 void WriteTexInfo(const std::string& path, const std::vector<std::pair<std::string, int>>& entries);
 
+// The names in folder, sorted, without "." and "..".
+std::vector<std::string> NamesIn(const std::string& folder);
+
+// A texture that takes a while to write: many distinct colours to quantize.
+// seed varies the picture.
+std::vector<uint8_t> NoisyTga(int edge, uint32_t seed = 12345);
+
 // Width and height of a TGA file written by texforge.
 std::pair<int, int> TgaSize(const std::string& path);

@@ -5,10 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <csignal>
-#include <dirent.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -18,21 +16,6 @@
 namespace {
 
 const std::vector<uint8_t> kPrecious = {'p', 'r', 'e', 'c', 'i', 'o', 'u', 's'};
-
-std::vector<std::string> NamesIn(const std::string& folder)
-{
-    std::vector<std::string> names;
-    if (DIR* dir = opendir(folder.c_str())) {
-        while (const dirent* entry = readdir(dir)) {
-            const std::string name = entry->d_name;
-            if (name != "." && name != "..")
-                names.push_back(name);
-        }
-        closedir(dir);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 mode_t ModeOf(const std::string& path)
 {
@@ -82,18 +65,6 @@ TEST(TemporaryFile, DestinationGetsTheModeOfANewFile)
         EXPECT_EQ(ModeOf(dir / "wall.pac"), 0666u & ~mask) << std::oct << mask;
         EXPECT_EQ(NamesIn(dir.Path()), (std::vector<std::string>{"wall.pac", "wall.tga"}));
     }
-}
-
-// A texture that takes a while to write: many distinct colours to quantize.
-std::vector<uint8_t> NoisyTga(int edge)
-{
-    std::vector<uint32_t> pixels(static_cast<size_t>(edge) * edge);
-    uint32_t state = 12345;
-    for (uint32_t& pixel : pixels) {
-        state = state * 1664525u + 1013904223u;
-        pixel = 0xFF000000u | (state >> 8);
-    }
-    return MakeTga32(edge, edge, pixels);
 }
 
 TEST(TemporaryFile, TerminationRemovesItAndLeavesTheOldDestination)

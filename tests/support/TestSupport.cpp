@@ -10,12 +10,12 @@
 #include <filesystem>
 #include <fstream>
 #include <poll.h>
+#include <pty.h>
 #include <stdexcept>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <utime.h>
 
 namespace fs = std::filesystem;
 
@@ -41,6 +41,10 @@ std::vector<uint8_t> ReadBytes(const std::string& path)
 
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
 {
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    std::error_code ignored; // a folder that cannot be made fails the write, and with it the test
+    if (!folder.empty())
+        std::filesystem::create_directories(folder, ignored);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
@@ -51,12 +55,11 @@ bool FileExists(const std::string& path)
     return stat(path.c_str(), &status) == 0;
 }
 
-void SetFileTime(const std::string& path, int64_t seconds)
+void SetFileTime(const std::string& path, int64_t seconds, int32_t nanoseconds)
 {
-    struct utimbuf times;
-    times.actime = static_cast<time_t>(seconds);
-    times.modtime = static_cast<time_t>(seconds);
-    utime(path.c_str(), &times);
+    const timespec time = {static_cast<time_t>(seconds), nanoseconds};
+    const timespec times[2] = {time, time};
+    utimensat(AT_FDCWD, path.c_str(), times, 0);
 }
 
 TgaBytes& TgaBytes::Map(int first, int length, int entrySize)
@@ -248,6 +251,45 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
             result.errors.append(buffer, static_cast<size_t>(got));
     }
     close(errorsFd);
+    return result;
+}
+
+RunResult RunTexforgeOnTerminal(const std::vector<std::string>& arguments, const std::string& dir,
+                                const std::vector<std::string>& environment)
+{
+    RunResult result;
+    const char* exe = std::getenv("TEXFORGE_EXE");
+    int master = -1;
+    int terminal = -1;
+    int gate[2];
+    if (!exe || openpty(&master, &terminal, nullptr, nullptr, nullptr) != 0 || pipe(gate) != 0)
+        return result;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(master);
+        close(gate[1]);
+        ExecProgram(exe, arguments, dir, environment, terminal, terminal, gate[0]);
+    }
+    close(terminal);
+    close(gate[0]);
+    close(gate[1]);
+    char buffer[4096];
+    pollfd output = {master, POLLIN, 0};
+    // Once the program has ended, a read of the terminal's other side fails.
+    while (poll(&output, 1, kRunTimeoutSeconds * 1000) > 0) {
+        const ssize_t got = read(master, buffer, sizeof buffer);
+        if (got <= 0)
+            break;
+        result.output.append(buffer, static_cast<size_t>(got));
+    }
+    close(master);
+    int status = 0;
+    if (waitpid(child, &status, WNOHANG) == 0) {
+        result.timedOut = true;
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+    }
+    result.status = WIFEXITED(status) && !result.timedOut ? WEXITSTATUS(status) : -1;
     return result;
 }
 

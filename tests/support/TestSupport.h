@@ -23,11 +23,12 @@ private:
 };
 
 std::vector<uint8_t> ReadBytes(const std::string& path);
+// Writes bytes to path, making the folders above it as needed.
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 bool FileExists(const std::string& path);
 
-// Sets a file's modification time to seconds since 1970.
-void SetFileTime(const std::string& path, int64_t seconds);
+// Sets a file's modification time to seconds (and nanoseconds) since 1970.
+void SetFileTime(const std::string& path, int64_t seconds, int32_t nanoseconds = 0);
 
 // The bytes of a TGA file built field by field, independently of the
 // converter's own reader and writer: the 18-byte header, then the body as
@@ -99,6 +100,12 @@ RunResult RunTexforge(const std::vector<std::string>& arguments, const std::stri
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& arguments, const std::string& dir,
                      const std::vector<std::string>& environment = {},
                      const std::function<void(pid_t)>& beforeStart = nullptr);
+
+// Runs texforge as RunTexforge does, with standard output and standard error on
+// one pseudo-terminal: output holds everything it printed, as the terminal
+// gives it back (each line break as "\r\n").
+RunResult RunTexforgeOnTerminal(const std::vector<std::string>& arguments, const std::string& dir,
+                                const std::vector<std::string>& environment = {});
 
 // Starts texforge in the background (no machine setting, output and errors
 // discarded) and returns its process id; the caller waits for it.

@@ -1,6 +1,7 @@
 #include "PictureSupport.h"
 #include "TestSupport.h"
 #include "formats/engine/LevelPipeline.h"
+#include "formats/engine/Lzss.h"
 #include "formats/engine/Paa.h"
 #include "formats/engine/Pac.h"
 #include "formats/stream/ByteSink.h"
@@ -76,3 +77,29 @@ TEST(LevelPipeline, BackgroundPackingWritesTheSameBytes)
 }
 
 } // namespace
+
+// A level is refused before packing only when no content could make it fit
+// the 24-bit packed-size field: 8192 x 8192 PAA words might still fit, twice
+// as many cannot.
+TEST(LevelPipeline, FewestPackedBytesBoundsTheBestCase)
+{
+    struct Case {
+        LevelCoding coding;
+        uint64_t size;
+        uint64_t fewest;
+    };
+    const Case cases[] = {
+        {LevelCoding::Lzss, 144, 21},                          // one group of eight 18-byte references
+        {LevelCoding::Lzss, 8192ull * 8192 * 2, 15845143},     // fits the field: packed as usual
+        {LevelCoding::MarkedLzss, 16384ull * 16384, 31690299}, // past 0xFFFFFF: refused
+        {LevelCoding::RunLength, 256, 4},                      // two 128-byte runs
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FewestPackedBytes(c.coding, c.size), c.fewest) << c.size;
+
+    // The best case really is reached: 144 equal bytes pack to 21.
+    ByteBuffer packed;
+    const std::vector<uint8_t> same(144, 0x20);
+    LzssPackBuffer(packed, same.data(), same.size());
+    EXPECT_GE(packed.Size(), FewestPackedBytes(LevelCoding::Lzss, same.size()));
+}
