@@ -34,14 +34,14 @@ TEST(InterruptedRun, EveryTextureWrittenIsListedAndComplete)
             WriteBytes(dir / name, NoisyTga(256, static_cast<uint32_t>(i + 1)));
         }
         std::thread interrupter;
-        const RunResult result = RunTexforge({"."}, dir.Path(), {"TEXFORGE_REGISTRY=/dev/null", "TEXFORGE_THREADS=4"},
-                                             [&](pid_t pid) {
-                                                 interrupter = std::thread([&dir, pid, writtenBeforeInterrupt] {
-                                                     while (TexturesIn(dir.Path()).size() < writtenBeforeInterrupt)
-                                                         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                                                     kill(pid, SIGINT);
-                                                 });
-                                             });
+        const RunResult result =
+            RunTexforge({"."}, dir.Path(), {"TEXFORGE_REGISTRY=/dev/null", "TEXFORGE_THREADS=4"}, [&](pid_t pid) {
+                interrupter = std::thread([&dir, pid, writtenBeforeInterrupt] {
+                    while (TexturesIn(dir.Path()).size() < writtenBeforeInterrupt)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    kill(pid, SIGINT);
+                });
+            });
         interrupter.join();
         EXPECT_EQ(result.signal, SIGINT) << "the run ended before the interrupt";
         const std::vector<std::string> written = TexturesIn(dir.Path());

@@ -94,7 +94,8 @@ void ConversionPool::Work()
         Entry* entry;
         {
             std::unique_lock<std::mutex> lock(mutex);
-            workQueued.wait(lock, [this] { return (!waiting.empty() && taken < window) || (finishing && waiting.empty()); });
+            workQueued.wait(lock,
+                            [this] { return (!waiting.empty() && taken < window) || (finishing && waiting.empty()); });
             if (waiting.empty())
                 return;
             ++taken;

@@ -11,8 +11,8 @@ namespace {
 
 // Picture formats that a destination's extension may name but texforge does
 // not write.
-const char* const kUnwrittenExtensions[] = {".png",  ".jpg", ".jpeg", ".gif", ".bmp",
-                                            ".psd",  ".dds", ".tif",  ".tiff", ".webp"};
+const char* const kUnwrittenExtensions[] = {".png", ".jpg", ".jpeg", ".gif",  ".bmp",
+                                            ".psd", ".dds", ".tif",  ".tiff", ".webp"};
 
 // Extensions of the picture formats texforge reads; two names with the same
 // one hold the same format.
@@ -25,8 +25,7 @@ std::string LowerCase(std::string text)
     return text;
 }
 
-template <size_t N>
-bool Listed(const std::string& extension, const char* const (&list)[N])
+template <size_t N> bool Listed(const std::string& extension, const char* const (&list)[N])
 {
     return std::find(std::begin(list), std::end(list), extension) != std::end(list);
 }

@@ -29,8 +29,8 @@ struct Scan {
     int32_t sizeLimit = -1;
     std::vector<FolderIdentity> activeFolders;
     bool anyFailed = false;
-    std::string outFolder;    // empty: destinations beside their sources
-    size_t rootLength = 0;    // the length of the scanned folder's path, up to its separator
+    std::string outFolder; // empty: destinations beside their sources
+    size_t rootLength = 0; // the length of the scanned folder's path, up to its separator
     bool outIdentified = false;
     FolderIdentity outIdentity;
 };

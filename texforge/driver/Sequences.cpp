@@ -100,7 +100,8 @@ int32_t ConvertSequence(const std::string& destination, const std::string& sourc
     SplitSequenceName(source, sourcePrefix, sourceSuffix);
     if (SplitSequenceName(destination, destinationPrefix, destinationSuffix) < 0) {
         PrintOutput("Animated texture syntax error.\n");
-        const size_t extension = FileNamePart(destination) + ExtensionPart(destination.substr(FileNamePart(destination)));
+        const size_t extension =
+            FileNamePart(destination) + ExtensionPart(destination.substr(FileNamePart(destination)));
         PrintError("texforge: %s: %s is frame %02d of an animation, so its destination needs a frame number too, "
                    "such as %s\n",
                    destination.c_str(), source.c_str(), first,

@@ -67,8 +67,8 @@ uint64_t FileModificationTime(const std::string& path)
     // count as a file that exists.
     if (status.st_mtim.tv_sec < 0)
         return 1;
-    const uint64_t time = static_cast<uint64_t>(status.st_mtim.tv_sec) * 1000000000u +
-                          static_cast<uint64_t>(status.st_mtim.tv_nsec);
+    const uint64_t time =
+        static_cast<uint64_t>(status.st_mtim.tv_sec) * 1000000000u + static_cast<uint64_t>(status.st_mtim.tv_nsec);
     return time == 0 ? 1 : time;
 }
 
@@ -123,7 +123,8 @@ bool CreateFolders(const std::string& path)
     const size_t separator = path.find_last_of('/', path.size() > 1 ? path.size() - 2 : 0);
     if (separator != std::string::npos && separator > 0 && !CreateFolders(path.substr(0, separator)))
         return false;
-    if (mkdir(path.c_str(), 0777) == 0 || (errno == EEXIST && stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)))
+    if (mkdir(path.c_str(), 0777) == 0 ||
+        (errno == EEXIST && stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)))
         return true;
     RecordFailure("cannot create the folder %s: %s", path.c_str(), std::strerror(errno));
     return false;
