@@ -13,6 +13,11 @@ endif()
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(i[3-6]86|x86)$")
   target_compile_options(project_options INTERFACE -msse2 -mfpmath=sse)
 endif()
+if(TEXFORGE_PORTABLE)
+  # The plain C++ paths that other processors take, built here so that tests
+  # prove they give the same bytes as the x86 ones.
+  target_compile_definitions(project_options INTERFACE TEXFORGE_PORTABLE)
+endif()
 if(TEXFORGE_SANITIZE)
   set(sanitizers address,undefined)
   if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")

@@ -23,6 +23,14 @@ cmake --build --preset tsan
 echo "=== tsan: test"
 ctest --preset tsan
 
+# The portable code paths (no SSE2 or x86 intrinsics): the suites that pin
+# exact bytes prove that they give what the x86 paths give.
+echo "=== portable: configure and build the byte-exact suites"
+cmake --preset portable
+cmake --build --preset portable
+echo "=== portable: byte-exact suites"
+ctest --preset portable
+
 # qemu-user cannot emulate what the process tests of OrvexMessage need (robust
 # futex lists: a lock held by a thread or process that died), so the 32-bit
 # run leaves them out; its point is the 32-bit arithmetic of the converter.

@@ -176,11 +176,22 @@ namespace {
 
 } // namespace
 
+const char* TexforgeExecutable()
+{
+    const char* exe = std::getenv("TEXFORGE_EXE");
+    if (!exe || !*exe) {
+        // Every run would fail for a reason that has nothing to do with the
+        // product: stop the suite with the cause instead.
+        std::fprintf(stderr, "TEXFORGE_EXE is not set: run the tests through ctest, which sets it\n");
+        std::abort();
+    }
+    return exe;
+}
+
 RunResult RunTexforge(const std::vector<std::string>& arguments, const std::string& dir,
                       const std::vector<std::string>& environment, const std::function<void(pid_t)>& beforeStart)
 {
-    const char* exe = std::getenv("TEXFORGE_EXE");
-    return exe ? RunProgram(exe, arguments, dir, environment, beforeStart) : RunResult();
+    return RunProgram(TexforgeExecutable(), arguments, dir, environment, beforeStart);
 }
 
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& arguments, const std::string& dir,
@@ -258,11 +269,11 @@ RunResult RunTexforgeOnTerminal(const std::vector<std::string>& arguments, const
                                 const std::vector<std::string>& environment)
 {
     RunResult result;
-    const char* exe = std::getenv("TEXFORGE_EXE");
+    const char* const exe = TexforgeExecutable();
     int master = -1;
     int terminal = -1;
     int gate[2];
-    if (!exe || openpty(&master, &terminal, nullptr, nullptr, nullptr) != 0 || pipe(gate) != 0)
+    if (openpty(&master, &terminal, nullptr, nullptr, nullptr) != 0 || pipe(gate) != 0)
         return result;
     const pid_t child = fork();
     if (child == 0) {
@@ -295,9 +306,9 @@ RunResult RunTexforgeOnTerminal(const std::vector<std::string>& arguments, const
 
 pid_t StartTexforge(const std::vector<std::string>& arguments, const std::string& dir)
 {
-    const char* exe = std::getenv("TEXFORGE_EXE");
+    const char* const exe = TexforgeExecutable();
     int gate[2];
-    if (!exe || pipe(gate) != 0)
+    if (pipe(gate) != 0)
         return -1;
     const pid_t child = fork();
     if (child == 0) {

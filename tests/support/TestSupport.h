@@ -88,6 +88,10 @@ struct RunResult {
 // reported as timed out.
 constexpr int kRunTimeoutSeconds = 120;
 
+// The texforge executable under test, from the TEXFORGE_EXE environment
+// variable that ctest sets; a run without it ends the test program at once.
+const char* TexforgeExecutable();
+
 // Runs texforge (path from the TEXFORGE_EXE environment variable, started
 // through the build's emulator in a cross build) with the arguments in the
 // working folder dir; standard input is empty. beforeStart, when given, is

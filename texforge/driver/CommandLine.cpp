@@ -205,7 +205,7 @@ void PauseAtExit()
 
 } // namespace
 
-int RunTexforge(int argc, char** argv)
+int TexforgeMain(int argc, char** argv)
 {
     // Exit handlers run last first: the line is ended before the prompt.
     if (IsOwnConsole())

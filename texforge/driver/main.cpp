@@ -2,5 +2,5 @@
 
 int main(int argc, char** argv)
 {
-    return RunTexforge(argc, argv);
+    return TexforgeMain(argc, argv);
 }

@@ -4,7 +4,8 @@
 
 #include <cstdint>
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(TEXFORGE_PORTABLE)
+#define TEXFORGE_CHANNEL_VECTOR_SSE2 1
 #include <emmintrin.h>
 #endif
 
@@ -14,10 +15,11 @@
 // exactly the float operations a channel of its own would (never fused: the
 // build forbids contraction), so the results are the same bits either way.
 // SSE2 where the compiler has it, plain floats with the same operations
-// otherwise.
+// otherwise (and in the TEXFORGE_PORTABLE build, whose byte-exact suites
+// prove the two paths give the same bits).
 class ChannelVector {
 public:
-#if defined(__SSE2__)
+#if defined(TEXFORGE_CHANNEL_VECTOR_SSE2)
     ChannelVector() : lanes(_mm_setzero_ps()) {}
 
     static ChannelVector Load(const float* from)

@@ -77,6 +77,20 @@ TEST(LzssEncode, ThreeLiteralsAndTheirChecksum)
     EXPECT_EQ(Bytes(out.Data(), out.Data() + out.Size()), (Bytes{0x07, 0x61, 0x62, 0x63, 0x26, 0x01, 0x00, 0x00}));
 }
 
+// Only the size bytes asked for are packed, however many the source holds;
+// a source that ends sooner packs what it has.
+TEST(LzssEncode, PacksTheFirstSizeBytes)
+{
+    ByteBuffer out;
+    MemorySource in("abcde", 5);
+    EXPECT_EQ(LzssEncode(out, in, 3), 8);
+    EXPECT_EQ(Bytes(out.Data(), out.Data() + out.Size()), (Bytes{0x07, 0x61, 0x62, 0x63, 0x26, 0x01, 0x00, 0x00}));
+
+    ByteBuffer shorter;
+    MemorySource three("abc", 3);
+    EXPECT_EQ(LzssEncode(shorter, three, 10), 8);
+}
+
 TEST(LzssEncode, NothingForNothing)
 {
     ByteBuffer out;

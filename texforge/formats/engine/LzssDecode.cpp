@@ -32,14 +32,6 @@ void CopyReference(uint8_t* plane, int64_t at, int64_t end, int distance, int le
         to[i] = from + i < 0 ? kFillByte : plane[from + i];
 }
 
-uint32_t Checksum(const uint8_t* data, int64_t size)
-{
-    uint32_t sum = 0;
-    for (int64_t i = 0; i < size; ++i)
-        sum = AddToChecksum(sum, data[i]);
-    return sum;
-}
-
 } // namespace
 
 int LzssDecode(uint8_t* plane, ByteSource& in, int64_t count)
@@ -80,7 +72,7 @@ int LzssDecode(uint8_t* plane, ByteSource& in, int64_t count)
     const uint32_t stored = static_cast<uint32_t>(ReadInt32(in));
     if (in.Failed())
         return -1;
-    if (stored != Checksum(plane, count)) {
+    if (stored != Checksum(plane, static_cast<size_t>(count))) {
         RecordFailure("the checksum does not match");
         return kLzssChecksumMismatch;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // Window constants shared by the LZSS encoder and decoder.
@@ -16,6 +17,15 @@ constexpr int kPositionMask = kWindowSize - 1;
 inline uint32_t AddToChecksum(uint32_t sum, uint8_t byte)
 {
     return sum + static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(byte)));
+}
+
+// The checksum of size unpacked bytes.
+inline uint32_t Checksum(const uint8_t* data, size_t size)
+{
+    uint32_t sum = 0;
+    for (size_t i = 0; i < size; ++i)
+        sum = AddToChecksum(sum, data[i]);
+    return sum;
 }
 
 } // namespace lzss

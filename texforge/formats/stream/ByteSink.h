@@ -18,6 +18,9 @@ public:
     void Put(uint8_t byte) { Write(&byte, 1); }
 
     bool Failed() const { return failed; }
+    // Fails the stream for a reason outside it, such as a producer that ran
+    // out of memory: whoever checks the stream sees the write as failed.
+    void MarkFailed() { failed = true; }
 
 protected:
     virtual void WriteBytes(const void* data, size_t size) = 0;
