@@ -10,6 +10,23 @@
 
 using orvex::TheLibrary;
 
+namespace {
+
+// Callers poll in a loop. One that finds nothing lets the other processes
+// run before it asks again: on a shared processor the writer it waits for
+// would otherwise get the processor only when the poller's time is up.
+int Poll(orvex::SharedQueue& queue, SOrxMessage* message)
+{
+    if (message == nullptr)
+        return 0;
+    const int taken = queue.Take(*message);
+    if (taken == 0)
+        orvex::GiveWay();
+    return taken;
+}
+
+} // namespace
+
 extern "C" {
 
 CMessageFront* CreateMessageFront(void)
@@ -56,16 +73,26 @@ int PostMessageToServer(CMessageFront* front, const SOrxMessage* message)
 
 int GetClientMessage(SOrxMessage* message)
 {
-    if (message == nullptr)
-        return 0;
-    return TheLibrary().clientQueue.Take(*message);
+    return Poll(TheLibrary().clientQueue, message);
 }
 
 int GetServerMessage(SOrxMessage* message)
 {
+    return Poll(TheLibrary().serverQueue, message);
+}
+
+int WaitForClientMessage(SOrxMessage* message, int timeoutMs)
+{
     if (message == nullptr)
         return 0;
-    return TheLibrary().serverQueue.Take(*message);
+    return TheLibrary().clientQueue.Wait(*message, timeoutMs);
+}
+
+int WaitForServerMessage(SOrxMessage* message, int timeoutMs)
+{
+    if (message == nullptr)
+        return 0;
+    return TheLibrary().serverQueue.Wait(*message, timeoutMs);
 }
 
 int GetClientMsgCount(void)

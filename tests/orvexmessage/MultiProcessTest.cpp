@@ -1,5 +1,6 @@
 // Real processes loading the library by name and sharing its named objects.
 #include "PeerProcess.h"
+#include "TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +20,8 @@ namespace {
 
 const char* const kObjectNames[] = {"OrxMessageMemMap", "OrxMsgServerSem", "OrxMsgClientSem", "OrxMessageGuard"};
 
-// Every test gets names of its own, so nothing one leaves behind reaches the
-// next one or a system running beside the tests.
+// Every test gets a folder and names of its own, so nothing one leaves behind
+// reaches the next one or a system running beside the tests.
 class MultiProcess : public ::testing::Test {
 protected:
     void SetUp() override
@@ -30,16 +31,13 @@ protected:
         setenv("ORVEXMESSAGE_NAME_PREFIX", prefix.c_str(), 1);
         setenv("ORVEX_LIBRARY", ORVEX_LIBRARY_PATH, 1);
         setenv("ORVEX_PEER", ORVEX_PEER_PATH, 1);
-    }
-    void TearDown() override
-    {
-        for (const char* name : kObjectNames)
-            unlink(ObjectPath(name).c_str());
+        ASSERT_FALSE(folder.path.empty());
+        setenv("ORVEXMESSAGE_DIR", folder.path.c_str(), 1);
     }
 
     std::string ObjectPath(const char* name) const
     {
-        return "/dev/shm/" + prefix + name + "." + std::to_string(geteuid());
+        return folder.path + "/" + prefix + name + "." + std::to_string(geteuid());
     }
 
     std::string Run(const std::vector<std::string>& arguments, int expectedStatus = 0)
@@ -49,6 +47,7 @@ protected:
         return output;
     }
 
+    const TestFolder folder;
     std::string prefix;
 };
 
@@ -200,7 +199,8 @@ TEST_F(MultiProcess, UnmappableAreaLeavesTheLibraryHalfLoadedAndSaysSoOnce)
 TEST_F(MultiProcess, FailedAttachNamesTheObjectAndTheReason)
 {
     setenv("ORVEXMESSAGE_NAME_PREFIX", "no/such/", 1);
-    const std::string failure = "/no/such/OrxMessageGuard." + std::to_string(geteuid()) + ": Invalid argument";
+    const std::string failure =
+        folder.path + "/no/such/OrxMessageGuard." + std::to_string(geteuid()) + ": No such file or directory";
     const std::string output = Run({"state"});
     EXPECT_NE(output.find("OrvexMessage: cannot map the shared area (" + failure + "); messages stay pending\n"),
               std::string::npos)

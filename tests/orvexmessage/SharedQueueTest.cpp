@@ -7,7 +7,7 @@
 #include <cstring>
 #include <future>
 #include <pthread.h>
-#include <sys/mman.h>
+#include "posix/SharedMemory.h"
 #include <thread>
 
 namespace orvex {
@@ -28,7 +28,7 @@ protected:
     void TearDown() override
     {
         queue.Detach();
-        shm_unlink(NamedObjectName(kLockName).c_str());
+        RemoveOwnObject(kLockName);
     }
 
     void PutNumbers(uint32_t from, uint32_t to)
