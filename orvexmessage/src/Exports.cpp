@@ -12,15 +12,22 @@ using orvex::TheLibrary;
 
 namespace {
 
-// Callers poll in a loop. One that finds nothing lets the other processes
-// run before it asks again: on a shared processor the writer it waits for
-// would otherwise get the processor only when the poller's time is up.
+// Callers poll in a loop. A thread that keeps finding nothing lets the other
+// processes run before it asks again: on a shared processor the writer it
+// waits for would otherwise get the processor only when the poller's time is
+// up. The first few empty polls answer at once, since a message is often
+// just about to come, and a poller that never yields reacts the fastest.
+constexpr int kEmptyPollsBeforeYield = 8;
+
 int Poll(orvex::SharedQueue& queue, SOrxMessage* message)
 {
     if (message == nullptr)
         return 0;
+    thread_local int emptyPolls = 0;
     const int taken = queue.Take(*message);
-    if (taken == 0)
+    if (taken != 0)
+        emptyPolls = 0;
+    else if (++emptyPolls >= kEmptyPollsBeforeYield)
         orvex::GiveWay();
     return taken;
 }

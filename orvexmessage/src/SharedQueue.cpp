@@ -9,6 +9,8 @@ namespace orvex {
 
 namespace {
 
+constexpr int kPollsBeforeSleep = 100;
+
 // Keeps the compiler from moving stores across the steps of an update: a
 // process can be killed between any two instructions, and the next holder of
 // the lock must find either the old or the journalled new state.
@@ -184,6 +186,16 @@ int32_t SharedQueue::Wait(SOrxMessage& message, int timeoutMs)
         return 0;
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
+    // Messages often come in bursts. A reader that slept as soon as the queue
+    // was empty would cost the writer a wake-up call for nearly every message,
+    // and itself a trip through the scheduler; polling a while first, giving
+    // the processor away between polls, lets the writer fill the queue
+    // instead. Only a reader that is asleep or about to sleep is woken.
+    for (int poll = 0; poll < kPollsBeforeSleep && timeoutMs != 0; ++poll) {
+        if (Take(message) == 1)
+            return 1;
+        GiveWay();
+    }
     for (bool slept = false;; slept = true) {
         const uint32_t ticket = semaphore.BeginWait();
         const int32_t taken = Take(message);

@@ -107,14 +107,18 @@ TEST_F(MultiProcess, SeveralWritersIntoOneQueueKeepEachWritersOrder)
     PeerProcess holder({"hold"});
     ASSERT_EQ(holder.ReadLine(), "ready");
     const std::string perWriter = "20000";
-    PeerProcess reader({"read", "server", "3", perWriter});
-    std::vector<std::unique_ptr<PeerProcess>> writers;
-    for (const char* writer : {"0", "1", "2"})
-        writers.push_back(std::make_unique<PeerProcess>(std::vector<std::string>{"post", "server", writer, perWriter}));
-    for (auto& writer : writers)
-        EXPECT_EQ(writer->Wait(), 0);
-    std::string output;
-    EXPECT_EQ(reader.Finish(output), 0) << output;
+    // A reader that polls, and one that sleeps while the queue is empty.
+    for (const char* read : {"read", "wait-read"}) {
+        PeerProcess reader({read, "server", "3", perWriter});
+        std::vector<std::unique_ptr<PeerProcess>> writers;
+        for (const char* writer : {"0", "1", "2"})
+            writers.push_back(
+                std::make_unique<PeerProcess>(std::vector<std::string>{"post", "server", writer, perWriter}));
+        for (auto& writer : writers)
+            EXPECT_EQ(writer->Wait(), 0);
+        std::string output;
+        EXPECT_EQ(reader.Finish(output), 0) << read << ": " << output;
+    }
 }
 
 TEST_F(MultiProcess, ProcessesKilledAtRandomLeaveTheOthersWorking)
@@ -227,7 +231,16 @@ TEST_F(MultiProcess, OwnObjectsWithAnotherModeGetTheirModeBack)
 TEST_F(MultiProcess, CProgramPostsToACppReader)
 {
     PeerProcess reader({"read", "server", "1", "100000"});
-    PeerProcess poster(ORVEX_C_POSTER_PATH, {"100000"});
+    PeerProcess poster(ORVEX_C_PROGRAM_PATH, {"post", "100000"});
+    std::string output;
+    EXPECT_EQ(poster.Finish(output), 0) << output;
+    EXPECT_EQ(reader.Finish(output), 0) << output;
+}
+
+TEST_F(MultiProcess, CProgramWaitsForACppWriter)
+{
+    PeerProcess reader(ORVEX_C_PROGRAM_PATH, {"wait", "100000"});
+    PeerProcess poster({"post", "server", "0", "100000"});
     std::string output;
     EXPECT_EQ(poster.Finish(output), 0) << output;
     EXPECT_EQ(reader.Finish(output), 0) << output;

@@ -52,6 +52,17 @@ inline void Pause()
 #endif
 }
 
+// The futex call. A 32-bit program built with a 64-bit time_t passes its
+// time-out through the call made for that layout.
+long Futex(uint32_t* word, int operation, uint32_t value, const timespec* timeout)
+{
+#if defined(SYS_futex_time64)
+    if (sizeof(timeout->tv_sec) > sizeof(long))
+        return syscall(SYS_futex_time64, word, operation, value, timeout, nullptr, 0);
+#endif
+    return syscall(SYS_futex, word, operation, value, timeout, nullptr, 0);
+}
+
 } // namespace
 
 bool NamedLock::Open(const char* baseName)
@@ -145,7 +156,7 @@ void NamedLock::Sleep(uint32_t ticket, int timeoutMs)
     timespec timeout{timeoutMs / 1000, static_cast<long>(timeoutMs % 1000) * 1000000};
     // The futex is shared between processes, so not FUTEX_PRIVATE. A signal,
     // a wake or a changed word all end the sleep: the caller looks again.
-    syscall(SYS_futex, &shared->arrivals, FUTEX_WAIT, ticket, timeoutMs < 0 ? nullptr : &timeout, nullptr, 0);
+    Futex(&shared->arrivals, FUTEX_WAIT, ticket, timeoutMs < 0 ? nullptr : &timeout);
 }
 
 void NamedLock::EndWait()
@@ -157,7 +168,7 @@ void NamedLock::Announce()
 {
     __atomic_add_fetch(&shared->arrivals, 1, __ATOMIC_SEQ_CST);
     if (__atomic_load_n(&shared->sleepers, __ATOMIC_SEQ_CST) > 0)
-        syscall(SYS_futex, &shared->arrivals, FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
+        Futex(&shared->arrivals, FUTEX_WAKE, INT_MAX, nullptr);
 }
 
 void GiveWay()
