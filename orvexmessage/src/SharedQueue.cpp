@@ -191,9 +191,11 @@ int32_t SharedQueue::Wait(SOrxMessage& message, int timeoutMs)
     // and itself a trip through the scheduler; polling a while first, giving
     // the processor away between polls, lets the writer fill the queue
     // instead. Only a reader that is asleep or about to sleep is woken.
-    for (int poll = 0; poll < kPollsBeforeSleep && timeoutMs != 0; ++poll) {
+    for (int poll = 0; poll < kPollsBeforeSleep; ++poll) {
         if (Take(message) == 1)
             return 1;
+        if (timeoutMs >= 0 && Clock::now() >= deadline)
+            break;
         GiveWay();
     }
     for (bool slept = false;; slept = true) {
