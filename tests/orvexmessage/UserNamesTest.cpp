@@ -184,6 +184,27 @@ TEST_F(UserNamesTest, AnotherUsersProcessAttachesToAnAreaOfItsOwn)
     }
 }
 
+// The fallback folder is made closed to everybody else whatever the umask,
+// and one that was opened up since is no longer trusted.
+TEST_F(UserNamesTest, FallbackFolderIsMadePrivateAndRefusedOnceOpenedUp)
+{
+    ChooseFolder(nullptr, nullptr);
+    const std::string fallback = SharedFallback(victim);
+    const std::string seen = AsUser(victim, [&fallback] {
+        umask(0);
+        const bool attached = TheLibrary().Load();
+        TheLibrary().Unload();
+        struct stat status;
+        if (!attached || stat(fallback.c_str(), &status) != 0 || (status.st_mode & 07777) != 0700)
+            return "not made private: " + AreaState();
+        chmod(fallback.c_str(), 0755);
+        TheLibrary().Load();
+        return AreaState();
+    });
+    EXPECT_EQ(seen, "0 " + fallback +
+                        ": has mode 0755, not 0700; set ORVEXMESSAGE_DIR to a folder that only this user can write");
+}
+
 // The fallback folder in /dev/shm can be taken first by anybody. Whatever the
 // squatter puts under its name, the victim's processes never use it: with a
 // folder of their own in the environment they work as ever, without one they
