@@ -15,8 +15,8 @@ namespace {
 // Callers poll in a loop. A thread that keeps finding nothing lets the other
 // processes run before it asks again: on a shared processor the writer it
 // waits for would otherwise get the processor only when the poller's time is
-// up. The first few empty polls answer at once, since a message is often
-// just about to come, and a poller that never yields reacts the fastest.
+// up. The first few empty polls in a row answer at once: a message is often
+// just about to come, and giving the processor away would only delay it.
 constexpr int kEmptyPollsBeforeYield = 8;
 
 int Poll(orvex::SharedQueue& queue, SOrxMessage* message)

@@ -9,6 +9,8 @@ namespace orvex {
 
 namespace {
 
+// How often Wait polls, giving the processor away in between, before it
+// sleeps until a writer wakes it.
 constexpr int kPollsBeforeSleep = 100;
 
 // Keeps the compiler from moving stores across the steps of an update: a
