@@ -1,12 +1,15 @@
 // OrvexMessage beside Boost.Interprocess message_queue (500 slots of 132
 // bytes, the same shape), between two processes: messages per second one way
 // and the time of a round trip. The Boost receiver blocks in receive() and its
-// sender in send() while the queue is full. OrvexMessage has no blocking
-// calls: its receiver polls, and its sender retries while messages are
-// pending, both yielding the processor when they find nothing to do, as a
-// program that shares the machine would. Rounds alternate between the two and
-// each figure is the median of its rounds, so that both meet the same machine
-// load; read the ratios rather than the absolute figures.
+// sender in send() while the queue is full. The OrvexMessage receiver either
+// polls in a tight loop, leaving it to the library to give the processor
+// away when it finds nothing, or sleeps in the blocking wait; its sender
+// retries while messages are pending. Each is measured with both processes on
+// all the processors this one may use, and with both pinned to one processor,
+// where a poller that held on to it would starve the writer. Rounds alternate
+// between the two libraries and each figure is the median of its rounds, so
+// that both meet the same machine load; read the ratios rather than the
+// absolute figures.
 //
 // Usage: orvexmessage_bench [rounds]. The library attaches at load with the
 // default names: run it with ORVEXMESSAGE_NAME_PREFIX set to stay apart from a
@@ -62,62 +65,67 @@ double TimeTwoProcesses(const std::function<void()>& child, const std::function<
     return SecondsSince(start);
 }
 
-void Flush(CMessageFront& front)
+// How the OrvexMessage reader finds its messages: polling GetServerMessage in
+// a tight loop, as callers without a blocking receive do, or sleeping in
+// WaitForServerMessage.
+enum class Reader { Polling, Waiting };
+
+int Receive(Reader reader, bool fromServer, SOrxMessage& message)
 {
-    while (front.toServerHead != nullptr || front.toClientHead != nullptr) {
-        front.TryToSendMessages();
-        sched_yield();
-    }
+    if (reader == Reader::Waiting)
+        return fromServer ? WaitForServerMessage(&message, -1) : WaitForClientMessage(&message, -1);
+    return fromServer ? GetServerMessage(&message) : GetClientMessage(&message);
 }
 
-double OrvexOneWay()
+// Sends until nothing is pending; each send that leaves messages behind lets
+// the reader run.
+void Flush(CMessageFront& front)
+{
+    while (front.toServerHead != nullptr || front.toClientHead != nullptr)
+        front.TryToSendMessages();
+}
+
+double OrvexOneWay(Reader reader)
 {
     const double seconds = TimeTwoProcesses(
-        [] {
+        [reader] {
             SOrxMessage message;
-            for (unsigned received = 0; received < kOneWayMessages;) {
-                if (GetServerMessage(&message) == 1)
-                    ++received;
-                else
-                    sched_yield();
-            }
+            for (unsigned received = 0; received < kOneWayMessages;)
+                received += static_cast<unsigned>(Receive(reader, true, message));
         },
         [] {
             CMessageFront front;
             for (unsigned i = 0; i < kOneWayMessages; ++i) {
                 const SOrxMessage message = Numbered(i);
                 PostMessageToServer(&front, &message);
-                if (front.toServerHead != nullptr)
-                    Flush(front);
+                Flush(front);
             }
         });
     return kOneWayMessages / seconds;
 }
 
-double OrvexRoundTrip()
+double OrvexRoundTrip(Reader reader)
 {
     const double seconds = TimeTwoProcesses(
-        [] {
+        [reader] {
             CMessageFront front;
             SOrxMessage message;
             for (unsigned answered = 0; answered < kRoundTrips;) {
-                if (GetServerMessage(&message) == 1) {
+                if (Receive(reader, true, message) == 1) {
                     PostMessageToClient(&front, &message);
                     ++answered;
-                } else {
-                    sched_yield();
                 }
             }
             Flush(front);
         },
-        [] {
+        [reader] {
             CMessageFront front;
             SOrxMessage reply;
             for (unsigned i = 0; i < kRoundTrips; ++i) {
                 const SOrxMessage message = Numbered(i);
                 PostMessageToServer(&front, &message);
-                while (GetClientMessage(&reply) == 0)
-                    sched_yield();
+                while (Receive(reader, false, reply) == 0) {
+                }
             }
         });
     return seconds / kRoundTrips;
@@ -201,6 +209,52 @@ double Median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
+// Keeps this process, and the children it starts, on the processors of a set
+// for as long as it lives.
+class Pinning {
+public:
+    explicit Pinning(const cpu_set_t& processors)
+    {
+        sched_getaffinity(0, sizeof before, &before);
+        if (sched_setaffinity(0, sizeof processors, &processors) != 0)
+            std::perror("orvexmessage_bench: sched_setaffinity");
+    }
+    ~Pinning() { sched_setaffinity(0, sizeof before, &before); }
+    Pinning(const Pinning&) = delete;
+    Pinning& operator=(const Pinning&) = delete;
+
+private:
+    cpu_set_t before;
+};
+
+// One row of the table: OrvexMessage with its reader, beside Boost, both on
+// the same processors, rounds alternating between them.
+struct Row {
+    const char* name;
+    Reader reader;
+    bool oneCore;
+    std::vector<double> orvexRate, boostRate, orvexTrip, boostTrip;
+};
+
+void Measure(Row& row, const cpu_set_t& processors)
+{
+    const Pinning pinning(processors);
+    row.orvexRate.push_back(OrvexOneWay(row.reader));
+    row.boostRate.push_back(BoostOneWay());
+    row.orvexTrip.push_back(OrvexRoundTrip(row.reader));
+    row.boostTrip.push_back(BoostRoundTrip());
+}
+
+void Print(const Row& row)
+{
+    const double orvexPerSecond = Median(row.orvexRate), boostPerSecond = Median(row.boostRate);
+    const double orvexSeconds = Median(row.orvexTrip), boostSeconds = Median(row.boostTrip);
+    std::printf("%-34s %-22s %13.2f %19.2f %8.2fx\n", row.name, "one way, M messages/s", orvexPerSecond / 1e6,
+                boostPerSecond / 1e6, orvexPerSecond / boostPerSecond);
+    std::printf("%-34s %-22s %13.2f %19.2f %8.2fx\n", "", "round trip, us", orvexSeconds * 1e6, boostSeconds * 1e6,
+                boostSeconds / orvexSeconds);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -211,25 +265,35 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "orvexmessage_bench: not attached: %s\n", reason);
         return 1;
     }
-    try {
-        std::vector<double> orvexRate, boostRate, orvexTrip, boostTrip;
-        for (int round = 0; round < rounds; ++round) {
-            orvexRate.push_back(OrvexOneWay());
-            boostRate.push_back(BoostOneWay());
-            orvexTrip.push_back(OrvexRoundTrip());
-            boostTrip.push_back(BoostRoundTrip());
+    cpu_set_t all, one;
+    sched_getaffinity(0, sizeof all, &all);
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (CPU_ISSET(cpu, &all)) {
+            CPU_SET(cpu, &one);
+            break;
         }
-        const double orvexPerSecond = Median(orvexRate), boostPerSecond = Median(boostRate);
-        const double orvexSeconds = Median(orvexTrip), boostSeconds = Median(boostTrip);
-        std::printf("two processes, 132-byte messages, median of %d rounds\n", rounds);
-        std::printf("%-26s %14s %20s %10s\n", "", "OrvexMessage", "Boost.Interprocess", "ratio");
-        std::printf("%-26s %14.2f %20.2f %9.2fx  (higher is faster)\n", "one way, M messages/s", orvexPerSecond / 1e6,
-                    boostPerSecond / 1e6, orvexPerSecond / boostPerSecond);
-        std::printf("%-26s %14.2f %20.2f %9.2fx  (lower is faster)\n", "round trip, us", orvexSeconds * 1e6,
-                    boostSeconds * 1e6, orvexSeconds / boostSeconds);
+    }
+    if (CPU_COUNT(&all) < 2)
+        std::fprintf(stderr, "orvexmessage_bench: only one processor: the two-core rows share it\n");
+    std::vector<Row> rows = {
+        {"two cores, polling reader", Reader::Polling, false, {}, {}, {}, {}},
+        {"two cores, waiting reader", Reader::Waiting, false, {}, {}, {}, {}},
+        {"one core, polling reader", Reader::Polling, true, {}, {}, {}, {}},
+        {"one core, waiting reader", Reader::Waiting, true, {}, {}, {}, {}},
+    };
+    try {
+        for (int round = 0; round < rounds; ++round)
+            for (Row& row : rows)
+                Measure(row, row.oneCore ? one : all);
     } catch (const bip::interprocess_exception& error) {
         std::fprintf(stderr, "orvexmessage_bench: Boost.Interprocess: %s\n", error.what());
         return 1;
     }
+    std::printf("two processes, 132-byte messages, median of %d rounds; ratio > 1: OrvexMessage is faster\n",
+                rounds);
+    std::printf("%-34s %-22s %13s %19s %9s\n", "", "", "OrvexMessage", "Boost.Interprocess", "ratio");
+    for (const Row& row : rows)
+        Print(row);
     return 0;
 }

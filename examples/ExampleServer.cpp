@@ -19,10 +19,11 @@ int main()
     std::printf("server: waiting for clients\n");
     unsigned answered = 0;
     for (;;) {
+        // Sleeps until a client writes; while answers wait for room in the
+        // client's queue, it wakes every millisecond to send them.
         SOrxMessage message;
-        if (GetServerMessage(&message) == 0) {
+        if (WaitForServerMessage(&message, front.toClientHead != nullptr ? 1 : 100) == 0) {
             front.TryToSendMessages();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
             continue;
         }
         if (KindOf(message) == kQuit)

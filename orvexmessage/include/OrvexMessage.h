@@ -102,9 +102,19 @@ ORVEXMESSAGE_API int PostMessageToClient(CMessageFront* front, const SOrxMessage
 ORVEXMESSAGE_API int PostMessageToServer(CMessageFront* front, const SOrxMessage* message);
 
 /* Take the oldest message addressed to the client (or server): 1 and the
- * message, or 0 with *message left unchanged when none is waiting. */
+ * message, or 0 with *message left unchanged when none is waiting. A call
+ * that finds none lets other processes run before it returns, so that a
+ * program polling in a loop leaves the processor to the one that posts. */
 ORVEXMESSAGE_API int GetClientMessage(SOrxMessage* message);
 ORVEXMESSAGE_API int GetServerMessage(SOrxMessage* message);
+
+/* As GetClientMessage (or GetServerMessage), but when no message is waiting
+ * the calling thread sleeps until one arrives or timeoutMs milliseconds have
+ * passed (a negative timeoutMs waits without limit): 1 and the message, or 0
+ * with *message unchanged on time-out. Returns 0 at once while the process is
+ * not attached (GetMessageAreaState), since nothing can arrive then. */
+ORVEXMESSAGE_API int WaitForClientMessage(SOrxMessage* message, int timeoutMs);
+ORVEXMESSAGE_API int WaitForServerMessage(SOrxMessage* message, int timeoutMs);
 
 /* Number of messages waiting for the client (or server). */
 ORVEXMESSAGE_API int GetClientMsgCount(void);

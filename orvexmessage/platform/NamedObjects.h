@@ -27,8 +27,8 @@ enum class LockResult {
 // The full system name of one of the library's named objects. The environment
 // variable ORVEXMESSAGE_NAME_PREFIX, when set, is put before the base name so
 // that a test run or a second installation stays apart from the real one. On
-// POSIX the name also carries the effective user id: every user has objects of
-// their own, which nobody else can take first.
+// POSIX the name is a path in a folder that only this user can write, and it
+// also carries the effective user id.
 std::string NamedObjectName(const char* baseName);
 
 // Why a named object could not be created, opened or used: "<full name>:
@@ -40,6 +40,10 @@ const std::string& ObjectFailure();
 // The system's text for the error of the call that just failed on this thread
 // (errno on POSIX, GetLastError on Windows).
 std::string LastSystemError();
+
+// Lets other threads and processes run before this one goes on: what a
+// thread that found nothing to do calls before it tries again.
+void GiveWay();
 
 // A named lock with infinite waits, created or opened by name.
 class NamedLock {
@@ -58,9 +62,21 @@ public:
     // flag is also read without the lock, through atomic accesses.
     QueueJournal& Journal();
 
+    // Sleeping until messages arrive in the queue this lock guards, without
+    // holding the lock. A reader calls BeginWait, then looks at the queue, and
+    // when it found nothing calls Sleep with what BeginWait returned; after
+    // the sleep it calls EndWait and looks again. Sleep ends at the latest
+    // after `timeoutMs` (never, when negative), and early when a writer calls
+    // Announce after putting messages in. Only valid while open.
+    uint32_t BeginWait();
+    void Sleep(uint32_t ticket, int timeoutMs);
+    void EndWait();
+    void Announce();
+
 private:
 #if defined(_WIN32)
     void* semaphore = nullptr;
+    void* arrival = nullptr;     // auto-reset event, set after every put
     QueueJournal localJournal{}; // no holder's death is ever reported here
 #else
     struct RobustLock* shared = nullptr;

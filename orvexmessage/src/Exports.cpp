@@ -10,6 +10,30 @@
 
 using orvex::TheLibrary;
 
+namespace {
+
+// Callers poll in a loop. A thread that keeps finding nothing lets the other
+// processes run before it asks again: on a shared processor the writer it
+// waits for would otherwise get the processor only when the poller's time is
+// up. The first few empty polls in a row answer at once: a message is often
+// just about to come, and giving the processor away would only delay it.
+constexpr int kEmptyPollsBeforeYield = 8;
+
+int Poll(orvex::SharedQueue& queue, SOrxMessage* message)
+{
+    if (message == nullptr)
+        return 0;
+    thread_local int emptyPolls = 0;
+    const int taken = queue.Take(*message);
+    if (taken != 0)
+        emptyPolls = 0;
+    else if (++emptyPolls >= kEmptyPollsBeforeYield)
+        orvex::GiveWay();
+    return taken;
+}
+
+} // namespace
+
 extern "C" {
 
 CMessageFront* CreateMessageFront(void)
@@ -56,16 +80,26 @@ int PostMessageToServer(CMessageFront* front, const SOrxMessage* message)
 
 int GetClientMessage(SOrxMessage* message)
 {
-    if (message == nullptr)
-        return 0;
-    return TheLibrary().clientQueue.Take(*message);
+    return Poll(TheLibrary().clientQueue, message);
 }
 
 int GetServerMessage(SOrxMessage* message)
 {
+    return Poll(TheLibrary().serverQueue, message);
+}
+
+int WaitForClientMessage(SOrxMessage* message, int timeoutMs)
+{
     if (message == nullptr)
         return 0;
-    return TheLibrary().serverQueue.Take(*message);
+    return TheLibrary().clientQueue.Wait(*message, timeoutMs);
+}
+
+int WaitForServerMessage(SOrxMessage* message, int timeoutMs)
+{
+    if (message == nullptr)
+        return 0;
+    return TheLibrary().serverQueue.Wait(*message, timeoutMs);
 }
 
 int GetClientMsgCount(void)

@@ -108,6 +108,10 @@ int CMessageFront::TryToSendMessages()
 {
     SendPending(*this, toServerHead, toServerTail, TheLibrary().serverQueue);
     SendPending(*this, toClientHead, toClientTail, TheLibrary().clientQueue);
+    // Messages left pending met a full queue. Its reader needs the processor
+    // to make room, and the caller will try again soon: let the reader run.
+    if (toServerHead != nullptr || toClientHead != nullptr)
+        orvex::GiveWay();
     return 1;
 }
 

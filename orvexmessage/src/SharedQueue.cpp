@@ -1,11 +1,17 @@
 #include "SharedQueue.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 
 namespace orvex {
 
 namespace {
+
+// How often Wait polls, giving the processor away in between, before it
+// sleeps until a writer wakes it.
+constexpr int kPollsBeforeSleep = 100;
 
 // Keeps the compiler from moving stores across the steps of an update: a
 // process can be killed between any two instructions, and the next holder of
@@ -152,6 +158,8 @@ int32_t SharedQueue::PutList(const SFrontItemTag* item)
         Store(State{count, first});
     }
     Unlock();
+    if (count > state.count)
+        semaphore.Announce();
     return count - state.count;
 }
 
@@ -172,6 +180,46 @@ int32_t SharedQueue::Take(SOrxMessage& message)
     }
     Unlock();
     return result;
+}
+
+int32_t SharedQueue::Wait(SOrxMessage& message, int timeoutMs)
+{
+    if (block == nullptr)
+        return 0;
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
+    // Messages often come in bursts. A reader that slept as soon as the queue
+    // was empty would cost the writer a wake-up call for nearly every message,
+    // and itself a trip through the scheduler; polling a while first, giving
+    // the processor away between polls, lets the writer fill the queue
+    // instead. Only a reader that is asleep or about to sleep is woken.
+    for (int poll = 0; poll < kPollsBeforeSleep; ++poll) {
+        if (Take(message) == 1)
+            return 1;
+        if (timeoutMs >= 0 && Clock::now() >= deadline)
+            break;
+        GiveWay();
+    }
+    for (bool slept = false;; slept = true) {
+        const uint32_t ticket = semaphore.BeginWait();
+        const int32_t taken = Take(message);
+        int left = -1;
+        if (timeoutMs >= 0) {
+            // Rounded up, so that the wait never ends before its time.
+            const auto rest = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+            left = static_cast<int>(std::max<std::chrono::milliseconds::rep>(rest.count(), 0));
+        }
+        if (taken == 1 || left == 0) {
+            semaphore.EndWait();
+            // A wake-up may reach only one sleeper; the one it reached passes
+            // it on when it leaves messages behind for the others.
+            if (taken == 1 && slept && !LooksLike(0))
+                semaphore.Announce();
+            return taken;
+        }
+        semaphore.Sleep(ticket, left);
+        semaphore.EndWait();
+    }
 }
 
 void SharedQueue::SetAppState(int32_t value)

@@ -32,6 +32,11 @@ public:
     // the queue is full; returns how many were put.
     int32_t PutList(const SFrontItemTag* item);
     int32_t Take(SOrxMessage& message);
+    // Takes the oldest message, sleeping until one arrives when the queue is
+    // empty: 1 with the message, 0 when none came within `timeoutMs`
+    // milliseconds (a negative time-out waits as long as it takes). Returns 0
+    // at once while the queue is unattached.
+    int32_t Wait(SOrxMessage& message, int timeoutMs);
     void SetAppState(int32_t value);
     int32_t GetAppState();
 

@@ -40,7 +40,7 @@ TEST_F(AreaStateTest, UnattachedProcessGetsZeroWithTheObjectAndTheSystemsReason)
 {
     setenv("ORVEXMESSAGE_NAME_PREFIX", "no/such/", 1);
     ASSERT_FALSE(TheLibrary().Load());
-    const std::string expected = orvex::NamedObjectName("OrxMessageGuard") + ": " + std::strerror(EINVAL);
+    const std::string expected = orvex::NamedObjectName("OrxMessageGuard") + ": " + std::strerror(ENOENT);
     char reason[256];
     EXPECT_EQ(GetMessageAreaState(reason, sizeof reason), 0);
     EXPECT_EQ(reason, expected);

@@ -1,5 +1,6 @@
 // Real processes loading the library by name and sharing its named objects.
 #include "PeerProcess.h"
+#include "TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +20,8 @@ namespace {
 
 const char* const kObjectNames[] = {"OrxMessageMemMap", "OrxMsgServerSem", "OrxMsgClientSem", "OrxMessageGuard"};
 
-// Every test gets names of its own, so nothing one leaves behind reaches the
-// next one or a system running beside the tests.
+// Every test gets a folder and names of its own, so nothing one leaves behind
+// reaches the next one or a system running beside the tests.
 class MultiProcess : public ::testing::Test {
 protected:
     void SetUp() override
@@ -30,16 +31,13 @@ protected:
         setenv("ORVEXMESSAGE_NAME_PREFIX", prefix.c_str(), 1);
         setenv("ORVEX_LIBRARY", ORVEX_LIBRARY_PATH, 1);
         setenv("ORVEX_PEER", ORVEX_PEER_PATH, 1);
-    }
-    void TearDown() override
-    {
-        for (const char* name : kObjectNames)
-            unlink(ObjectPath(name).c_str());
+        ASSERT_FALSE(folder.path.empty());
+        setenv("ORVEXMESSAGE_DIR", folder.path.c_str(), 1);
     }
 
     std::string ObjectPath(const char* name) const
     {
-        return "/dev/shm/" + prefix + name + "." + std::to_string(geteuid());
+        return folder.path + "/" + prefix + name + "." + std::to_string(geteuid());
     }
 
     std::string Run(const std::vector<std::string>& arguments, int expectedStatus = 0)
@@ -49,6 +47,7 @@ protected:
         return output;
     }
 
+    const TestFolder folder;
     std::string prefix;
 };
 
@@ -108,14 +107,18 @@ TEST_F(MultiProcess, SeveralWritersIntoOneQueueKeepEachWritersOrder)
     PeerProcess holder({"hold"});
     ASSERT_EQ(holder.ReadLine(), "ready");
     const std::string perWriter = "20000";
-    PeerProcess reader({"read", "server", "3", perWriter});
-    std::vector<std::unique_ptr<PeerProcess>> writers;
-    for (const char* writer : {"0", "1", "2"})
-        writers.push_back(std::make_unique<PeerProcess>(std::vector<std::string>{"post", "server", writer, perWriter}));
-    for (auto& writer : writers)
-        EXPECT_EQ(writer->Wait(), 0);
-    std::string output;
-    EXPECT_EQ(reader.Finish(output), 0) << output;
+    // A reader that polls, and one that sleeps while the queue is empty.
+    for (const char* read : {"read", "wait-read"}) {
+        PeerProcess reader({read, "server", "3", perWriter});
+        std::vector<std::unique_ptr<PeerProcess>> writers;
+        for (const char* writer : {"0", "1", "2"})
+            writers.push_back(
+                std::make_unique<PeerProcess>(std::vector<std::string>{"post", "server", writer, perWriter}));
+        for (auto& writer : writers)
+            EXPECT_EQ(writer->Wait(), 0);
+        std::string output;
+        EXPECT_EQ(reader.Finish(output), 0) << read << ": " << output;
+    }
 }
 
 TEST_F(MultiProcess, ProcessesKilledAtRandomLeaveTheOthersWorking)
@@ -200,7 +203,8 @@ TEST_F(MultiProcess, UnmappableAreaLeavesTheLibraryHalfLoadedAndSaysSoOnce)
 TEST_F(MultiProcess, FailedAttachNamesTheObjectAndTheReason)
 {
     setenv("ORVEXMESSAGE_NAME_PREFIX", "no/such/", 1);
-    const std::string failure = "/no/such/OrxMessageGuard." + std::to_string(geteuid()) + ": Invalid argument";
+    const std::string failure =
+        folder.path + "/no/such/OrxMessageGuard." + std::to_string(geteuid()) + ": No such file or directory";
     const std::string output = Run({"state"});
     EXPECT_NE(output.find("OrvexMessage: cannot map the shared area (" + failure + "); messages stay pending\n"),
               std::string::npos)
@@ -227,7 +231,16 @@ TEST_F(MultiProcess, OwnObjectsWithAnotherModeGetTheirModeBack)
 TEST_F(MultiProcess, CProgramPostsToACppReader)
 {
     PeerProcess reader({"read", "server", "1", "100000"});
-    PeerProcess poster(ORVEX_C_POSTER_PATH, {"100000"});
+    PeerProcess poster(ORVEX_C_PROGRAM_PATH, {"post", "100000"});
+    std::string output;
+    EXPECT_EQ(poster.Finish(output), 0) << output;
+    EXPECT_EQ(reader.Finish(output), 0) << output;
+}
+
+TEST_F(MultiProcess, CProgramWaitsForACppWriter)
+{
+    PeerProcess reader(ORVEX_C_PROGRAM_PATH, {"wait", "100000"});
+    PeerProcess poster({"post", "server", "0", "100000"});
     std::string output;
     EXPECT_EQ(poster.Finish(output), 0) << output;
     EXPECT_EQ(reader.Finish(output), 0) << output;

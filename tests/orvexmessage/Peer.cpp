@@ -13,7 +13,6 @@
 #include <dlfcn.h>
 #include <map>
 #include <random>
-#include <sched.h>
 #include <string>
 #include <unistd.h>
 
@@ -29,6 +28,8 @@ struct Library {
     int (*postToServer)(CMessageFront*, const SOrxMessage*);
     int (*getClientMessage)(SOrxMessage*);
     int (*getServerMessage)(SOrxMessage*);
+    int (*waitClientMessage)(SOrxMessage*, int);
+    int (*waitServerMessage)(SOrxMessage*, int);
     int (*getClientCount)();
     int (*getServerCount)();
     int (*getAreaState)(char*, int);
@@ -67,6 +68,8 @@ void LoadLibrary()
     Find(handle, lib.postToServer, "PostMessageToServer");
     Find(handle, lib.getClientMessage, "GetClientMessage");
     Find(handle, lib.getServerMessage, "GetServerMessage");
+    Find(handle, lib.waitClientMessage, "WaitForClientMessage");
+    Find(handle, lib.waitServerMessage, "WaitForServerMessage");
     Find(handle, lib.getClientCount, "GetClientMsgCount");
     Find(handle, lib.getServerCount, "GetServerMsgCount");
     Find(handle, lib.getAreaState, "GetMessageAreaState");
@@ -96,10 +99,9 @@ public:
     }
     void Flush()
     {
-        while (Pending()) {
+        // A send that leaves messages pending lets the reader run.
+        while (Pending())
             lib.trySend(front());
-            sched_yield();
-        }
     }
 
 private:
@@ -121,6 +123,11 @@ int Get(bool fromServer, SOrxMessage& message)
     return fromServer ? lib.getServerMessage(&message) : lib.getClientMessage(&message);
 }
 
+int Wait(bool fromServer, SOrxMessage& message, int timeoutMs)
+{
+    return fromServer ? lib.waitServerMessage(&message, timeoutMs) : lib.waitClientMessage(&message, timeoutMs);
+}
+
 // post server|client WRITER COUNT: numbered messages, all delivered before exit.
 int PostNumbered(bool toServer, uint32_t writer, uint32_t count)
 {
@@ -129,22 +136,24 @@ int PostNumbered(bool toServer, uint32_t writer, uint32_t count)
         if (Post(front, toServer, MakeMessage(writer, number)) != 1)
             return 1;
         // Keep the pending list short; the queue stays full while the reader lags.
-        while (front.Pending()) {
+        while (front.Pending())
             lib.trySend(front.front());
-            sched_yield();
-        }
     }
     return 0;
 }
 
-// read server|client WRITERS COUNT: every writer's messages, each in order.
-int ReadNumbered(bool fromServer, uint32_t writers, uint32_t count)
+// read|wait-read server|client WRITERS COUNT: every writer's messages, each
+// in order, polling in a tight loop or sleeping while none is waiting.
+int ReadNumbered(bool fromServer, bool sleep, uint32_t writers, uint32_t count)
 {
     std::map<uint32_t, uint32_t> next;
     for (uint64_t received = 0; received < uint64_t{writers} * count;) {
         SOrxMessage message;
-        if (Get(fromServer, message) == 0) {
-            sched_yield();
+        if (sleep ? Wait(fromServer, message, 30000) == 0 : Get(fromServer, message) == 0) {
+            if (sleep) {
+                std::printf("nothing came within 30 s\n");
+                return 1;
+            }
             continue;
         }
         if (!IsIntact(message) || WriterOf(message) >= writers || NumberOf(message) != next[WriterOf(message)]) {
@@ -171,9 +180,7 @@ int Exchange(bool asServer, uint32_t count)
             lib.trySend(front.front());
         }
         SOrxMessage message;
-        bool idle = true;
         while (received < count && Get(asServer, message) == 1) {
-            idle = false;
             if (!IsIntact(message) || WriterOf(message) != (asServer ? 2u : 1u) || NumberOf(message) != received) {
                 std::printf("exchange broken at %u: writer %u number %u\n", received, WriterOf(message),
                             NumberOf(message));
@@ -181,8 +188,6 @@ int Exchange(bool asServer, uint32_t count)
             }
             ++received;
         }
-        if (idle && sent == count)
-            sched_yield();
     }
     return 0;
 }
@@ -200,8 +205,11 @@ int Hammer(uint32_t seed)
             else
                 lib.trySend(front.front());
         } else {
+            // Some takes sleep a moment: a hammer killed asleep must not
+            // stop the others either.
             SOrxMessage message;
-            if (Get(toServer, message) == 1 && !IsIntact(message)) {
+            const int taken = random() % 2 == 0 ? Get(toServer, message) : Wait(toServer, message, 1);
+            if (taken == 1 && !IsIntact(message)) {
                 std::printf("torn message\n");
                 return 3;
             }
@@ -250,8 +258,8 @@ int main(int argc, char** argv)
 
     if (command == "post")
         return PostNumbered(ToServer(direction), number(3), number(4));
-    if (command == "read")
-        return ReadNumbered(ToServer(direction), number(3), number(4));
+    if (command == "read" || command == "wait-read")
+        return ReadNumbered(ToServer(direction), command == "wait-read", number(3), number(4));
     if (command == "exchange")
         return Exchange(ToServer(direction), number(3));
     if (command == "hammer")

@@ -1,14 +1,16 @@
 #include "SharedQueue.h"
 #include "TestMessages.h"
+#include "posix/SharedMemory.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <future>
 #include <pthread.h>
-#include <sys/mman.h>
 #include <thread>
+#include <vector>
 
 namespace orvex {
 namespace {
@@ -28,7 +30,7 @@ protected:
     void TearDown() override
     {
         queue.Detach();
-        shm_unlink(NamedObjectName(kLockName).c_str());
+        RemoveOwnObject(kLockName);
     }
 
     void PutNumbers(uint32_t from, uint32_t to)
@@ -103,6 +105,59 @@ TEST_F(SharedQueueTest, StateOutOfRangeCountsAsEmpty)
     EXPECT_EQ(NumberOf(block.slots[0]), 1u);
 }
 
+// A waiting reader sleeps until its time is up, or until a writer puts a
+// message in, and gets the messages in order either way.
+TEST_F(SharedQueueTest, WaitSleepsUntilAMessageArrivesOrTheTimeIsUp)
+{
+    using namespace std::chrono;
+    SOrxMessage message = MakeMessage(1, 1);
+    auto start = steady_clock::now();
+    EXPECT_EQ(queue.Wait(message, 60), 0);
+    EXPECT_GE(steady_clock::now() - start, milliseconds(60));
+    EXPECT_EQ(NumberOf(message), 1u);
+
+    PutNumbers(0, 2);
+    ASSERT_EQ(queue.Wait(message, 0), 1);
+    EXPECT_EQ(NumberOf(message), 0u);
+    ASSERT_EQ(queue.Wait(message, -1), 1);
+    EXPECT_EQ(NumberOf(message), 1u);
+
+    std::thread writer([this] {
+        std::this_thread::sleep_for(milliseconds(50));
+        PutNumbers(2, 3);
+    });
+    start = steady_clock::now();
+    ASSERT_EQ(queue.Wait(message, 30000), 1);
+    EXPECT_LT(steady_clock::now() - start, seconds(20));
+    EXPECT_EQ(NumberOf(message), 2u);
+    writer.join();
+}
+
+// Several sleepers on one queue: every message reaches one of them, even when
+// one wake-up stands for several messages.
+TEST_F(SharedQueueTest, EveryMessageReachesOneOfSeveralSleepers)
+{
+    constexpr int kSleepers = 3;
+    constexpr uint32_t kMessages = 3000;
+    std::atomic<uint32_t> received{0};
+    std::vector<std::thread> sleepers;
+    for (int i = 0; i < kSleepers; ++i)
+        sleepers.emplace_back([&] {
+            // Each sleeper ends at the first of the messages past the last.
+            SOrxMessage message;
+            while (queue.Wait(message, 30000) == 1 && NumberOf(message) < kMessages)
+                ++received;
+        });
+    for (uint32_t n = 0; n < kMessages + kSleepers; n += 3) {
+        while (queue.Count() > 400)
+            std::this_thread::yield();
+        PutNumbers(n, n + 3);
+    }
+    for (std::thread& sleeper : sleepers)
+        sleeper.join();
+    EXPECT_EQ(received.load(), kMessages);
+}
+
 TEST(SharedQueueUnattached, DoesNothingAndReportsZero)
 {
     SharedQueue queue;
@@ -110,6 +165,7 @@ TEST(SharedQueueUnattached, DoesNothingAndReportsZero)
     EXPECT_FALSE(queue.Lock());
     EXPECT_EQ(queue.Put(message), 0);
     EXPECT_EQ(queue.Take(message), 0);
+    EXPECT_EQ(queue.Wait(message, -1), 0);
     EXPECT_EQ(queue.Count(), 0);
     queue.SetAppState(4);
     EXPECT_EQ(queue.GetAppState(), 0);

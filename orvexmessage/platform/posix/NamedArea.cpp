@@ -8,7 +8,7 @@ namespace orvex {
 void* NamedArea::Open(const char* baseName, std::size_t size, bool& created)
 {
     Close();
-    view = MapSharedObject(NamedObjectName(baseName), size, created);
+    view = MapSharedObject(baseName, size, created);
     if (view != nullptr)
         viewSize = size;
     return view;

@@ -2,19 +2,30 @@
 // its own. A semaphore would stay taken forever when its holder is killed; the
 // robust mutex passes to the next locker with the owner-died notice instead,
 // and the journal beside it lets that locker finish the dead holder's update.
+//
+// The same object carries the futex word that readers waiting for a message
+// sleep on: writers bump it after every put and wake the sleepers, if any.
 #include "NamedObjects.h"
 #include "SharedMemory.h"
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
+#include <ctime>
+#include <linux/futex.h>
 #include <pthread.h>
+#include <sched.h>
 #include <sys/mman.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace orvex {
 
 struct RobustLock {
     pthread_mutex_t mutex;
     QueueJournal journal;
+    uint32_t arrivals; // bumped after every put: the futex word of the sleepers
+    int32_t sleepers;  // readers between BeginWait and EndWait
 };
 
 namespace {
@@ -41,23 +52,33 @@ inline void Pause()
 #endif
 }
 
+// The futex call. A 32-bit program built with a 64-bit time_t passes its
+// time-out through the call made for that layout.
+long Futex(uint32_t* word, int operation, uint32_t value, const timespec* timeout)
+{
+#if defined(SYS_futex_time64)
+    if (sizeof(timeout->tv_sec) > sizeof(long))
+        return syscall(SYS_futex_time64, word, operation, value, timeout, nullptr, 0);
+#endif
+    return syscall(SYS_futex, word, operation, value, timeout, nullptr, 0);
+}
+
 } // namespace
 
 bool NamedLock::Open(const char* baseName)
 {
     Close();
-    const std::string name = NamedObjectName(baseName);
     bool created = false;
-    void* view = MapSharedObject(name, sizeof(RobustLock), created);
+    void* view = MapSharedObject(baseName, sizeof(RobustLock), created);
     if (view == nullptr)
         return false;
     // Creation and first use are serialised by the attach of processes, so no
     // other process can lock the mutex before it is initialised here.
     auto* lock = static_cast<RobustLock*>(view);
     if (created && !InitialiseMutex(lock->mutex)) {
-        RecordObjectFailure(name, "cannot make a process-shared robust mutex in it");
+        RecordObjectFailure(NamedObjectName(baseName), "cannot make a process-shared robust mutex in it");
         munmap(view, sizeof(RobustLock));
-        shm_unlink(name.c_str());
+        RemoveOwnObject(baseName);
         return false;
     }
     shared = lock;
@@ -115,6 +136,44 @@ void NamedLock::Unlock()
 QueueJournal& NamedLock::Journal()
 {
     return shared->journal;
+}
+
+// A sleeper counts itself in before it reads the word and looks at the queue;
+// a writer bumps the word after its put and only then reads the count. Either
+// the writer sees the sleeper and wakes it, or the sleeper's read of the word
+// comes after the bump and so after the put: it then finds the message, or
+// the futex sees the word changed and does not sleep. A sleeper killed in
+// between stays counted; that costs the writers a needless wake call until
+// every process has gone and the object is made anew.
+uint32_t NamedLock::BeginWait()
+{
+    __atomic_add_fetch(&shared->sleepers, 1, __ATOMIC_SEQ_CST);
+    return __atomic_load_n(&shared->arrivals, __ATOMIC_SEQ_CST);
+}
+
+void NamedLock::Sleep(uint32_t ticket, int timeoutMs)
+{
+    timespec timeout{timeoutMs / 1000, static_cast<long>(timeoutMs % 1000) * 1000000};
+    // The futex is shared between processes, so not FUTEX_PRIVATE. A signal,
+    // a wake or a changed word all end the sleep: the caller looks again.
+    Futex(&shared->arrivals, FUTEX_WAIT, ticket, timeoutMs < 0 ? nullptr : &timeout);
+}
+
+void NamedLock::EndWait()
+{
+    __atomic_sub_fetch(&shared->sleepers, 1, __ATOMIC_SEQ_CST);
+}
+
+void NamedLock::Announce()
+{
+    __atomic_add_fetch(&shared->arrivals, 1, __ATOMIC_SEQ_CST);
+    if (__atomic_load_n(&shared->sleepers, __ATOMIC_SEQ_CST) > 0)
+        Futex(&shared->arrivals, FUTEX_WAKE, INT_MAX, nullptr);
+}
+
+void GiveWay()
+{
+    sched_yield();
 }
 
 } // namespace orvex

@@ -12,15 +12,14 @@
 // area starts zeroed; when it detaches, it removes the objects, guard included.
 // Whoever waited for byte 0 on a guard removed meanwhile notices that the name
 // now leads elsewhere and starts over. Only this user's own objects are ever
-// locked or removed: the names carry the user id, and an object of another
-// user found under one of them is refused before anything waits on it.
+// locked or removed: they live in a folder of this user's, and an object of
+// another user found under one of their names is refused before anything
+// waits on it.
 #include "NamedObjects.h"
 #include "SharedMemory.h"
 
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace orvex {
@@ -46,40 +45,28 @@ bool SetLock(int fd, short type, off_t byte, bool wait)
     }
 }
 
-bool SameObject(int fd, const std::string& name)
-{
-    const int current = shm_open(name.c_str(), O_RDWR, 0);
-    if (current < 0)
-        return false;
-    struct stat held, named;
-    const bool same = fstat(fd, &held) == 0 && fstat(current, &named) == 0 && held.st_dev == named.st_dev &&
-                      held.st_ino == named.st_ino;
-    close(current);
-    return same;
-}
-
 void RemoveObjects(const char* const* names, int count)
 {
     for (int i = 0; i < count; ++i)
-        RemoveOwnObject(NamedObjectName(names[i]));
+        RemoveOwnObject(names[i]);
 }
 
 } // namespace
 
 bool ProcessMembership::LockGuard()
 {
-    const std::string name = NamedObjectName(kGuardName);
     for (;;) {
         bool created = false;
-        const int fd = OpenOwnObject(name, created);
+        const int fd = OpenOwnObject(kGuardName, created);
         if (fd < 0)
             return false;
         if (!SetLock(fd, F_WRLCK, kAttachByte, true)) {
-            RecordObjectFailure(name, LastSystemError());
+            const std::string error = LastSystemError();
+            RecordObjectFailure(NamedObjectName(kGuardName), error);
             close(fd);
             return false;
         }
-        if (SameObject(fd, name)) {
+        if (IsNamedObject(fd, kGuardName)) {
             guard = fd;
             return true;
         }
@@ -91,8 +78,10 @@ bool ProcessMembership::BeginAttach(const char* const* objectNames, int objectCo
 {
     if (guard >= 0)
         return false;
-    if (!LockGuard())
+    if (!LockGuard()) {
+        CloseObjectFolder();
         return false;
+    }
     names = objectNames;
     nameCount = objectCount;
     if (SetLock(guard, F_WRLCK, kMemberByte, false))
@@ -100,9 +89,11 @@ bool ProcessMembership::BeginAttach(const char* const* objectNames, int objectCo
     // Turning an exclusive hold into a shared one never waits; without one this
     // waits only for a process inside its own attach or detach.
     if (!SetLock(guard, F_RDLCK, kMemberByte, true)) {
-        RecordObjectFailure(NamedObjectName(kGuardName), LastSystemError());
+        const std::string error = LastSystemError();
+        RecordObjectFailure(NamedObjectName(kGuardName), error);
         close(guard);
         guard = -1;
+        CloseObjectFolder();
         return false;
     }
     memberPid = getpid();
@@ -124,10 +115,11 @@ void ProcessMembership::Leave()
     if (getpid() == memberPid && SetLock(guard, F_WRLCK, kAttachByte, true) &&
         SetLock(guard, F_WRLCK, kMemberByte, false)) {
         RemoveObjects(names, nameCount);
-        shm_unlink(NamedObjectName(kGuardName).c_str());
+        RemoveOwnObject(kGuardName);
     }
     close(guard);
     guard = -1;
+    CloseObjectFolder();
 }
 
 } // namespace orvex

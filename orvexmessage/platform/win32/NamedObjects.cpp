@@ -1,6 +1,6 @@
-// The Win32 named objects: a file mapping backed by the paging file and one
-// semaphore per queue, opened by name so that other programs on the machine
-// can share them. Windows itself drops the mapping with its last handle, when
+// The Win32 named objects: a file mapping backed by the paging file, and one
+// semaphore and one event per queue, opened by name so that other programs on
+// the machine can share them. Windows itself drops the mapping with its last handle, when
 // the last process unloads or dies, so no membership bookkeeping is needed.
 #include "NamedObjects.h"
 
@@ -31,16 +31,30 @@ bool NamedLock::Open(const char* baseName)
     Close();
     const std::string name = NamedObjectName(baseName);
     semaphore = CreateSemaphoreA(nullptr, 1, 1, name.c_str());
-    if (semaphore == nullptr)
+    if (semaphore == nullptr) {
         RecordObjectFailure(name, LastSystemError());
-    return semaphore != nullptr;
+        return false;
+    }
+    // Readers waiting for a message sleep on an auto-reset event named after
+    // the lock; writers set it after every put.
+    const std::string arrivalName = name + "Arrival";
+    arrival = CreateEventA(nullptr, FALSE, FALSE, arrivalName.c_str());
+    if (arrival == nullptr) {
+        RecordObjectFailure(arrivalName, LastSystemError());
+        Close();
+        return false;
+    }
+    return true;
 }
 
 void NamedLock::Close()
 {
     if (semaphore != nullptr)
         CloseHandle(semaphore);
+    if (arrival != nullptr)
+        CloseHandle(arrival);
     semaphore = nullptr;
+    arrival = nullptr;
 }
 
 bool NamedLock::IsOpen() const
@@ -64,6 +78,30 @@ void NamedLock::Unlock()
 QueueJournal& NamedLock::Journal()
 {
     return localJournal;
+}
+
+// An event set while nobody sleeps stays set, so a put between the reader's
+// look at the queue and its sleep is never missed.
+uint32_t NamedLock::BeginWait()
+{
+    return 0;
+}
+
+void NamedLock::Sleep(uint32_t, int timeoutMs)
+{
+    WaitForSingleObject(arrival, timeoutMs < 0 ? INFINITE : static_cast<DWORD>(timeoutMs));
+}
+
+void NamedLock::EndWait() {}
+
+void NamedLock::Announce()
+{
+    SetEvent(arrival);
+}
+
+void GiveWay()
+{
+    SwitchToThread();
 }
 
 void* NamedArea::Open(const char* baseName, std::size_t size, bool& created)
