@@ -11,11 +11,20 @@ void StoreWord(uint8_t* at, uint16_t word)
     at[1] = static_cast<uint8_t>(word >> 8);
 }
 
+// A 4-bit field n stands for the byte n * 17 (0, 17, ..., 255), so a byte is
+// packed as the nearest such value: n = round(value / 17), which has no ties
+// for whole values. A field read and packed again gives the same field back.
+uint32_t NearestNibble(uint32_t value)
+{
+    return (value + 8) / 17;
+}
+
+// The 4:4:4:4 word of a colour, alpha in the top four bits.
 uint16_t ToArgb4444(uint32_t colour)
 {
-    return static_cast<uint16_t>(RoundToNibble(ChannelOf(colour, 24)) << 12 |
-                                 RoundToNibble(ChannelOf(colour, 16)) << 8 | RoundToNibble(ChannelOf(colour, 8)) << 4 |
-                                 RoundToNibble(ChannelOf(colour, 0)));
+    return static_cast<uint16_t>(NearestNibble(ChannelOf(colour, 24)) << 12 |
+                                 NearestNibble(ChannelOf(colour, 16)) << 8 | NearestNibble(ChannelOf(colour, 8)) << 4 |
+                                 NearestNibble(ChannelOf(colour, 0)));
 }
 
 uint16_t ToAlphaGrey88(uint32_t colour)
@@ -42,7 +51,10 @@ void ExpandArgb4444(uint32_t* pixels, const uint16_t* words, int64_t count)
 {
     for (int64_t i = 0; i < count; ++i) {
         const uint32_t w = words[i];
-        pixels[i] = (w & 0xF000) << 16 | (w & 0x0F00) << 12 | (w & 0x00F0) << 8 | (w & 0x000F) << 4;
+        // Each field n widens to n * 17 (n repeated in both halves of the
+        // byte): 15 is full intensity and full opacity, 0 stays 0.
+        const uint32_t spread = (w & 0xF000) << 12 | (w & 0x0F00) << 8 | (w & 0x00F0) << 4 | (w & 0x000F);
+        pixels[i] = spread * 17;
     }
 }
 
