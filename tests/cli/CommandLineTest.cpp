@@ -9,6 +9,7 @@ const char* const kUsage = "Usage:\ttexforge [saveoptions] <source> [<destinatio
                            "<destination>\n"
                            "\n"
                            "SaveOptions:\t-size=<n>\n"
+                           "\t-best (best palette for PAC files)\n"
                            "\n"
                            "Options:\t-xborder=<bordersize> (0<bordersize<0.5, default 0.125)\n"
                            "\t-yborder=<bordersize>\n"

@@ -8,6 +8,7 @@
 #include "driver/Settings.h"
 #include "driver/SizeLimits.h"
 #include "formats/engine/LevelPipeline.h"
+#include "formats/engine/Pac.h"
 #include "platform/Output.h"
 #include "platform/Paths.h"
 #include "platform/Platform.h"
@@ -40,6 +41,7 @@ struct Arguments {
                 "<destination>\n");
     PrintOutput("\n");
     PrintOutput("SaveOptions:\t-size=<n>\n");
+    PrintOutput("\t-best (best palette for PAC files)\n");
     PrintOutput("\n");
     PrintOutput("Options:\t-xborder=<bordersize> (0<bordersize<0.5, default 0.125)\n");
     PrintOutput("\t-yborder=<bordersize>\n");
@@ -84,6 +86,8 @@ bool ApplyOption(const char* option, Arguments& arguments, int argc, char** argv
         ExitWithUsage(argc, argv, true);
     } else if (IsOption(option, "-version")) {
         ExitWithVersion();
+    } else if (IsOption(option, "best")) {
+        settings.best = true;
     } else if (IsOption(option, "combine")) {
         arguments.combine = true;
     } else if ((value = AfterPrefix(option, "xborder=")) != nullptr) {
@@ -174,6 +178,7 @@ int RunTexforge(int argc, char** argv)
     const int threads = ConversionThreadCount();
     // One thread is one thread: no level is packed beside the conversion either.
     SetBackgroundLevelPacking(threads > 1);
+    SetBestPalettes(arguments.settings.best);
     int32_t result;
     if (arguments.combine) {
         const char* const* slot = arguments.slots;
