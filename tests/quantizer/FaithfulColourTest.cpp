@@ -1,4 +1,5 @@
 #include "GoldenPicture.h"
+#include "TestSupport.h"
 #include "PictureSupport.h"
 #include "formats/engine/Pac.h"
 #include "formats/stream/ByteSink.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
@@ -113,6 +115,35 @@ TEST(BestPalette, PicturesOfUpTo248ColoursComeBackExactly)
         picture.push_back(colours[(i * 37 + i / 128) % 248]);
     EXPECT_EQ(ThroughPac(128, 128, picture), picture);
     SetBestPalettes(false);
+}
+
+// Shading with grain: more colours than places, so the palette is clustered.
+std::vector<uint32_t> GrainyShading(int32_t size)
+{
+    std::vector<uint32_t> pixels;
+    uint32_t state = 99;
+    for (int32_t y = 0; y < size; ++y) {
+        for (int32_t x = 0; x < size; ++x) {
+            state = state * 1664525u + 1013904223u;
+            const uint32_t grain = state >> 28;
+            pixels.push_back(0xFF000000u | (x * 3 + grain) << 16 | (y * 3 + grain) << 8 | ((x + y) * 2 & 0xFF));
+        }
+    }
+    return pixels;
+}
+
+// best64.pac was written once by this test on x86-64. The 32-bit build (run
+// under qemu) and every other platform must write the very same bytes.
+TEST(BestPalette, SameBytesOnEveryPlatform)
+{
+    SetBestPalettes(true);
+    std::vector<uint8_t> file;
+    ThroughPac(64, 64, GrainyShading(64), &file);
+    SetBestPalettes(false);
+    const std::string golden = std::string(TEXFORGE_FIXTURES) + "/palette/best64.pac";
+    if (std::getenv("TEXFORGE_WRITE_BEST64"))
+        WriteBytes(golden, file);
+    EXPECT_EQ(file, ReadBytes(golden));
 }
 
 INSTANTIATE_TEST_SUITE_P(ClassicAndBest, FaithfulColour, ::testing::Bool(),
