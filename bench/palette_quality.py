@@ -146,7 +146,7 @@ def main():
     parser.add_argument('--work')
     parser.add_argument('--only-extra', action='store_true', help='skip the built-in textures')
     parser.add_argument('extra', nargs='*')
-    args = parser.parse_args()
+    args = parser.parse_intermixed_args()
     work = args.work or tempfile.mkdtemp(prefix='palette_quality-')
     os.makedirs(work, exist_ok=True)
 
