@@ -150,7 +150,8 @@ void BenchConversion(const std::string& folder)
     const double best = ConversionTime(tga, pac, true);
     for (const auto& [name, seconds] : {std::make_pair("TGA -> PAC", ours), std::make_pair("TGA -> PAC -best", best)}) {
         if (seconds > 0)
-            std::printf("2048 x 2048 %-17s %.3f s  (%.1f Mpixel/s)\n", name, seconds, size * double(size) / 1e6 / seconds);
+            std::printf("2048 x 2048 %-17s %.3f s  (%.1f Mpixel/s)\n", name, seconds,
+                        size * double(size) / 1e6 / seconds);
         else
             std::printf("2048 x 2048 %-17s failed: no ratios\n", name);
     }

@@ -42,8 +42,8 @@ std::map<std::string, Bytes> ConvertFolder(int threads, const std::vector<std::s
         const std::string name = "t" + std::to_string(i);
         arguments.push_back(name + ".tga");
         arguments.push_back(name + ".pac");
-        const RunResult run = RunTexforge(arguments, dir.Path(),
-                                          {"TEXFORGE_REGISTRY=/dev/null", "TEXFORGE_THREADS=" + std::to_string(threads)});
+        const RunResult run = RunTexforge(
+            arguments, dir.Path(), {"TEXFORGE_REGISTRY=/dev/null", "TEXFORGE_THREADS=" + std::to_string(threads)});
         EXPECT_EQ(run.status, 0) << run.output << run.errors;
         files[name] = ReadBytes(dir / (name + ".pac"));
         arguments.resize(options.size());

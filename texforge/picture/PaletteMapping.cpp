@@ -7,7 +7,6 @@
 #include "picture/Rounding.h"
 #include "platform/Output.h"
 
-
 namespace {
 
 // Cache byte of a palette index: 0 means "not looked up yet", so index 0 is

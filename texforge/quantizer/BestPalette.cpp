@@ -133,7 +133,8 @@ void BuildBestPalette(Picture& picture)
     int32_t chosenCount = distinct->Overflowed() ? target + 1 : distinct->List(chosen);
     if (chosenCount > target) {
         const int32_t count = FineColours(picture, tallies.get(), colours.get());
-        chosenCount = count < 0 ? -1 : ClusterColours(colours.get(), count, target, kFixedColours, kFixedColourCount, chosen);
+        chosenCount =
+            count < 0 ? -1 : ClusterColours(colours.get(), count, target, kFixedColours, kFixedColourCount, chosen);
         if (chosenCount < 0) {
             BuildPalette(picture);
             return;
