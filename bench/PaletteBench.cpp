@@ -8,6 +8,8 @@
 #include "formats/interchange/Tga.h"
 #include "picture/Picture.h"
 #include "picture/Planes.h"
+#include "formats/engine/Pac.h"
+#include "quantizer/BestPalette.h"
 #include "quantizer/BuildPalette.h"
 #include "quantizer/SortPalette.h"
 
@@ -96,6 +98,38 @@ void BenchStages(int32_t size)
         3, [&] { picture.FreeLookupCache(); }, [&] { picture.MapToPalette(); });
     std::printf("%5d x %-5d  BuildPalette %8.1f Mpixel/s   MapToPalette %8.1f Mpixel/s  (%d colours)\n", size, size,
                 mpixels / build, mpixels / map, picture.paletteSize);
+
+    const double bestBuild = BestTime(
+        3,
+        [&] {
+            FillPhotoLike(picture, size);
+            picture.UseTransparency();
+        },
+        [&] { BuildBestPalette(picture); });
+    SortPalette(picture);
+    const double exactMap = BestTime(
+        3, [] {}, [&] { picture.MapToPaletteExactly(); });
+    std::printf("%5d x %-5d  -best build  %8.1f Mpixel/s   exact mapping %7.1f Mpixel/s  (%d colours)\n", size, size,
+                mpixels / bestBuild, mpixels / exactMap, picture.paletteSize);
+}
+
+// Best of three whole TGA -> PAC conversions of the file, in seconds; 0 when
+// one fails.
+double ConversionTime(const std::string& tga, const std::string& pac, bool best)
+{
+    int result = 0;
+    SetBestPalettes(best);
+    const double seconds = BestTime(
+        3, [] {},
+        [&] {
+            Picture picture;
+            result = picture.Load(tga);
+            SortPalette(picture);
+            if (result == 0)
+                result = picture.Save(pac);
+        });
+    SetBestPalettes(false);
+    return result == 0 ? seconds : 0;
 }
 
 void BenchConversion(const std::string& folder)
@@ -112,37 +146,39 @@ void BenchConversion(const std::string& folder)
             return;
         }
     }
-    int result = 0;
-    const double ours = BestTime(
-        3, [] {},
-        [&] {
-            Picture picture;
-            result = picture.Load(tga);
-            SortPalette(picture);
-            if (result == 0)
-                result = picture.Save(pac);
-        });
-    if (result == 0)
-        std::printf("2048 x 2048 TGA -> PAC   %.3f s  (%.1f Mpixel/s)\n", ours, size * double(size) / 1e6 / ours);
-    else
-        std::printf("2048 x 2048 TGA -> PAC   failed (%d): no ratios\n", result);
+    const double ours = ConversionTime(tga, pac, false);
+    const double best = ConversionTime(tga, pac, true);
+    for (const auto& [name, seconds] : {std::make_pair("TGA -> PAC", ours), std::make_pair("TGA -> PAC -best", best)}) {
+        if (seconds > 0)
+            std::printf("2048 x 2048 %-17s %.3f s  (%.1f Mpixel/s)\n", name, seconds,
+                        size * double(size) / 1e6 / seconds);
+        else
+            std::printf("2048 x 2048 %-17s failed: no ratios\n", name);
+    }
 
     // The other tools run once each: they are references, not the subject.
     auto report = [&](const char* name, double seconds) {
-        if (seconds <= 0)
-            std::printf("  %-22s failed\n", name);
-        else if (result == 0)
-            std::printf("  %-22s %.3f s  ratio texforge/%s %.2f\n", name, seconds, name, ours / seconds);
-        else
-            std::printf("  %-22s %.3f s\n", name, seconds);
+        if (seconds <= 0) {
+            std::printf("  %-28s failed\n", name);
+            return;
+        }
+        std::printf("  %-28s %.3f s", name, seconds);
+        if (ours > 0)
+            std::printf("  ratio texforge/%s %.2f", name, ours / seconds);
+        if (best > 0)
+            std::printf("  -best/%s %.2f", name, best / seconds);
+        std::printf("\n");
     };
     const bool haveConvert = Installed("convert");
     if (haveConvert)
         report("convert -colors 256",
                ExternalTime("convert '" + tga + "' -colors 256 '" + folder + "/bench_magick.png'"));
-    if (Installed("pngquant") && haveConvert && std::system(("convert '" + tga + "' '" + png + "'").c_str()) == 0)
+    if (Installed("pngquant") && haveConvert && std::system(("convert '" + tga + "' '" + png + "'").c_str()) == 0) {
         report("pngquant 256",
                ExternalTime("pngquant 256 --force --output '" + folder + "/bench_pngquant.png' '" + png + "'"));
+        report("pngquant --speed 10 256", ExternalTime("pngquant --speed 10 256 --force --output '" + folder +
+                                                       "/bench_pngquant.png' '" + png + "'"));
+    }
 }
 
 } // namespace

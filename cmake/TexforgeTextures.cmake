@@ -1,5 +1,5 @@
 # texforge_add_textures(<target> SOURCES <picture>...
-#                       [OUTPUT_DIRECTORY <dir>] [EXTENSION paa|pac] [SIZE <n>]
+#                       [OUTPUT_DIRECTORY <dir>] [EXTENSION paa|pac] [SIZE <n>] [BEST]
 #                       [TEXINFO <path>/TexInfo.bin])
 #
 # Converts source pictures (TGA, GIF, PAC, PAA) into engine textures with
@@ -15,6 +15,9 @@
 #                     .paa sources give .paa, others .pac.
 #   SIZE              -size=<n>: the largest edge, halving the texture until it
 #                     fits.
+#   BEST              -best: PAC textures made from true-colour sources get
+#                     the closest palette texforge can build, at some cost in
+#                     time, instead of the classic one.
 #   TEXINFO           a size table file, which must be named TexInfo.bin. It
 #                     takes effect only together with SIZE: a texture listed in
 #                     it is limited to the smaller of its entry and SIZE (an
@@ -66,7 +69,7 @@ function(_texforge_frame name out_prefix out_number out_rest)
 endfunction()
 
 function(texforge_add_textures target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "OUTPUT_DIRECTORY;EXTENSION;SIZE;TEXINFO" "SOURCES")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "BEST" "OUTPUT_DIRECTORY;EXTENSION;SIZE;TEXINFO" "SOURCES")
   if(arg_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "texforge_add_textures: unknown arguments ${arg_UNPARSED_ARGUMENTS}")
   endif()
@@ -79,12 +82,15 @@ function(texforge_add_textures target)
   if(DEFINED arg_EXTENSION AND NOT arg_EXTENSION MATCHES "^(paa|pac)$")
     message(FATAL_ERROR "texforge_add_textures(${target}): EXTENSION must be paa or pac, not ${arg_EXTENSION}")
   endif()
-  set(size_option "")
+  set(texforge_options "")
   if(DEFINED arg_SIZE)
     if(NOT arg_SIZE MATCHES "^[1-9][0-9]*$")
       message(FATAL_ERROR "texforge_add_textures(${target}): SIZE must be a positive number, not ${arg_SIZE}")
     endif()
-    set(size_option "-size=${arg_SIZE}")
+    set(texforge_options "-size=${arg_SIZE}")
+  endif()
+  if(arg_BEST)
+    list(APPEND texforge_options -best)
   endif()
 
   set(output_dir "${CMAKE_CURRENT_BINARY_DIR}")
@@ -184,7 +190,7 @@ function(texforge_add_textures target)
       COMMAND "${CMAKE_COMMAND}" -E rm -f ${outputs}
       COMMAND "${CMAKE_COMMAND}" -E make_directory "${folder}"
       COMMAND "${CMAKE_COMMAND}" -E env "TEXFORGE_REGISTRY=${registry}"
-              "$<TARGET_FILE:texforge::texforge>" ${size_option} "${first_source}" "${first_output}"
+              "$<TARGET_FILE:texforge::texforge>" ${texforge_options} "${first_source}" "${first_output}"
       DEPENDS ${sources} ${texinfo} "${registry}" texforge::texforge
       COMMENT "Converting ${shown}"
       VERBATIM)

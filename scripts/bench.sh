@@ -5,7 +5,7 @@
 # time), builds the bench preset, makes a 2048 x 2048 picture with
 # photographic-like content and an alpha channel from fixed seeds (ImageMagick's
 # plasma fractal), and measures on it, in one run:
-#   - whole-process TGA -> PAC, TGA -> PAA and PAC -> TGA: wall time and peak
+#   - whole-process TGA -> PAC (classic and -best), TGA -> PAA and PAC -> TGA: wall time and peak
 #     memory, beside pngquant --speed 10, pngquant at its default speed and
 #     ImageMagick's Floyd-Steinberg 256 colours on the same picture as PNG;
 #   - TGA -> PAA beside gzip -6 of the 4:4:4:4 words of every level of it;
@@ -87,6 +87,8 @@ mib() { awk -v b="$(stat -c %s "$1")" 'BEGIN { printf "%.1f", b / 1048576 }'; }
 
 measure 3 "$texforge" "$picture" "$work/out.pac"
 pac_s=$seconds pac_peak=$peak
+measure 3 "$texforge" -best "$picture" "$work/out.pac"
+best_s=$seconds best_peak=$peak
 "$texforge" "$picture" "$work/picture.pac" >/dev/null
 measure 3 "$texforge" "$picture" "$work/out.paa"
 paa_s=$seconds paa_peak=$peak
@@ -121,9 +123,12 @@ echo "|---|---|---|---|---|"
 echo "| TGA -> PAC | $pac_s s, peak $pac_peak MiB | pngquant --speed 10 256: $pq10_s s, $pq10_peak MiB | $(ratio "$pac_s" "$pq10_s") | <= 0.5 |"
 echo "| TGA -> PAC | $pac_s s | pngquant 256 (default speed): $pq_s s, $pq_peak MiB | $(ratio "$pac_s" "$pq_s") | |"
 echo "| TGA -> PAC | $pac_s s | ImageMagick -dither FloydSteinberg -colors 256: $im_s s, $im_peak MiB | $(ratio "$pac_s" "$im_s") | |"
+echo "| TGA -> PAC -best | $best_s s, peak $best_peak MiB | pngquant --speed 10 256: $pq10_s s | $(ratio "$best_s" "$pq10_s") | <= 1.0 |"
+echo "| TGA -> PAC -best | $best_s s | pngquant 256 (default speed): $pq_s s | $(ratio "$best_s" "$pq_s") | |"
 echo "| TGA -> PAA | $paa_s s, peak $paa_peak MiB | gzip -6 of its level words ($(mib "$work/paa-words") MiB): $gz_s s | $(ratio "$paa_s" "$gz_s") | <= 1.0 |"
 echo "| PAC -> TGA | $tga_s s, peak $tga_peak MiB | | | |"
 echo "| peak memory, TGA -> PAC | $pac_peak MiB | the TGA: $tga_mib MiB | $(ratio "$pac_peak" "$tga_mib") | <= 3 |"
+echo "| peak memory, TGA -> PAC -best | $best_peak MiB | the TGA: $tga_mib MiB | $(ratio "$best_peak" "$tga_mib") | <= 3 |"
 echo "| peak memory, TGA -> PAA | $paa_peak MiB | the TGA: $tga_mib MiB | $(ratio "$paa_peak" "$tga_mib") | <= 3 |"
 echo "| 300 textures ($folder_mb MB of TGA) -> PAA, TEXFORGE_THREADS=1 | $one_s s, peak $one_peak MiB | | | |"
 echo "| the same folder, default threads | $all_s s, peak $all_peak MiB | one thread: $one_s s | $(ratio "$all_s" "$one_s") | <= 0.55 |"

@@ -2,7 +2,7 @@
 # Installs what texforge and OrvexMessage need to build and test, from Debian's
 # archive only. Run as root on Debian 12.
 set -euo pipefail
-what="${1:-build}"   # build | package | test | fixtures
+what="${1:-build}"   # build | package | test | fixtures | bench
 
 packages=(cmake make g++ pkg-config)
 if [ "$what" = package ] || [ "$what" = test ]; then
@@ -13,6 +13,10 @@ if [ "$what" = test ]; then
   # libboost-dev: Boost.Interprocess, the yardstick of the message benchmark.
   packages+=(libgtest-dev libbenchmark-dev libboost-dev clang libclang-rt-14-dev zlib1g-dev wine64 ninja-build
              g++-multilib qemu-user)
+fi
+# The benchmarks and their yardsticks (scripts/bench.sh, bench/palette_quality.py).
+if [ "$what" = bench ]; then
+  packages+=(libbenchmark-dev zlib1g-dev libboost-dev imagemagick pngquant gzip time python3)
 fi
 # Only for regenerating the checked-in picture fixtures (tests/fixtures).
 if [ "$what" = fixtures ]; then

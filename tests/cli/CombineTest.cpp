@@ -11,7 +11,10 @@ namespace {
 // Four flat sources whose blends stay within few 5:5:5 cells, so the palette
 // holds every blended cell. A texel then maps to its own cell's colour or, when
 // the lookup cache answers for a neighbour in the same cell first, to the next
-// cell: within 8 of the exact value in each channel.
+// cell: within 15 of the exact value in each channel. (A cell's colour is the
+// mean of its pixels, which lies up to 15 from a value of the next cell; when
+// it was the cell's lowest member, that was 8. The flat black corner comes out
+// as 12, 12, 0 through the cache.)
 constexpr uint32_t kSource1 = 0xFF000000; // opaque black
 constexpr uint32_t kSource2 = 0xFF400000; // red 64
 constexpr uint32_t kSource3 = 0xFF004000; // green 64
@@ -59,7 +62,7 @@ int Channel(uint32_t colour, int shift)
 void ExpectWithinOneCell(uint32_t texel, uint32_t expected, int x, int y)
 {
     for (int shift : {16, 8, 0})
-        EXPECT_NEAR(Channel(texel, shift), Channel(expected, shift), 8) << x << "," << y << " channel " << shift;
+        EXPECT_NEAR(Channel(texel, shift), Channel(expected, shift), 15) << x << "," << y << " channel " << shift;
 }
 
 TEST_F(Combine, BandsShowTheCornerSourcesAndTheMiddleBlendsBilinearly)
@@ -141,8 +144,11 @@ TEST_F(Combine, MaskAndWater)
     ASSERT_EQ(Combine4({"-mask=white.tga", "-water=water.tga"}).status, 0);
     Picture picture;
     LoadResult(picture);
+    // The doubled water is 01 01 81 in three texels of four and 00 00 80 in
+    // the fourth, all in one 5:5:5 cell, whose colour is their mean (it was
+    // the cell's lowest member, 00 00 80).
     for (int i = 0; i < 64 * 64; i += 97)
-        EXPECT_EQ(picture.palette[picture.indices[i]], 0x000080u) << i;
+        EXPECT_EQ(picture.palette[picture.indices[i]], 0x010181u) << i;
 }
 
 TEST_F(Combine, PaaDestinationGetsRunLengthPacContent)

@@ -60,10 +60,12 @@ TEST(EngineConversions, PacToPaa)
     ASSERT_EQ(run.status, 0) << run.output;
     ASSERT_EQ(Convert(dir, "out.paa", "back.tga").status, 0);
     std::vector<uint32_t> expected;
-    for (uint32_t c : tgaColours) // 4:4:4:4 keeps the nibbles, n reads back as n * 16
-        expected.push_back(c == 0xFF102030   ? 0xF0102030
-                           : c == 0xFFFFFFFF ? 0xF0F0F0F0
-                           : c == 0xFF000000 ? 0xF0000000
+    // 4:4:4:4 keeps the nearest fields, n reads back as n * 17 (it read as
+    // n * 16, which left opaque white 0xF0F0F0F0).
+    for (uint32_t c : tgaColours)
+        expected.push_back(c == 0xFF102030   ? 0xFF112233
+                           : c == 0xFFFFFFFF ? 0xFFFFFFFF
+                           : c == 0xFF000000 ? 0xFF000000
                                              : 0);
     EXPECT_EQ(TgaPixels(ReadBytes(dir / "back.tga"), 8, 8), expected);
     EXPECT_EQ(ParsePaa(ReadBytes(dir / "out.paa")).levels.size(), 3u); // 8, 4, 2

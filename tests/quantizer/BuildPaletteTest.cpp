@@ -24,21 +24,27 @@ std::vector<uint32_t> Concat(std::vector<uint32_t> a, const std::vector<uint32_t
     return a;
 }
 
+// The lowest member of a 5:5:5 cell: each channel with its low three bits clear.
+uint32_t CellColour(int32_t cell)
+{
+    const uint32_t i = static_cast<uint32_t>(cell);
+    return ((i >> 10) & 31) << 19 | ((i >> 5) & 31) << 11 | (i & 31) << 3;
+}
+
 // count distinct cells in scrambled order, each colour carrying noise in its
-// low three bits; also returns the cell colours in ascending cell order.
+// low three bits; also returns the colours in ascending cell order. A cell's
+// colour is the mean of its pixels, so a cell of one pixel gives that pixel's
+// colour back, noise included.
 std::vector<uint32_t> DistinctCells(int count, std::vector<uint32_t>& cellColours)
 {
     std::vector<uint32_t> pixels;
-    std::vector<int32_t> cells;
     for (int i = 0; i < count; ++i) {
         const int32_t cell = (i * 1237 + 11) % kColourCells;
-        cells.push_back(cell);
         pixels.push_back(CellColour(cell) | static_cast<uint32_t>(i % 8) * 0x010101u);
     }
-    std::sort(cells.begin(), cells.end());
-    cellColours.clear();
-    for (int32_t cell : cells)
-        cellColours.push_back(CellColour(cell));
+    cellColours = pixels;
+    std::sort(cellColours.begin(), cellColours.end(),
+              [](uint32_t a, uint32_t b) { return ColourCell(a) < ColourCell(b); });
     return pixels;
 }
 
@@ -110,13 +116,15 @@ TEST(BuildPalette, SmallPalettesOfOnePixel)
         std::vector<uint32_t> tail;
     };
     const Case cases[] = {
-        {0x00FFFFFF, false, {0xF8F8F8}},             // pure white falls into the 248 cell
-        {0x00070707, false, {0x000000}},             // low bits are dropped
+        // A cell's colour is the mean of its pixels, no longer its lowest
+        // member: pure white stays 255 (was 248), low bits stay (were dropped).
+        {0x00FFFFFF, false, {0xFFFFFF}},
+        {0x00070707, false, {0x070707}},
         {0x3F808080, false, {0x808080}},             // transparency 63: still opaque
         {0x40808080, false, {0x808080, kColourKey}}, // 64: transparent
         // Premultiplied, any transparency counts, and the colour is
-        // unpremultiplied first: 128 x 255/192 = 170 -> cell 0xA8.
-        {0x3F808080, true, {0xA8A8A8, kColourKey}},
+        // unpremultiplied first: 128 x 255/192 = 170, the cell's mean.
+        {0x3F808080, true, {0xAAAAAA, kColourKey}},
         {0xFF808080, true, {0x000000, kColourKey}},
     };
     for (const Case& c : cases) {
@@ -137,7 +145,8 @@ TEST(CountColours, RequiredColoursRaiseTheirCellPerListing)
     GrowableArray<ColourCount> colours;
     EXPECT_FALSE(CountColours(picture, colours));
     ASSERT_EQ(colours.Count(), 2);
-    EXPECT_EQ(colours[0].colour, 0x102030u);
+    // The mean of its two pixels: blue (0x30 + 0x37 + 1) / 2 = 0x34.
+    EXPECT_EQ(colours[0].colour, 0x102034u);
     EXPECT_EQ(colours[0].weight, 2.0f);
     EXPECT_EQ(colours[1].colour, 0x800000u);
     EXPECT_EQ(colours[1].weight, 1.0f + 2 * 1024.0f);

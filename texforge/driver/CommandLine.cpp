@@ -10,6 +10,7 @@
 #include "driver/Settings.h"
 #include "driver/SizeLimits.h"
 #include "formats/engine/LevelPipeline.h"
+#include "formats/engine/Pac.h"
 #include "platform/Output.h"
 #include "platform/Paths.h"
 #include "platform/Platform.h"
@@ -43,8 +44,9 @@ struct Arguments {
                 "<destination>\n");
     PrintOutput("\n");
     PrintOutput("SaveOptions:\t-size=<n>\n");
-    PrintOutput("\t-out=<folder>\n");
-    PrintOutput("\t-force\n");
+    PrintOutput("\t-best (best palette for PAC files)\n");
+    PrintOutput("\t-out=<folder> (write the textures into folder)\n");
+    PrintOutput("\t-force (convert even when up to date)\n");
     PrintOutput("\n");
     PrintOutput("Options:\t-xborder=<bordersize> (0<bordersize<0.5, default 0.125)\n");
     PrintOutput("\t-yborder=<bordersize>\n");
@@ -100,6 +102,8 @@ bool ApplyOption(const char* argument, Arguments& arguments, int argc, char** ar
         ExitWithUsage(argc, argv, true);
     } else if (IsOption(option, "-version")) {
         ExitWithVersion();
+    } else if (IsOption(option, "best")) {
+        settings.best = true;
     } else if (IsOption(option, "combine")) {
         arguments.combine = true;
     } else if (IsOption(option, "force")) {
@@ -222,6 +226,7 @@ int TexforgeMain(int argc, char** argv)
     const int threads = ConversionThreadCount();
     // One thread is one thread: no level is packed beside the conversion either.
     SetBackgroundLevelPacking(threads > 1);
+    SetBestPalettes(arguments.settings.best);
     int32_t result;
     if (arguments.combine) {
         const char* const* slot = arguments.slots;

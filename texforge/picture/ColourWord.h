@@ -15,9 +15,9 @@ inline uint32_t ChannelOf(uint32_t colour, int shift)
     return (colour >> shift) & 0xFF;
 }
 
-// The 4-bit value a channel gets in a 4:4:4:4 texel: min(15, (value + 8) >> 4).
-// The PAA writer packs with it and the grey test compares with it, so a
-// picture counts as grey exactly when its 4:4:4:4 texels would be.
+// The 4-bit value the grey test compares channels by: min(15, (value + 8) >> 4).
+// It decides which PAA layout a picture gets, so it stays as it always was;
+// the 4:4:4:4 writer packs by its own nearest-field rule.
 inline uint32_t RoundToNibble(uint32_t value)
 {
     const uint32_t rounded = (value + 8) >> 4;

@@ -2,10 +2,10 @@
 
 #include "picture/ColourCells.h"
 #include "picture/ErrorRows.h"
+#include "picture/NearestColour.h"
 #include "picture/Planes.h"
 #include "picture/Rounding.h"
 #include "platform/Output.h"
-
 
 namespace {
 
@@ -107,9 +107,11 @@ inline int IndexOf(Picture& picture, uint32_t colour)
     return picture.PaletteIndexOf(colour);
 }
 
-// Maps every row of the picture. The two switches are fixed for a call, so
-// each combination gets a loop of its own without tests for them per texel.
-template <bool alphaDiffusion, bool unpremultiply> void MapRows(Picture& picture, ErrorRows& errors)
+// Maps every row of the picture, finding the palette index of each dithered
+// colour with lookup. The two switches are fixed for a call, so each
+// combination gets a loop of its own without tests for them per texel.
+template <bool alphaDiffusion, bool unpremultiply, typename Lookup>
+void MapRows(Picture& picture, ErrorRows& errors, Lookup& lookup)
 {
     // Every key texel gets the same entry: the lookup of the key ignores the cache.
     const int keyIndex = picture.PaletteIndexOf(kColourKey);
@@ -139,7 +141,7 @@ template <bool alphaDiffusion, bool unpremultiply> void MapRows(Picture& picture
                 } else {
                     if (unpremultiply)
                         texel = ChannelVector::FromColour(c | (p & 0xFF000000u)) + pending;
-                    index = IndexOf(picture, texel.RoundToColour() & 0x00FFFFFFu);
+                    index = lookup(texel.RoundToColour() & 0x00FFFFFFu);
                     // The errors are taken from the unrounded, unlimited sums.
                     spread = texel - ChannelVector::FromColour(picture.palette[index] & 0x00FFFFFFu);
                 }
@@ -151,30 +153,46 @@ template <bool alphaDiffusion, bool unpremultiply> void MapRows(Picture& picture
     }
 }
 
-} // namespace
-
-void Picture::MapToPalette()
+// The mapping of Picture::MapToPalette with the given lookup.
+template <typename Lookup> void MapWith(Picture& picture, Lookup& lookup)
 {
-    if (paletteSize < 1 || !pixels)
+    if (picture.paletteSize < 1 || !picture.pixels)
         return;
-    DeletePlane(indices);
-    indices = NewIndexPlane(PixelCount());
-    if (!indices)
+    DeletePlane(picture.indices);
+    picture.indices = NewIndexPlane(picture.PixelCount());
+    if (!picture.indices)
         return;
 
     // The pending errors of alpha, red, green and blue, side by side.
-    ErrorRows errors(JarvisJudiceNinkeKernel(), width);
+    ErrorRows errors(JarvisJudiceNinkeKernel(), picture.width);
     if (!errors.IsValid()) {
         // Without its error rows the level cannot be mapped; the writer
         // then fails on the missing index plane.
-        DeletePlane(indices);
-        indices = nullptr;
+        DeletePlane(picture.indices);
+        picture.indices = nullptr;
         return;
     }
     // With hard alpha each texel is thresholded on its own, so the alpha
     // error is neither read nor spread.
-    if (hardAlpha)
-        premultiplied ? MapRows<false, true>(*this, errors) : MapRows<false, false>(*this, errors);
+    if (picture.hardAlpha)
+        picture.premultiplied ? MapRows<false, true>(picture, errors, lookup)
+                              : MapRows<false, false>(picture, errors, lookup);
     else
-        premultiplied ? MapRows<true, true>(*this, errors) : MapRows<true, false>(*this, errors);
+        picture.premultiplied ? MapRows<true, true>(picture, errors, lookup)
+                              : MapRows<true, false>(picture, errors, lookup);
+}
+
+} // namespace
+
+void Picture::MapToPalette()
+{
+    auto cached = [this](uint32_t colour) { return IndexOf(*this, colour); };
+    MapWith(*this, cached);
+}
+
+void Picture::MapToPaletteExactly()
+{
+    NearestColour nearest(palette, paletteSize);
+    auto exact = [&nearest](uint32_t colour) { return nearest.IndexOf(colour); };
+    MapWith(*this, exact);
 }

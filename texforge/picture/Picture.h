@@ -46,6 +46,9 @@ public:
 
     // --- Error-diffusion palette mapping ------------------------------------
     void MapToPalette();
+    // As MapToPalette, with each dithered colour given its exactly nearest
+    // entry (never the key) instead of the answer cached for its 5:5:5 cell.
+    void MapToPaletteExactly();
     int NearestPaletteIndex(uint32_t colour, int32_t n) const;
     int PaletteIndexOf(uint32_t colour);
 

@@ -3,17 +3,11 @@
 #include "picture/Picture.h"
 #include "picture/Rounding.h"
 #include "quantizer/BoxSplitting.h"
+#include "quantizer/CountedColour.h"
 
 #include <new>
 
 namespace {
-
-// Always the first eight entries. Cyan and magenta sit one step away from the
-// two colour keys so that they never read as transparent.
-constexpr uint32_t kFixedColours[8] = {0x000000, 0x0000FF, 0x00FF00, 0x00FEFE, 0xFF0000, 0xFE00FE, 0xFFFF00, 0xFFFFFF};
-
-// Weight a required colour adds to its cell, once per listing.
-constexpr float kRequiredColourBonus = 1024.0f;
 
 uint32_t BoxColour(const ColourBox& box)
 {
@@ -25,38 +19,58 @@ uint32_t BoxColour(const ColourBox& box)
 
 } // namespace
 
+namespace {
+
+// What one histogram cell has seen: its weight, and how many pixels fell into
+// it with their channel sums, from which its colour is their mean.
+struct CellTally {
+    float weight;
+    int64_t pixelCount;
+    int64_t sum[3]; // red, green, blue
+};
+
+// The mean of the pixels counted in a cell, rounded to the nearest integer
+// per channel. Taking the cell's lowest member instead would leave every
+// entry up to 7 levels below the pixels it stands for, and the diffusion
+// would carry that error forward until it breaks out to a far colour.
+uint32_t MeanColour(const CellTally& tally)
+{
+    const int64_t n = tally.pixelCount;
+    uint32_t colour = 0;
+    for (int axis = 0; axis < 3; ++axis)
+        colour = colour << 8 | static_cast<uint32_t>((tally.sum[axis] + n / 2) / n);
+    return colour;
+}
+
+} // namespace
+
 bool CountColours(const Picture& picture, GrowableArray<ColourCount>& colours)
 {
-    ColourCount* histogram = new (std::nothrow) ColourCount[kColourCells];
+    CellTally* histogram = new (std::nothrow) CellTally[kColourCells]();
     if (!histogram)
         return false;
-    for (int32_t cell = 0; cell < kColourCells; ++cell)
-        histogram[cell] = {0.0f, CellColour(cell)};
 
     bool transparencyFound = false;
     const int64_t n = picture.pixels ? picture.PixelCount() : 0;
     for (int64_t i = 0; i < n; ++i) {
-        uint32_t p = picture.pixels[i];
-        const uint32_t t = p >> 24;
-        if (picture.premultiplied) {
-            if (t != 0) {
-                transparencyFound = true;
-                p = UnpremultiplyColour(p);
-            }
-        } else if (t >= 64) {
-            transparencyFound = true;
-        }
-        histogram[ColourCell(p)].weight += 1.0f;
+        const uint32_t p = CountedColour(picture.pixels[i], picture.premultiplied, transparencyFound);
+        CellTally& cell = histogram[ColourCell(p)];
+        cell.weight += 1.0f;
+        ++cell.pixelCount;
+        cell.sum[0] += (p >> 16) & 0xFF;
+        cell.sum[1] += (p >> 8) & 0xFF;
+        cell.sum[2] += p & 0xFF;
     }
 
     for (int32_t i = 0; i < picture.requiredColours.Count(); ++i) {
-        ColourCount& cell = histogram[ColourCell(picture.requiredColours[i])];
+        CellTally& cell = histogram[ColourCell(picture.requiredColours[i])];
         if (cell.weight != 0)
             cell.weight += kRequiredColourBonus;
     }
 
     for (int32_t cell = 0; cell < kColourCells; ++cell) {
-        if (histogram[cell].weight != 0 && !colours.Append(histogram[cell]))
+        const CellTally& tally = histogram[cell];
+        if (tally.weight != 0 && !colours.Append(ColourCount{tally.weight, MeanColour(tally)}))
             break;
     }
     delete[] histogram;

@@ -149,8 +149,9 @@ TEST(PaaReader, AcceptedLayouts)
         EXPECT_FALSE(picture.premultiplied);
         EXPECT_FALSE(picture.hardAlpha);
         ASSERT_NE(picture.pixels, nullptr);
+        // Fields widen by replication, n * 17 (they used to read as n * 16).
         EXPECT_EQ(std::vector<uint32_t>(picture.pixels, picture.pixels + 4),
-                  (std::vector<uint32_t>{0xF00000F0, 0xF0F0F0F0, 0x10203040, 0}))
+                  (std::vector<uint32_t>{0xFF0000FF, 0xFFFFFFFF, 0x11223344, 0}))
             << name;
     }
 }
@@ -218,8 +219,11 @@ TEST(PaaFiles, WrittenFileReadsBack)
             const uint32_t c = Colourful(x, y);
             uint32_t expected = 0;
             for (int shift = 0; shift < 32; shift += 8) {
-                const uint32_t nibble = std::min(15u, (((c >> shift) & 0xFF) + 8) >> 4);
-                expected |= nibble << 4 << shift;
+                // The field of (v + 8) >> 4 (a byte n * 17 gives n), read
+                // back as n * 17.
+                const uint32_t v = (c >> shift) & 0xFF;
+                const uint32_t nibble = v % 17 == 0 ? v / 17 : std::min(15u, (v + 8) >> 4);
+                expected |= nibble * 17 << shift;
             }
             ASSERT_EQ(read.pixels[y * 64 + x], expected) << x << "," << y;
         }

@@ -20,4 +20,9 @@ int LoadPac(Picture& picture, ByteSource& in);
 // run-length packets. SavePac writes a file through WritePac, which writes the
 // same bytes to any sink (memory included).
 int SavePac(Picture& picture, const std::string& name, bool compress);
+// With best palettes on (the -best option), a picture without a palette gets
+// BuildBestPalette's palette and exact nearest-colour mapping instead of the
+// classic ones; the file layout stays the same. Off by default. Set it before
+// conversions start: the writers only read it.
+void SetBestPalettes(bool enabled);
 int WritePac(Picture& picture, ByteSink& out, bool compress);

@@ -8,12 +8,17 @@
 #include "picture/Picture.h"
 #include "picture/Planes.h"
 #include "platform/FailureReason.h"
+#include "quantizer/BestPalette.h"
 #include "quantizer/BuildPalette.h"
 #include "quantizer/SortPalette.h"
 
 #include <cstring>
 
 namespace {
+
+// Set once from the command line before any conversion starts, read only
+// afterwards.
+bool bestPalettes = false;
 
 // The index plane of the level just mapped, for the pipeline to pack while
 // the next level is halved and mapped: mapping builds that level's plane
@@ -48,11 +53,18 @@ int SavePac(Picture& picture, const std::string& name, bool compress)
     return out.Commit();
 }
 
+void SetBestPalettes(bool enabled)
+{
+    bestPalettes = enabled;
+}
+
 int WritePac(Picture& picture, ByteSink& out, bool compress)
 {
+    // A picture that comes with a palette keeps it, and its classic mapping.
+    const bool best = bestPalettes && picture.paletteSize <= 0;
     if (picture.paletteSize <= 0) {
         picture.UseTransparency();
-        BuildPalette(picture);
+        best ? BuildBestPalette(picture) : BuildPalette(picture);
         if (SortPalette(picture) < 0)
             return -1;
         picture.FreeLookupCache();
@@ -63,7 +75,7 @@ int WritePac(Picture& picture, ByteSink& out, bool compress)
     // over from one level to the next); only packing runs beside it.
     LevelPipeline levels(out, compress ? LevelCoding::MarkedLzss : LevelCoding::RunLength);
     do {
-        picture.MapToPalette();
+        best ? picture.MapToPaletteExactly() : picture.MapToPalette();
         uint8_t* plane = TakeLevelPlane(picture);
         if (!plane || levels.Add(picture.width, picture.height, plane, static_cast<size_t>(picture.PixelCount())) < 0)
             return -1;

@@ -11,11 +11,21 @@ void StoreWord(uint8_t* at, uint16_t word)
     at[1] = static_cast<uint8_t>(word >> 8);
 }
 
+// A byte rounds to a 4-bit field as it always has, except the bytes that a
+// field widens to (n * 17): they pack back to n, so that a texture read and
+// written again, or exported to TGA and converted back, keeps every field.
+// Only 136, 153, ..., 238 (n = 8 to 14) round differently from before.
+uint32_t PackedNibble(uint32_t value)
+{
+    return value % 17 == 0 ? value / 17 : RoundToNibble(value);
+}
+
+// The 4:4:4:4 word of a colour, alpha in the top four bits.
 uint16_t ToArgb4444(uint32_t colour)
 {
-    return static_cast<uint16_t>(RoundToNibble(ChannelOf(colour, 24)) << 12 |
-                                 RoundToNibble(ChannelOf(colour, 16)) << 8 | RoundToNibble(ChannelOf(colour, 8)) << 4 |
-                                 RoundToNibble(ChannelOf(colour, 0)));
+    return static_cast<uint16_t>(PackedNibble(ChannelOf(colour, 24)) << 12 |
+                                 PackedNibble(ChannelOf(colour, 16)) << 8 | PackedNibble(ChannelOf(colour, 8)) << 4 |
+                                 PackedNibble(ChannelOf(colour, 0)));
 }
 
 uint16_t ToAlphaGrey88(uint32_t colour)
@@ -42,7 +52,10 @@ void ExpandArgb4444(uint32_t* pixels, const uint16_t* words, int64_t count)
 {
     for (int64_t i = 0; i < count; ++i) {
         const uint32_t w = words[i];
-        pixels[i] = (w & 0xF000) << 16 | (w & 0x0F00) << 12 | (w & 0x00F0) << 8 | (w & 0x000F) << 4;
+        // Each field n widens to n * 17 (n repeated in both halves of the
+        // byte): 15 is full intensity and full opacity, 0 stays 0.
+        const uint32_t spread = (w & 0xF000) << 12 | (w & 0x0F00) << 8 | (w & 0x00F0) << 4 | (w & 0x000F);
+        pixels[i] = spread * 17;
     }
 }
 
