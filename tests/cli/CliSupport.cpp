@@ -1,5 +1,9 @@
 #include "CliSupport.h"
 
+#include <algorithm>
+#include <dirent.h>
+#include <sys/stat.h>
+
 RunResult RunIn(const TempDir& dir, const std::vector<std::string>& arguments, const std::string& registryFile,
                 const std::function<void(pid_t)>& beforeStart)
 {
@@ -38,4 +42,36 @@ std::pair<int, int> TgaSize(const std::string& path)
 {
     const WrittenTga tga = ReadTga32(path);
     return tga.width == 0 ? std::make_pair(-1, -1) : std::make_pair(tga.width, tga.height);
+}
+
+std::vector<std::string> NamesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (const dirent* entry = readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..")
+                names.push_back(name);
+        }
+        closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+mode_t ModeOf(const std::string& path)
+{
+    struct stat status;
+    return lstat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+std::vector<uint8_t> NoisyTga(int edge)
+{
+    std::vector<uint32_t> pixels(static_cast<size_t>(edge) * edge);
+    uint32_t state = 12345;
+    for (uint32_t& pixel : pixels) {
+        state = state * 1664525u + 1013904223u;
+        pixel = 0xFF000000u | (state >> 8);
+    }
+    return MakeTga32(edge, edge, pixels);
 }

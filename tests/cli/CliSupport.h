@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 
 #include <string>
+#include <sys/types.h>
 #include <utility>
 #include <vector>
 
@@ -20,3 +21,13 @@ void WriteTexInfo(const std::string& path, const std::vector<std::pair<std::stri
 
 // Width and height of a TGA file written by texforge.
 std::pair<int, int> TgaSize(const std::string& path);
+
+// The names in a folder, sorted, without "." and "..".
+std::vector<std::string> NamesIn(const std::string& folder);
+
+// The permission bits of path itself (a link is not followed), 0 when missing.
+mode_t ModeOf(const std::string& path);
+
+// An edge x edge texture that takes a while to convert: many distinct colours
+// to quantize.
+std::vector<uint8_t> NoisyTga(int edge);

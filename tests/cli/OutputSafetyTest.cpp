@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
-#include <dirent.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -18,27 +17,6 @@
 namespace {
 
 const std::vector<uint8_t> kPrecious = {'p', 'r', 'e', 'c', 'i', 'o', 'u', 's'};
-
-std::vector<std::string> NamesIn(const std::string& folder)
-{
-    std::vector<std::string> names;
-    if (DIR* dir = opendir(folder.c_str())) {
-        while (const dirent* entry = readdir(dir)) {
-            const std::string name = entry->d_name;
-            if (name != "." && name != "..")
-                names.push_back(name);
-        }
-        closedir(dir);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-mode_t ModeOf(const std::string& path)
-{
-    struct stat status;
-    return lstat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
-}
 
 // Anyone who may write to the destination's folder plants links where the
 // temporary file would be: at the name an earlier version used (destination,
@@ -82,18 +60,6 @@ TEST(TemporaryFile, DestinationGetsTheModeOfANewFile)
         EXPECT_EQ(ModeOf(dir / "wall.pac"), 0666u & ~mask) << std::oct << mask;
         EXPECT_EQ(NamesIn(dir.Path()), (std::vector<std::string>{"wall.pac", "wall.tga"}));
     }
-}
-
-// A texture that takes a while to write: many distinct colours to quantize.
-std::vector<uint8_t> NoisyTga(int edge)
-{
-    std::vector<uint32_t> pixels(static_cast<size_t>(edge) * edge);
-    uint32_t state = 12345;
-    for (uint32_t& pixel : pixels) {
-        state = state * 1664525u + 1013904223u;
-        pixel = 0xFF000000u | (state >> 8);
-    }
-    return MakeTga32(edge, edge, pixels);
 }
 
 TEST(TemporaryFile, TerminationRemovesItAndLeavesTheOldDestination)

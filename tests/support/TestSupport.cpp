@@ -251,7 +251,8 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
     return result;
 }
 
-pid_t StartTexforge(const std::vector<std::string>& arguments, const std::string& dir)
+pid_t StartTexforge(const std::vector<std::string>& arguments, const std::string& dir,
+                    const std::vector<std::string>& environment)
 {
     const char* exe = std::getenv("TEXFORGE_EXE");
     int gate[2];
@@ -261,7 +262,9 @@ pid_t StartTexforge(const std::vector<std::string>& arguments, const std::string
     if (child == 0) {
         close(gate[1]);
         const int nowhere = open("/dev/null", O_WRONLY);
-        ExecProgram(exe, arguments, dir, {"TEXFORGE_REGISTRY=/dev/null"}, nowhere, nowhere, gate[0]);
+        std::vector<std::string> settings = environment;
+        settings.push_back("TEXFORGE_REGISTRY=/dev/null");
+        ExecProgram(exe, arguments, dir, settings, nowhere, nowhere, gate[0]);
     }
     close(gate[0]);
     close(gate[1]);

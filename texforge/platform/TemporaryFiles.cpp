@@ -31,9 +31,20 @@ bool CreateTemporaryBeside(const std::string& destination, TemporaryFile& tempor
             return false;
         // Listed before it exists, so that a signal arriving just after the
         // create still finds it; removing a name not yet created is harmless.
+        // A name that cannot be listed is never created.
         const int listing = ListTemporaryFile(name.c_str());
+        if (listing < 0) {
+            RecordFailure("cannot create a file beside the destination: its name is too long or no memory is left");
+            return false;
+        }
+        if (!BeginCreatingListed()) {
+            UnlistTemporaryFile(listing);
+            RecordFailure("cannot create a file beside the destination: the program is ending");
+            return false;
+        }
         bool exists = false;
         std::FILE* file = CreateNewFile(name, exists);
+        EndCreatingListed();
         if (!file) {
             UnlistTemporaryFile(listing);
             if (exists)

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -16,14 +17,22 @@ void UnlinkFile(const char* path)
     unlink(path);
 }
 
+void PauseBriefly()
+{
+    const timespec millisecond = {0, 1000000};
+    nanosleep(&millisecond, nullptr);
+}
+
 constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGXFSZ};
 
-// Only async-signal-safe calls: the list is read without locks and each
+// Only async-signal-safe calls: no new file is started, those being created
+// on other threads are waited for, the list is read without locks and each
 // listed file is unlinked. Then the signal is raised again with its default
 // action (the handler was reset on entry), so that the program ends exactly
 // as it would have without the handler.
 void OnCleanupSignal(int signalNumber)
 {
+    StopCreatingTemporaryFiles(PauseBriefly);
     RemoveListedTemporaryFiles(UnlinkFile);
     raise(signalNumber);
 }

@@ -21,11 +21,17 @@ void DeleteListedFile(const char* path)
     DeleteFileA(path);
 }
 
+void PauseBriefly()
+{
+    Sleep(1);
+}
+
 // Runs on a thread of its own that the console starts. Returning FALSE passes
 // the event on to the default handler, which ends the process as it would
 // have ended without this one.
 BOOL WINAPI OnConsoleEvent(DWORD)
 {
+    StopCreatingTemporaryFiles(PauseBriefly);
     RemoveListedTemporaryFiles(DeleteListedFile);
     return FALSE;
 }
