@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <set>
 #include <string>
 #include <sys/stat.h>
@@ -93,7 +94,9 @@ TEST(TemporaryFileList, ReadersNeverSeeAHalfWrittenPath)
     valid = &validPaths;
     seen = 0;
     torn = 0;
-    for (int round = 0; round < 20000; ++round) {
+    // Until plenty of paths were seen, or for a few seconds at most.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (int round = 0; (round < 20000 || seen < 1000) && std::chrono::steady_clock::now() < giveUp; ++round) {
         RemoveListedTemporaryFiles([](const char* path) {
             ++seen;
             if (valid->count(path) == 0)

@@ -58,7 +58,12 @@ int32_t CombineIfOutdated(const std::string& destination, const std::string& sou
 {
     const std::initializer_list<const std::string*> inputs = {&source1, &source2,           &source3,
                                                               &source4, &settings.maskName, &settings.waterName};
-    const uint32_t destinationTime = FileTime(destination);
+    ClearFailureReason();
+    if (!MayReplaceWithFile(destination)) {
+        ReportFailure(destination);
+        return -1;
+    }
+    const uint32_t destinationTime = DestinationTime(destination);
     bool upToDate = true;
     for (const std::string* input : inputs) {
         if (!input->empty() && FileTime(*input) > destinationTime)

@@ -12,6 +12,12 @@ uint32_t FileTime(const std::string& path)
     return FileModificationTime(path);
 }
 
+uint32_t DestinationTime(const std::string& destination)
+{
+    const uint32_t time = FileTime(destination);
+    return time != 0 && !IsOwnFile(destination) ? 1 : time;
+}
+
 void ReduceToSizeLimit(Picture& picture, int32_t limit)
 {
     if (limit <= 1)
@@ -70,11 +76,20 @@ int32_t ConvertFileNow(const std::string& destination, const std::string& source
 
 int32_t UpdateFile(const std::string& destination, const std::string& source, int32_t limit)
 {
+    // A device, FIFO, socket or folder in the destination's place is never
+    // replaced; nothing is read for it. The lines are those of a failed
+    // conversion.
+    ClearFailureReason();
+    if (!MayReplaceWithFile(destination)) {
+        PrintOutput("%s\n", source.c_str());
+        ReportFailedConversion(destination, source, destination);
+        return -1;
+    }
     // A FIFO, device or socket is never up to date: converting it fails, with
     // the reason, whatever the times say.
     if (IsSpecialFile(source))
         return ConvertFile(destination, source, limit);
-    const uint32_t destinationTime = FileTime(destination);
+    const uint32_t destinationTime = DestinationTime(destination);
     // The built-in transparent picture has no file and so no time: it is made
     // when its destination is missing.
     if (IsTransparentName(source))

@@ -31,6 +31,16 @@ bool OpensAsRegularFile(const std::string& path);
 // a folder: a FIFO, a device or a socket.
 bool IsSpecialFile(const std::string& path);
 
+// True when path is missing or is a regular file, the only things a
+// conversion may put a file in place of. A folder, FIFO, device or socket
+// gives false, with the reason recorded; a link counts as what it leads to.
+bool MayReplaceWithFile(const std::string& path);
+
+// True when path belongs to the user the program runs as (root included, for
+// whom only files of root's own count); true where files have no owner that
+// matters. Another user's file may carry any time that user chose.
+bool IsOwnFile(const std::string& path);
+
 // Opens a regular file for reading in binary mode. A folder, FIFO, device or
 // socket is refused without being waited on (an ordinary open of a FIFO blocks
 // until something writes to it). Null, with the reason recorded, on failure.
