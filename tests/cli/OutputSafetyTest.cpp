@@ -48,18 +48,40 @@ TEST(TemporaryFile, PlantedLinksAreNeverWrittenThrough)
     EXPECT_EQ(NamesIn(dir / "out").size(), 7u);
 }
 
-TEST(TemporaryFile, DestinationGetsTheModeOfANewFile)
+// A destination is no more readable than its source: it gets the source's
+// permission bits less the umask, as a copy made by cp would.
+TEST(TemporaryFile, DestinationGetsTheModeOfItsSourceLessTheUmask)
 {
-    for (const mode_t mask : {mode_t{022}, mode_t{027}, mode_t{077}}) {
-        TempDir dir;
-        WriteBytes(dir / "wall.tga", MakeFlatTga32(16, 16, 0xFF336699));
-        const mode_t previous = umask(mask);
-        const RunResult result = RunIn(dir, {"wall.tga", "wall.pac"});
-        umask(previous);
-        ASSERT_EQ(result.status, 0) << result.errors;
-        EXPECT_EQ(ModeOf(dir / "wall.pac"), 0666u & ~mask) << std::oct << mask;
-        EXPECT_EQ(NamesIn(dir.Path()), (std::vector<std::string>{"wall.pac", "wall.tga"}));
+    for (const mode_t sourceMode : {mode_t{0666}, mode_t{0640}, mode_t{0600}, mode_t{0755}}) {
+        for (const mode_t mask : {mode_t{022}, mode_t{077}}) {
+            TempDir dir;
+            WriteBytes(dir / "wall.tga", MakeFlatTga32(16, 16, 0xFF336699));
+            ASSERT_EQ(chmod((dir / "wall.tga").c_str(), sourceMode), 0);
+            const mode_t previous = umask(mask);
+            const RunResult result = RunIn(dir, {"wall.tga", "wall.pac"});
+            umask(previous);
+            ASSERT_EQ(result.status, 0) << result.errors;
+            EXPECT_EQ(ModeOf(dir / "wall.pac"), sourceMode & ~mask) << std::oct << sourceMode << " " << mask;
+            EXPECT_EQ(NamesIn(dir.Path()), (std::vector<std::string>{"wall.pac", "wall.tga"}));
+        }
     }
+}
+
+// Someone plants, in a shared folder, a link to another user's private
+// picture. The user who converts the folder must not publish the picture.
+TEST(TemporaryFile, PlantedLinkToAPrivatePictureGivesAPrivateTexture)
+{
+    TempDir dir;
+    mkdir((dir / "private").c_str(), 0700);
+    mkdir((dir / "shared").c_str(), 0777);
+    WriteBytes(dir / "private/secret.tga", MakeFlatTga32(16, 16, 0xFF336699));
+    ASSERT_EQ(chmod((dir / "private/secret.tga").c_str(), 0600), 0);
+    ASSERT_EQ(symlink((dir / "private/secret.tga").c_str(), (dir / "shared/steal.tga").c_str()), 0);
+    const mode_t previous = umask(022);
+    const RunResult result = RunIn(dir, {"shared"});
+    umask(previous);
+    ASSERT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(ModeOf(dir / "shared/steal.paa"), 0600u);
 }
 
 TEST(TemporaryFile, TerminationRemovesItAndLeavesTheOldDestination)

@@ -63,10 +63,13 @@ int32_t ConvertFileNow(const std::string& destination, const std::string& source
     } else {
         ReduceToSizeLimit(picture, limit);
         ClearFailureReason();
+        // The texture is no more readable than the picture it shows.
+        LimitNewFilePermissions(PermissionBits(source));
         if (picture.Save(destination) < 0) {
             RecordFailure("cannot write");
             failedPath = &destination;
         }
+        LimitNewFilePermissions(-1);
     }
     if (failedPath)
         ReportFailedConversion(destination, source, *failedPath);

@@ -41,6 +41,15 @@ bool MayReplaceWithFile(const std::string& path);
 // matters. Another user's file may carry any time that user chose.
 bool IsOwnFile(const std::string& path);
 
+// The permission bits of a file (rwx for owner, group and others), -1 when
+// it cannot be examined or where files have no such bits.
+int PermissionBits(const std::string& path);
+
+// The files this thread creates from now on get at most these permission
+// bits, less the umask as always; -1 lifts the limit again (0666 less the
+// umask). A file made from a source is thereby no more readable than it.
+void LimitNewFilePermissions(int bits);
+
 // Opens a regular file for reading in binary mode. A folder, FIFO, device or
 // socket is refused without being waited on (an ordinary open of a FIFO blocks
 // until something writes to it). Null, with the reason recorded, on failure.
@@ -66,8 +75,8 @@ struct TemporaryFile {
 // writing in binary mode. Its name cannot be predicted, and it is created only
 // if nothing of that name exists and never through a link, so a link or a file
 // planted beside the destination can neither redirect the write nor receive
-// it. It gets the permissions a new destination would get (on POSIX 0666 less
-// the umask). Until ForgetTemporary or RemoveTemporary, it is removed if the
+// it. It gets the permissions a new destination would get (on POSIX 0666,
+// within the limit of LimitNewFilePermissions, less the umask). Until ForgetTemporary or RemoveTemporary, it is removed if the
 // program is ended by a signal. False, with the reason recorded, on failure.
 bool CreateTemporaryBeside(const std::string& destination, TemporaryFile& temporary);
 

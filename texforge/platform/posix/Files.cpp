@@ -90,6 +90,12 @@ bool MayReplaceWithFile(const std::string& path)
     return false;
 }
 
+int PermissionBits(const std::string& path)
+{
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 ? static_cast<int>(status.st_mode & 0777) : -1;
+}
+
 bool IsOwnFile(const std::string& path)
 {
     struct stat status;

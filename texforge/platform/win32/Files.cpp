@@ -101,6 +101,11 @@ bool MayReplaceWithFile(const std::string& path)
     return false;
 }
 
+int PermissionBits(const std::string&)
+{
+    return -1;
+}
+
 bool IsOwnFile(const std::string&)
 {
     return true;

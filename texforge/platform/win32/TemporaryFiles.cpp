@@ -51,6 +51,9 @@ bool FillWithRandomBytes(unsigned char* bytes, size_t count)
     return true;
 }
 
+// Files get the folder's access rights on Windows; there are no bits to limit.
+void LimitNewFilePermissions(int) {}
+
 std::FILE* CreateNewFile(const std::string& name, bool& exists)
 {
     // CREATE_NEW fails on any existing name, links included. Delete sharing
