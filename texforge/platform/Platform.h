@@ -99,27 +99,6 @@ struct FolderEntry {
     bool isDirectory = false;
 };
 
-// Find-first/find-next over the entries matching a pattern such as
-// "textures/*.tga": the folder part names the folder, the file-name part is a
-// Windows wildcard pattern ('*' and '?', letter case ignored, "*.*" matches every
-// name, also names without a dot). Entries come back sorted so that runs are
-// reproducible. The search is closed when the object goes out of scope.
-class FolderSearch {
-public:
-    FolderSearch();
-    FolderSearch(const FolderSearch&) = delete;
-    FolderSearch& operator=(const FolderSearch&) = delete;
-    ~FolderSearch();
-
-    // False when nothing matches (or the folder cannot be read).
-    bool First(const std::string& pattern, FolderEntry& entry);
-    bool Next(FolderEntry& entry);
-
-private:
-    struct State;
-    std::unique_ptr<State> state;
-};
-
 // Identity of a folder on disk, the same for every path (or link) that reaches
 // it; lets a scan refuse to enter a folder it is already inside.
 struct FolderIdentity {
@@ -127,7 +106,36 @@ struct FolderIdentity {
     uint64_t node = 0;
     bool operator==(const FolderIdentity& other) const { return volume == other.volume && node == other.node; }
 };
-bool IdentifyFolder(const std::string& path, FolderIdentity& identity);
+
+// The entries matching a pattern such as "textures/*.tga": the folder part
+// names the folder, the file-name part is a Windows wildcard pattern ('*' and
+// '?', letter case ignored, "*.*" matches every name, also names without a
+// dot). Entries come back sorted so that runs are reproducible. The folder is
+// closed when the object goes out of scope.
+class FolderSearch {
+public:
+    FolderSearch();
+    FolderSearch(const FolderSearch&) = delete;
+    FolderSearch& operator=(const FolderSearch&) = delete;
+    ~FolderSearch();
+
+    // Opens the folder and lists its matching entries. parent, when given, is
+    // the search that listed this folder as the entry nameInParent: on POSIX
+    // the folder is then opened through the parent's open folder, so the depth
+    // of a tree is not bounded by the system's longest path. False, with the
+    // reason recorded, when the folder cannot be opened or read; Missing()
+    // then tells whether it simply does not exist.
+    bool Start(const std::string& pattern, const FolderSearch* parent = nullptr, const std::string& nameInParent = {});
+    bool Missing() const;
+    // The folder's identity; false when it is unknown.
+    bool Identity(FolderIdentity& identity) const;
+    // The next entry in order; false after the last.
+    bool Next(FolderEntry& entry);
+
+private:
+    struct State;
+    std::unique_ptr<State> state;
+};
 
 // --- Machine settings --------------------------------------------------------
 
