@@ -129,4 +129,18 @@ TEST(TemporaryFile, FileSizeLimitRemovesItAndEndsTheRunAsTheSignalWould)
     EXPECT_EQ(ReadBytes(dir / "big.paa"), kPrecious);
 }
 
+// A destination name with no room left for the temporary file's suffix
+// still converts: the temporary file then gets a short name of its own.
+TEST(TemporaryFile, DestinationNamesUpToTheLongestConvert)
+{
+    for (const size_t length : {size_t{238}, size_t{250}, size_t{255}}) {
+        TempDir dir;
+        const std::string stem(length - 4, 'n');
+        WriteBytes(dir / (stem + ".tga"), MakeFlatTga32(8, 8, 0xFF336699));
+        const RunResult result = RunIn(dir, {stem + ".tga"});
+        EXPECT_EQ(result.status, 0) << length << ": " << result.errors;
+        EXPECT_EQ(NamesIn(dir.Path()), (std::vector<std::string>{stem + ".paa", stem + ".tga"})) << length;
+    }
+}
+
 } // namespace
