@@ -137,6 +137,11 @@ private:
     std::unique_ptr<State> state;
 };
 
+// --- Memory ------------------------------------------------------------------
+
+// The machine's physical memory in bytes, 0 when the system does not say.
+uint64_t PhysicalMemoryBytes();
+
 // --- Machine settings --------------------------------------------------------
 
 // Reads a string value of a key under the local-machine root (the registry on
