@@ -22,7 +22,11 @@
 #                     takes effect only together with SIZE: a texture listed in
 #                     it is limited to the smaller of its entry and SIZE (an
 #                     entry of 0: never reduced), any other to the smaller of
-#                     1024 and SIZE.
+#                     1024 and SIZE. Its folder may be at most 255
+#                     characters long: texforge reads no longer setting, and
+#                     the module warns at configure time when it is longer.
+#
+# SOURCES is a CMake list: a source name cannot hold ";", the list separator.
 #
 # The machine setting texforge reads on Linux comes from a registry export file
 # the module writes for each target, so that no machine-wide setting slips in
@@ -108,6 +112,13 @@ function(texforge_add_textures target)
     endif()
     if(NOT DEFINED arg_SIZE)
       message(WARNING "texforge_add_textures(${target}): a TEXINFO size table limits textures only together with SIZE")
+    endif()
+    get_filename_component(texinfo_folder "${texinfo}" DIRECTORY)
+    string(LENGTH "${texinfo_folder}" texinfo_folder_length)
+    if(texinfo_folder_length GREATER 255)
+      message(WARNING "texforge_add_textures(${target}): the TEXINFO folder ${texinfo_folder} is "
+                      "${texinfo_folder_length} characters long; texforge reads a folder setting of at most 255 "
+                      "characters and converts without the size table otherwise")
     endif()
   endif()
   set(registry "${CMAKE_CURRENT_BINARY_DIR}/${target}.texforge.reg")

@@ -10,6 +10,9 @@
 #     ImageMagick's Floyd-Steinberg 256 colours on the same picture as PNG;
 #   - TGA -> PAA beside gzip -6 of the 4:4:4:4 words of every level of it;
 #   - a folder of 300 textures to PAA at TEXFORGE_THREADS=1 and at the default;
+#   - a folder of 32 textures of 4096 x 4096 to PAA at 1, 2 and 64 threads
+#     under TEXFORGE_MEMORY=512M: peak memory of each, and whether the 2- and
+#     64-thread textures are byte-identical to the 1-thread ones;
 #   - LZSS encode and decode on the real levels of the picture, beside zlib -6,
 #     zlib -1 and inflate (bench_lzss).
 # Whole processes count their best of three runs, folders one run each. Run it
@@ -112,6 +115,29 @@ unset TEXFORGE_THREADS
 measure 1 "$texforge" "$work/folder"
 all_s=$seconds all_peak=$peak
 
+# 32 textures of 4096 x 4096: the picture enlarged, in four positions, each
+# under eight names. The memory budget lets about two such conversions run
+# at once, whatever the thread count.
+mkdir -p "$work/large"
+for k in 0 1 2 3; do
+  "$magick" "$picture" -resize 4096x4096 -roll +$((k * 512))+$((k * 256)) -depth 8 -compress none \
+    "TGA:$work/large/base$k.tga"
+  for n in 0 1 2 3 4 5 6 7; do ln "$work/large/base$k.tga" "$work/large/t$k$n.tga"; done
+  rm "$work/large/base$k.tga"
+done
+large_run() {
+  rm -f "$work"/large/*.paa
+  TEXFORGE_MEMORY=512M TEXFORGE_THREADS=$1 /usr/bin/time -f "%e %M" -o "$work/time.txt" \
+    "$texforge" "$work/large" >/dev/null 2>&1 || { echo "failed: large folder at $1 threads" >&2; exit 1; }
+  read -r s kib <"$work/time.txt"
+  large_s=$s large_peak=$(awk -v k="$kib" 'BEGIN { printf "%.1f", k / 1024 }')
+  cat "$work"/large/*.paa | sha256sum | cut -c1-16
+}
+large1_sum=$(large_run 1); large1_s=$large_s large1_peak=$large_peak
+large2_sum=$(large_run 2); large2_s=$large_s large2_peak=$large_peak
+large64_sum=$(large_run 64); large64_s=$large_s large64_peak=$large_peak
+same() { [ "$1" = "$large1_sum" ] && echo "identical to 1 thread" || echo "DIFFERENT from 1 thread"; }
+
 tga_mib=$(mib "$picture")
 folder_mb=$(cat "$work"/folder/*.tga | wc -c | awk '{ printf "%.0f", $1 / 1e6 }')
 load=$(cut -d' ' -f1-3 /proc/loadavg)
@@ -132,4 +158,7 @@ echo "| peak memory, TGA -> PAC -best | $best_peak MiB | the TGA: $tga_mib MiB |
 echo "| peak memory, TGA -> PAA | $paa_peak MiB | the TGA: $tga_mib MiB | $(ratio "$paa_peak" "$tga_mib") | <= 3 |"
 echo "| 300 textures ($folder_mb MB of TGA) -> PAA, TEXFORGE_THREADS=1 | $one_s s, peak $one_peak MiB | | | |"
 echo "| the same folder, default threads | $all_s s, peak $all_peak MiB | one thread: $one_s s | $(ratio "$all_s" "$one_s") | <= 0.55 |"
+echo "| 32 textures of 4096 x 4096 -> PAA, 1 thread, TEXFORGE_MEMORY=512M | $large1_s s, peak $large1_peak MiB | | | |"
+echo "| the same, 2 threads | $large2_s s, peak $large2_peak MiB, $(same "$large2_sum") | | | |"
+echo "| the same, 64 threads | $large64_s s, peak $large64_peak MiB, $(same "$large64_sum") | 2 threads: $large2_peak MiB | $(ratio "$large64_peak" "$large2_peak") | <= 1.5 |"
 "$bench_lzss" "$picture" 3 --rows

@@ -13,7 +13,7 @@ bin=$root/build/fuzz/fuzz
 texforge=$root/build/fuzz/texforge/texforge
 work=$root/build/fuzz/smoke
 rm -rf "$work"
-mkdir -p "$work"/{seeds,corpus}/{tga,gif,pac,paa,texinfo,registry,lzss,rle,lzss_roundtrip,rle_roundtrip}
+mkdir -p "$work"/{seeds,corpus}/{tga,gif,pac,paa,texinfo,registry,lzss,rle,lzss_roundtrip,rle_roundtrip,inspector}
 
 # Seeds: pictures and the textures the converter writes from them.
 for target in tga pac paa lzss rle; do cp fuzz/corpus/$target/* "$work/seeds/$target/"; done
@@ -26,6 +26,8 @@ cp tests/fixtures/palette/golden64.pac "$work/seeds/pac/"
 (cd "$work/seeds" && TEXFORGE_REGISTRY=/dev/null "$texforge" tga/checker.tga pac/checker.pac >/dev/null &&
   TEXFORGE_REGISTRY=/dev/null "$texforge" tga/checker.tga paa/checker.paa >/dev/null &&
   TEXFORGE_REGISTRY=/dev/null "$texforge" gif/palette256.gif paa/grey.paa >/dev/null) || exit 1
+# The inspector reads every format: all the picture and texture seeds.
+cp "$work"/seeds/{tga,gif,pac,paa}/* "$work/seeds/inspector/"
 printf 'grass.paa\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\1\0\0\0\0\0' \
   >"$work/seeds/texinfo/one-entry.bin"
 printf '[HKEY_LOCAL_MACHINE\\Software\\Tovin\\Quillon]\n"Final Txt Source"="D:\\\\Data"\n' \
@@ -34,7 +36,7 @@ printf '\377\376[\000K\000]\000\r\000\n\000' >"$work/seeds/registry/utf16.reg"
 
 passed=0
 failed=0
-for target in tga gif pac paa texinfo registry lzss rle lzss_roundtrip rle_roundtrip; do
+for target in tga gif pac paa texinfo registry lzss rle lzss_roundtrip rle_roundtrip inspector; do
   fuzzer=$bin/${target}_fuzzer
   if [ ! -x "$fuzzer" ]; then
     echo "FAIL  $target: $fuzzer was not built"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <dirent.h>
+#include <sys/stat.h>
 
 RunResult RunIn(const TempDir& dir, const std::vector<std::string>& arguments, const std::string& registryFile,
                 const std::function<void(pid_t)>& beforeStart)
@@ -56,6 +57,12 @@ std::vector<std::string> NamesIn(const std::string& folder)
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+mode_t ModeOf(const std::string& path)
+{
+    struct stat status;
+    return lstat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
 }
 
 std::vector<uint8_t> NoisyTga(int edge, uint32_t seed)

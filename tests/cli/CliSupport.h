@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 
 #include <string>
+#include <sys/types.h>
 #include <utility>
 #include <vector>
 
@@ -21,9 +22,12 @@ void WriteTexInfo(const std::string& path, const std::vector<std::pair<std::stri
 // The names in folder, sorted, without "." and "..".
 std::vector<std::string> NamesIn(const std::string& folder);
 
-// A texture that takes a while to write: many distinct colours to quantize.
-// seed varies the picture.
+// An edge x edge texture that takes a while to convert: many distinct colours
+// to quantize. seed varies the picture.
 std::vector<uint8_t> NoisyTga(int edge, uint32_t seed = 12345);
 
 // Width and height of a TGA file written by texforge.
 std::pair<int, int> TgaSize(const std::string& path);
+
+// The permission bits of path itself (a link is not followed), 0 when missing.
+mode_t ModeOf(const std::string& path);

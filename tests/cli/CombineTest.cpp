@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -237,6 +239,20 @@ TEST_F(Combine, OverlayThatCannotReachTheTextureSizeFailsTheCombine)
     EXPECT_EQ(result.output, "Bank odd.tga\nWater odd.tga\nout.pac=s1.tga+s2.tga+s3.tga+s4.tga\n"
                              "Mask size 48x48 cannot be fitted to the texture size 64x64.\n");
     EXPECT_FALSE(FileExists(dir / "out.pac"));
+}
+
+// The transition shows every source, so it is no more readable than any.
+TEST_F(Combine, TextureGetsThePermissionsAllItsSourcesShare)
+{
+    WriteSources(64);
+    const mode_t modes[] = {0644, 0640, 0664, 0604};
+    for (int i = 0; i < 4; ++i)
+        ASSERT_EQ(chmod((dir / ("s" + std::to_string(i + 1) + ".tga")).c_str(), modes[i]), 0);
+    const mode_t previous = umask(0);
+    const RunResult result = Combine4({});
+    umask(previous);
+    ASSERT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(ModeOf(dir / "out.pac"), 0600u);
 }
 
 } // namespace

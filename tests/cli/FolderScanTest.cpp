@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -122,6 +124,124 @@ TEST(FolderScan, LinkLoopEndsNormally)
     EXPECT_EQ(result.output, "Scanning folder root\n"
                              "Scanning folder root/sub\n"
                              "Limit size of root/sub/a.paa to 1024root/sub/a.tga\n");
+}
+
+// Runs texforge in dir as a user who is not root, so that folder permissions
+// apply: setpriv drops to "nobody" when the test runs as root. Skips the test
+// when that cannot be done.
+#define RUN_WITHOUT_ROOT(result, dir, arguments)                                                                     \
+    RunResult result;                                                                                                \
+    if (geteuid() != 0) {                                                                                            \
+        result = RunIn(dir, arguments);                                                                              \
+    } else {                                                                                                         \
+        const char* exe = std::getenv("TEXFORGE_EXE");                                                               \
+        if (!exe || access("/usr/bin/setpriv", X_OK) != 0)                                                           \
+            GTEST_SKIP() << "root reads any folder, and setpriv is missing to run as another user";                  \
+        std::vector<std::string> asNobody = {"--reuid=65534", "--regid=65534", "--clear-groups", exe};               \
+        asNobody.insert(asNobody.end(), arguments.begin(), arguments.end());                                         \
+        result = RunProgram("/usr/bin/setpriv", asNobody, dir.Path(), {"TEXFORGE_REGISTRY=/dev/null"});              \
+        if (result.status == 127)                                                                                    \
+            GTEST_SKIP() << "the texforge build cannot be run by user nobody here";                                  \
+    }
+
+// A folder that cannot be read fails the run with its reason; the scan goes
+// on with the rest of the tree.
+TEST(FolderScan, UnreadableFolderFailsTheRunAndTheScanGoesOn)
+{
+    TempDir dir;
+    chmod(dir.Path().c_str(), 0777);
+    MakeFolder(dir / "in");
+    MakeFolder(dir / "in/locked");
+    chmod((dir / "in").c_str(), 0777);
+    WriteSmallTga(dir / "in/a.tga");
+    WriteSmallTga(dir / "in/locked/b.tga");
+    WriteSmallTga(dir / "in/z.tga");
+    chmod((dir / "in/locked").c_str(), 0);
+    const std::vector<std::string> arguments = {"in"};
+    RUN_WITHOUT_ROOT(result, dir, arguments);
+    chmod((dir / "in/locked").c_str(), 0755);
+    EXPECT_EQ(result.status, 1) << result.errors;
+    EXPECT_EQ(result.output, "Scanning folder in\n"
+                             "Limit size of in/a.paa to 1024in/a.tga\n"
+                             "Scanning folder in/locked\n"
+                             "Limit size of in/z.paa to 1024in/z.tga\n");
+    EXPECT_EQ(result.errors, "texforge: in/locked: cannot open: Permission denied\n");
+    EXPECT_TRUE(FileExists(dir / "in/a.paa"));
+    EXPECT_TRUE(FileExists(dir / "in/z.paa"));
+    EXPECT_FALSE(FileExists(dir / "in/locked/b.paa"));
+}
+
+// A chain of folders built and removed through descriptors, since its whole
+// path is longer than the system takes.
+class DeepFolders {
+public:
+    DeepFolders(const std::string& top, const std::string& name, int depth)
+    {
+        int fd = open(top.c_str(), O_RDONLY | O_DIRECTORY);
+        for (int level = 0; level < depth && fd >= 0; ++level) {
+            folders.push_back(fd);
+            mkdirat(fd, name.c_str(), 0755);
+            fd = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY);
+        }
+        folders.push_back(fd);
+        this->name = name;
+    }
+    DeepFolders(const DeepFolders&) = delete;
+    DeepFolders& operator=(const DeepFolders&) = delete;
+    ~DeepFolders()
+    {
+        for (size_t level = folders.size(); level-- > 0;) {
+            if (folders[level] < 0)
+                continue;
+            if (level + 1 == folders.size()) {
+                for (const char* file : {"deep.tga", "deep.paa"})
+                    unlinkat(folders[level], file, 0);
+            } else {
+                unlinkat(folders[level], name.c_str(), AT_REMOVEDIR);
+            }
+            close(folders[level]);
+        }
+    }
+    bool Complete(int depth) const { return folders.size() == static_cast<size_t>(depth) + 1 && folders.back() >= 0; }
+    // Writes bytes as file in the deepest folder.
+    void WriteDeepest(const char* file, const std::vector<uint8_t>& bytes) const
+    {
+        const int fd = openat(folders.back(), file, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd >= 0) {
+            (void)!write(fd, bytes.data(), bytes.size());
+            close(fd);
+        }
+    }
+
+private:
+    std::vector<int> folders;
+    std::string name;
+};
+
+// A texture deeper than the longest path the system takes is still found: it
+// fails with its path and reason, rather than being passed over unseen, and
+// the rest of the tree converts.
+TEST(FolderScan, TextureBeyondTheLongestPathFailsWithItsReason)
+{
+    TempDir dir;
+    MakeFolder(dir / "in");
+    WriteSmallTga(dir / "in/near.tga");
+    constexpr int kDepth = 24;
+    const std::string name(200, 'd'); // 24 x 201 bytes: past the 4096-byte limit
+    DeepFolders deep(dir / "in", name, kDepth);
+    ASSERT_TRUE(deep.Complete(kDepth));
+    deep.WriteDeepest("deep.tga", MakeFlatTga32(8, 8, 0xFF336699));
+    const RunResult result = RunIn(dir, {"in"});
+    EXPECT_EQ(result.status, 1);
+    std::string deepPath = "in";
+    for (int level = 0; level < kDepth; ++level)
+        deepPath += "/" + name;
+    deepPath += "/deep";
+    EXPECT_NE(result.output.find("Scanning folder " + deepPath.substr(0, deepPath.size() - 5) + "\n"),
+              std::string::npos);
+    EXPECT_NE(result.output.find("Error " + deepPath + ".tga->" + deepPath + ".paa\n"), std::string::npos);
+    EXPECT_EQ(result.errors, "texforge: " + deepPath + ".tga: cannot open: File name too long\n");
+    EXPECT_TRUE(FileExists(dir / "in/near.paa"));
 }
 
 } // namespace

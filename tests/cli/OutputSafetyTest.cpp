@@ -17,12 +17,6 @@ namespace {
 
 const std::vector<uint8_t> kPrecious = {'p', 'r', 'e', 'c', 'i', 'o', 'u', 's'};
 
-mode_t ModeOf(const std::string& path)
-{
-    struct stat status;
-    return lstat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
-}
-
 // Anyone who may write to the destination's folder plants links where the
 // temporary file would be: at the name an earlier version used (destination,
 // process id, ".tmp") for the very process that runs, and at names derived
@@ -53,18 +47,40 @@ TEST(TemporaryFile, PlantedLinksAreNeverWrittenThrough)
     EXPECT_EQ(NamesIn(dir / "out").size(), 7u);
 }
 
-TEST(TemporaryFile, DestinationGetsTheModeOfANewFile)
+// A destination is no more readable than its source: it gets the source's
+// permission bits less the umask, as a copy made by cp would.
+TEST(TemporaryFile, DestinationGetsTheModeOfItsSourceLessTheUmask)
 {
-    for (const mode_t mask : {mode_t{022}, mode_t{027}, mode_t{077}}) {
-        TempDir dir;
-        WriteBytes(dir / "wall.tga", MakeFlatTga32(16, 16, 0xFF336699));
-        const mode_t previous = umask(mask);
-        const RunResult result = RunIn(dir, {"wall.tga", "wall.pac"});
-        umask(previous);
-        ASSERT_EQ(result.status, 0) << result.errors;
-        EXPECT_EQ(ModeOf(dir / "wall.pac"), 0666u & ~mask) << std::oct << mask;
-        EXPECT_EQ(NamesIn(dir.Path()), (std::vector<std::string>{"wall.pac", "wall.tga"}));
+    for (const mode_t sourceMode : {mode_t{0666}, mode_t{0640}, mode_t{0600}, mode_t{0755}}) {
+        for (const mode_t mask : {mode_t{022}, mode_t{077}}) {
+            TempDir dir;
+            WriteBytes(dir / "wall.tga", MakeFlatTga32(16, 16, 0xFF336699));
+            ASSERT_EQ(chmod((dir / "wall.tga").c_str(), sourceMode), 0);
+            const mode_t previous = umask(mask);
+            const RunResult result = RunIn(dir, {"wall.tga", "wall.pac"});
+            umask(previous);
+            ASSERT_EQ(result.status, 0) << result.errors;
+            EXPECT_EQ(ModeOf(dir / "wall.pac"), sourceMode & ~mask) << std::oct << sourceMode << " " << mask;
+            EXPECT_EQ(NamesIn(dir.Path()), (std::vector<std::string>{"wall.pac", "wall.tga"}));
+        }
     }
+}
+
+// Someone plants, in a shared folder, a link to another user's private
+// picture. The user who converts the folder must not publish the picture.
+TEST(TemporaryFile, PlantedLinkToAPrivatePictureGivesAPrivateTexture)
+{
+    TempDir dir;
+    mkdir((dir / "private").c_str(), 0700);
+    mkdir((dir / "shared").c_str(), 0777);
+    WriteBytes(dir / "private/secret.tga", MakeFlatTga32(16, 16, 0xFF336699));
+    ASSERT_EQ(chmod((dir / "private/secret.tga").c_str(), 0600), 0);
+    ASSERT_EQ(symlink((dir / "private/secret.tga").c_str(), (dir / "shared/steal.tga").c_str()), 0);
+    const mode_t previous = umask(022);
+    const RunResult result = RunIn(dir, {"shared"});
+    umask(previous);
+    ASSERT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(ModeOf(dir / "shared/steal.paa"), 0600u);
 }
 
 TEST(TemporaryFile, TerminationRemovesItAndLeavesTheOldDestination)
@@ -110,6 +126,20 @@ TEST(TemporaryFile, FileSizeLimitRemovesItAndEndsTheRunAsTheSignalWould)
     EXPECT_EQ(result.signal, SIGXFSZ);
     EXPECT_EQ(NamesIn(dir.Path()), (std::vector<std::string>{"big.paa", "big.tga"}));
     EXPECT_EQ(ReadBytes(dir / "big.paa"), kPrecious);
+}
+
+// A destination name with no room left for the temporary file's suffix
+// still converts: the temporary file then gets a short name of its own.
+TEST(TemporaryFile, DestinationNamesUpToTheLongestConvert)
+{
+    for (const size_t length : {size_t{238}, size_t{250}, size_t{255}}) {
+        TempDir dir;
+        const std::string stem(length - 4, 'n');
+        WriteBytes(dir / (stem + ".tga"), MakeFlatTga32(8, 8, 0xFF336699));
+        const RunResult result = RunIn(dir, {stem + ".tga"});
+        EXPECT_EQ(result.status, 0) << length << ": " << result.errors;
+        EXPECT_EQ(NamesIn(dir.Path()), (std::vector<std::string>{stem + ".paa", stem + ".tga"})) << length;
+    }
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 
 namespace {
@@ -89,14 +91,25 @@ TEST_F(SizeLimits, UnreadableOrInvalidSettingsFileIsWarnedAbout)
 {
     WriteTexInfo(dir / "TexInfo.bin", {{"l256.tga", 256}});
     WriteBytes(dir / "junk.reg", {'G', 'I', 'F', '8', '9', 'a', 0, 1, 2});
+    // A FIFO would block the run and /dev/zero never ends: only a regular
+    // file of at most 1 MB is read.
+    ASSERT_EQ(mkfifo((dir / "fifo.reg").c_str(), 0644), 0);
+    WriteRegistry(dir / "big.reg", dir.Path());
+    std::vector<uint8_t> big = ReadBytes(dir / "big.reg");
+    big.resize(1024 * 1024 + 1, '\n');
+    WriteBytes(dir / "big.reg", big);
     const std::pair<std::string, std::string> cases[] = {
         {dir / "missing.reg", "cannot read the machine settings: No such file or directory"},
-        {dir.Path(), "cannot read the machine settings: Is a directory"},
+        {dir.Path(), "cannot read the machine settings: a folder, not a regular file"},
+        {dir / "fifo.reg", "cannot read the machine settings: a FIFO, not a regular file"},
+        {"/dev/zero", "cannot read the machine settings: a device, not a regular file"},
+        {dir / "big.reg", "cannot read the machine settings: larger than 1 MB"},
         {dir / "junk.reg", "not a registry export file"},
     };
     for (const auto& c : cases) {
         std::remove((dir / "l256.tga").c_str());
         const RunResult result = RunIn(dir, {"big.tga", "l256.tga"}, c.first);
+        EXPECT_FALSE(result.timedOut) << c.first;
         EXPECT_EQ(result.status, 0) << c.first;
         EXPECT_EQ(result.output, "Limit size of l256.tga to 1024big.tga\n") << c.first;
         EXPECT_EQ(result.errors,

@@ -113,4 +113,24 @@ TEST(TexinfoCli, WrongArgumentsPrintTheUsage)
     }
 }
 
+// File names are bytes: JSON output stays valid UTF-8 whatever they hold.
+// Well-formed sequences pass; every other byte becomes U+FFFD.
+TEST(TexinfoCli, JsonNamesAreAlwaysValidUtf8)
+{
+    TempDir dir;
+    const std::pair<std::string, std::string> cases[] = {
+        {"caf\xC3\xA9.paa", "caf\xC3\xA9.paa"},                         // UTF-8 stays
+        {"latin\xE9.paa", "latin\xEF\xBF\xBD.paa"},                      // a Latin-1 byte
+        {"over\xC0\xAF.paa", "over\xEF\xBF\xBD\xEF\xBF\xBD.paa"},        // an overlong '/'
+        {"half\xE2\x82.paa", "half\xEF\xBF\xBD\xEF\xBF\xBD.paa"},        // a sequence cut short
+        {"surrogate\xED\xA0\x80.paa", "surrogate\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD.paa"},
+        {"quote\".paa", "quote\\\".paa"},
+    };
+    for (const auto& [name, shown] : cases) {
+        const RunResult json = RunTexinfo(dir, {"--json", name});
+        EXPECT_EQ(json.status, 1);
+        EXPECT_EQ(json.output.rfind("[\n  {\"file\": \"" + shown + "\", \"format\": \"PAA\"", 0), 0u) << json.output;
+    }
+}
+
 } // namespace

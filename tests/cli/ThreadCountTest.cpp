@@ -75,12 +75,14 @@ struct Outcome {
     std::map<std::string, Bytes> files; // every file of art/ and anim/ afterwards, by relative path
 };
 
-Outcome RunAt(int threads)
+Outcome RunAt(int threads, const std::string& memory = "")
 {
     TempDir dir;
     MakeTree(dir);
-    const std::vector<std::string> environment = {"TEXFORGE_REGISTRY=" + (dir / "registry.reg"),
-                                                  "TEXFORGE_THREADS=" + std::to_string(threads)};
+    std::vector<std::string> environment = {"TEXFORGE_REGISTRY=" + (dir / "registry.reg"),
+                                            "TEXFORGE_THREADS=" + std::to_string(threads)};
+    if (!memory.empty())
+        environment.push_back("TEXFORGE_MEMORY=" + memory);
     Outcome outcome;
     outcome.scan = RunTexforge({"art"}, dir.Path(), environment);
     outcome.animation = RunTexforge({"anim/water.00.tga", "anim/out/water.00.paa"}, dir.Path(), environment);
@@ -102,10 +104,8 @@ void ExpectSameRun(const RunResult& one, const RunResult& many, const char* what
     EXPECT_EQ(one.status, many.status) << what;
 }
 
-TEST(ThreadCount, OneAndFourThreadsGiveTheSameRun)
+void ExpectSameOutcome(const Outcome& one, const Outcome& four)
 {
-    const Outcome one = RunAt(1);
-    const Outcome four = RunAt(4);
     ExpectSameRun(one.scan, four.scan, "scan");
     ExpectSameRun(one.animation, four.animation, "animation");
     ExpectSameRun(one.blockedAnimation, four.blockedAnimation, "blocked animation");
@@ -127,6 +127,36 @@ TEST(ThreadCount, OneAndFourThreadsGiveTheSameRun)
     ASSERT_EQ(oneNames, fourNames);
     for (const auto& [name, bytes] : one.files)
         EXPECT_TRUE(bytes == four.files.at(name)) << name;
+}
+
+TEST(ThreadCount, OneAndFourThreadsGiveTheSameRun)
+{
+    ExpectSameOutcome(RunAt(1), RunAt(4));
+}
+
+// With a memory budget smaller than any conversion, each runs alone: four
+// threads then give the one-thread run too.
+TEST(ThreadCount, ConversionsLargerThanTheMemoryBudgetRunAloneWithTheSameResult)
+{
+    ExpectSameOutcome(RunAt(1), RunAt(4, "1K"));
+}
+
+// The budget matters only beside other threads: it is read with the pool.
+TEST(ThreadCount, UnusableMemoryBudgetIsWarnedAbout)
+{
+    TempDir dir;
+    WriteBytes(dir / "a.tga", MakeFlatTga32(8, 8, 0xFF336699));
+    for (const char* value : {"lots", "4Q", "0", "-1G", "4GB"}) {
+        const RunResult result =
+            RunTexforge({"a.tga", "a.pac"}, dir.Path(), {"TEXFORGE_REGISTRY=/dev/null", "TEXFORGE_THREADS=2", std::string("TEXFORGE_MEMORY=") + value});
+        EXPECT_EQ(result.status, 0) << value;
+        EXPECT_EQ(result.errors.rfind(std::string("texforge: warning: TEXFORGE_MEMORY=") + value +
+                                          " is not a size such as 4G; using ",
+                                      0),
+                  0u)
+            << result.errors;
+        std::remove((dir / "a.pac").c_str());
+    }
 }
 
 } // namespace

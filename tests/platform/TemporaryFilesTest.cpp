@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <set>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -91,7 +94,9 @@ TEST(TemporaryFileList, ReadersNeverSeeAHalfWrittenPath)
     valid = &validPaths;
     seen = 0;
     torn = 0;
-    for (int round = 0; round < 20000; ++round) {
+    // Until plenty of paths were seen, or for a few seconds at most.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (int round = 0; (round < 20000 || seen < 1000) && std::chrono::steady_clock::now() < giveUp; ++round) {
         RemoveListedTemporaryFiles([](const char* path) {
             ++seen;
             if (valid->count(path) == 0)
@@ -105,19 +110,51 @@ TEST(TemporaryFileList, ReadersNeverSeeAHalfWrittenPath)
     EXPECT_EQ(torn.load(), 0);
 }
 
-TEST(TemporaryFileList, FullListAndOverlongPathsAreNotListed)
+// The list has no fixed size: a long animation holds hundreds of finished
+// frames at once, and every one of them must be found at a signal.
+TEST(TemporaryFileList, GrowsForAnyNumberOfFilesAndRefusesOverlongPaths)
 {
     EXPECT_EQ(ListTemporaryFile(std::string(5000, 'x').c_str()), -1);
-    std::vector<int> slots;
-    int slot;
-    while ((slot = ListTemporaryFile("/folder/file.tmp")) >= 0)
-        slots.push_back(slot);
-    EXPECT_GE(slots.size(), 64u);
-    for (int taken : slots)
-        UnlistTemporaryFile(taken);
-    slot = ListTemporaryFile("/folder/file.tmp");
-    EXPECT_GE(slot, 0);
-    UnlistTemporaryFile(slot);
+    constexpr int kFiles = 1000;
+    std::vector<int> handles;
+    for (int i = 0; i < kFiles; ++i)
+        handles.push_back(ListTemporaryFile(("/folder/frame" + std::to_string(i) + ".tmp").c_str()));
+    EXPECT_EQ(std::set<int>(handles.begin(), handles.end()).size(), size_t{kFiles});
+    EXPECT_EQ(*std::min_element(handles.begin(), handles.end()), 0);
+    removed.clear();
+    RemoveListedTemporaryFiles(CollectPath);
+    EXPECT_EQ(removed.size(), size_t{kFiles});
+    // A freed slot is used again before the list grows any further.
+    UnlistTemporaryFile(handles[500]);
+    EXPECT_EQ(ListTemporaryFile("/folder/again.tmp"), handles[500]);
+    for (int i = 0; i < kFiles; ++i)
+        UnlistTemporaryFile(handles[static_cast<size_t>(i)]);
+    removed.clear();
+    RemoveListedTemporaryFiles(CollectPath);
+    EXPECT_TRUE(removed.empty());
+}
+
+// Once a handler has stopped creations, no new temporary file appears. Run in
+// a child process, since the stop lasts for the rest of the process.
+TEST(TemporaryFileList, NoFileIsCreatedOnceCreationsAreStopped)
+{
+    TempDir dir;
+    const std::string destination = dir / "wall.paa";
+    EXPECT_EXIT(
+        {
+            StopCreatingTemporaryFiles([] {});
+            TemporaryFile temporary;
+            ClearFailureReason();
+            const bool created = CreateTemporaryBeside(destination, temporary);
+            const bool reason =
+                FailureReason() == "cannot create a file beside the destination: the program is ending";
+            std::exit(!created && reason ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(access(dir.Path().c_str(), F_OK), 0);
+    removed.clear();
+    RemoveListedTemporaryFiles(CollectPath);
+    EXPECT_TRUE(removed.empty());
 }
 
 } // namespace

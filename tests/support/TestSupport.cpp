@@ -294,8 +294,13 @@ RunResult RunTexforgeOnTerminal(const std::vector<std::string>& arguments, const
         result.output.append(buffer, static_cast<size_t>(got));
     }
     close(master);
+    // The terminal closes as the program ends; its exit may follow a moment later.
     int status = 0;
-    if (waitpid(child, &status, WNOHANG) == 0) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kRunTimeoutSeconds);
+    pid_t ended;
+    while ((ended = waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+        usleep(1000);
+    if (ended != child) {
         result.timedOut = true;
         kill(child, SIGKILL);
         waitpid(child, &status, 0);
@@ -304,7 +309,8 @@ RunResult RunTexforgeOnTerminal(const std::vector<std::string>& arguments, const
     return result;
 }
 
-pid_t StartTexforge(const std::vector<std::string>& arguments, const std::string& dir)
+pid_t StartTexforge(const std::vector<std::string>& arguments, const std::string& dir,
+                    const std::vector<std::string>& environment)
 {
     const char* const exe = TexforgeExecutable();
     int gate[2];
@@ -314,7 +320,9 @@ pid_t StartTexforge(const std::vector<std::string>& arguments, const std::string
     if (child == 0) {
         close(gate[1]);
         const int nowhere = open("/dev/null", O_WRONLY);
-        ExecProgram(exe, arguments, dir, {"TEXFORGE_REGISTRY=/dev/null"}, nowhere, nowhere, gate[0]);
+        std::vector<std::string> settings = environment;
+        settings.push_back("TEXFORGE_REGISTRY=/dev/null");
+        ExecProgram(exe, arguments, dir, settings, nowhere, nowhere, gate[0]);
     }
     close(gate[0]);
     close(gate[1]);

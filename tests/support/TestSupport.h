@@ -112,5 +112,7 @@ RunResult RunTexforgeOnTerminal(const std::vector<std::string>& arguments, const
                                 const std::vector<std::string>& environment = {});
 
 // Starts texforge in the background (no machine setting, output and errors
-// discarded) and returns its process id; the caller waits for it.
-pid_t StartTexforge(const std::vector<std::string>& arguments, const std::string& dir);
+// discarded) and returns its process id; the caller waits for it. environment
+// holds further NAME=value settings.
+pid_t StartTexforge(const std::vector<std::string>& arguments, const std::string& dir,
+                    const std::vector<std::string>& environment = {});

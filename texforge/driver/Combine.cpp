@@ -47,6 +47,19 @@ bool InputsExist(std::initializer_list<const std::string*> inputs)
     return true;
 }
 
+// The bits every input file allows, since the transition shows them all; -1
+// when no input is a file.
+int SharedPermissionBits(std::initializer_list<const std::string*> inputs)
+{
+    int bits = -1;
+    for (const std::string* input : inputs) {
+        const int inputBits = input->empty() ? -1 : PermissionBits(*input);
+        if (inputBits >= 0)
+            bits = bits < 0 ? inputBits : bits & inputBits;
+    }
+    return bits;
+}
+
 bool SameSize(const Picture& a, const Picture& b)
 {
     return a.width == b.width && a.height == b.height;
@@ -59,7 +72,12 @@ int32_t CombineIfOutdated(const std::string& destination, const std::string& sou
 {
     const std::initializer_list<const std::string*> inputs = {&source1, &source2,           &source3,
                                                               &source4, &settings.maskName, &settings.waterName};
-    const uint64_t destinationTime = FileTime(destination);
+    ClearFailureReason();
+    if (!MayReplaceWithFile(destination)) {
+        ReportFailure(destination);
+        return -1;
+    }
+    const uint64_t destinationTime = DestinationTime(destination);
     bool upToDate = !convertUpToDate;
     for (const std::string* input : inputs) {
         if (!input->empty() && FileTime(*input) > destinationTime)
@@ -70,7 +88,10 @@ int32_t CombineIfOutdated(const std::string& destination, const std::string& sou
     Picture mask, water;
     if (!LoadOptional(mask, settings.maskName) || !LoadOptional(water, settings.waterName))
         return -1;
-    return CombineFiles(destination, source1, source2, source3, source4, mask, water, settings);
+    LimitNewFilePermissions(SharedPermissionBits(inputs));
+    const int32_t result = CombineFiles(destination, source1, source2, source3, source4, mask, water, settings);
+    LimitNewFilePermissions(-1);
+    return result;
 }
 
 int32_t CombineFiles(const std::string& destination, const std::string& source1, const std::string& source2,

@@ -14,6 +14,12 @@ uint64_t FileTime(const std::string& path)
     return FileModificationTime(path);
 }
 
+uint64_t DestinationTime(const std::string& destination)
+{
+    const uint64_t time = FileTime(destination);
+    return time != 0 && !IsOwnFile(destination) ? 1 : time;
+}
+
 void ReduceToSizeLimit(Picture& picture, int32_t limit)
 {
     if (limit <= 1)
@@ -62,10 +68,13 @@ int32_t ConvertFileNow(const std::string& destination, const std::string& source
     } else {
         ReduceToSizeLimit(picture, limit);
         ClearFailureReason();
+        // The texture is no more readable than the picture it shows.
+        LimitNewFilePermissions(PermissionBits(source));
         if (picture.Save(destination) < 0) {
             RecordFailure("cannot write");
             failedPath = &destination;
         }
+        LimitNewFilePermissions(-1);
     }
     if (failedPath)
         ReportFailedConversion(destination, source, *failedPath);
@@ -75,11 +84,20 @@ int32_t ConvertFileNow(const std::string& destination, const std::string& source
 
 int32_t UpdateFile(const std::string& destination, const std::string& source, int32_t limit)
 {
+    // A device, FIFO, socket or folder in the destination's place is never
+    // replaced; nothing is read for it. The lines are those of a failed
+    // conversion.
+    ClearFailureReason();
+    if (!MayReplaceWithFile(destination)) {
+        PrintOutput("%s\n", source.c_str());
+        ReportFailedConversion(destination, source, destination);
+        return -1;
+    }
     // A FIFO, device or socket is never up to date: converting it fails, with
     // the reason, whatever the times say.
     if (IsSpecialFile(source))
         return ConvertFile(destination, source, limit);
-    const uint64_t destinationTime = FileTime(destination);
+    const uint64_t destinationTime = DestinationTime(destination);
     // The built-in transparent picture has no file and so no time: it is made
     // when its destination is missing.
     if (IsTransparentName(source) && destinationTime != 0 && !convertUpToDate) {

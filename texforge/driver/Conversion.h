@@ -15,8 +15,9 @@ int32_t ConvertFileNow(const std::string& destination, const std::string& source
 // Converts only when the destination is older than the source: 0 when up to
 // date or converted, -1 when the conversion failed or the source does not exist
 // (the Error line is printed then too; always -1 for a source that is a FIFO,
-// device or socket). "#transparent#" converts only when the destination is
-// missing.
+// device or socket). A destination that is a folder, FIFO, device or socket
+// fails at once, before the source is read. "#transparent#" converts only
+// when the destination is missing.
 int32_t UpdateFile(const std::string& destination, const std::string& source, int32_t limit);
 
 // Writes "texforge: <path>: <reason>" on standard error, with the reason
@@ -36,3 +37,8 @@ void ReduceToSizeLimit(Picture& picture, int32_t limit);
 // Last modification time in the file system's own precision, 0 when the file
 // cannot be examined.
 uint64_t FileTime(const std::string& path);
+
+// The destination's time for the up-to-date test: FileTime, except that a
+// file another user owns counts as older than any source (1), since that user
+// could have set any time on it.
+uint64_t DestinationTime(const std::string& destination);

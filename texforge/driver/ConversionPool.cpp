@@ -1,6 +1,7 @@
 #include "driver/ConversionPool.h"
 
 #include "driver/Conversion.h"
+#include "driver/MemoryBudget.h"
 #include "driver/Progress.h"
 #include "platform/FailureReason.h"
 
@@ -16,7 +17,8 @@ constexpr int kMaxThreads = 256;
 
 } // namespace
 
-ConversionPool::ConversionPool(int threadCount) : window(2 * threadCount + 16)
+ConversionPool::ConversionPool(int threadCount)
+    : window(2 * threadCount + 16), memoryBudget(ConversionMemoryBudget())
 {
     planningPool = this;
     plannerOutputBefore = HoldOutput(nullptr);
@@ -55,6 +57,12 @@ void ConversionPool::Queue(const std::string& destination, const std::string& so
     entry->source = source;
     entry->limit = limit;
     entry->sequence = sequence;
+    // Reading the header may record a reason; the planner's own stays.
+    const std::string reasonBefore = FailureReason();
+    entry->memory = EstimateConversionMemory(source);
+    ClearFailureReason();
+    if (!reasonBefore.empty())
+        RecordFailure("%s", reasonBefore.c_str());
     auto next = std::make_unique<Entry>();
     std::lock_guard<std::mutex> lock(mutex);
     entries.push_back(std::move(entry));
@@ -94,22 +102,35 @@ void ConversionPool::Work()
         Entry* entry;
         {
             std::unique_lock<std::mutex> lock(mutex);
-            workQueued.wait(lock,
-                            [this] { return (!waiting.empty() && taken < window) || (finishing && waiting.empty()); });
+            // The next conversion in plan order starts when it fits, within
+            // the window and the memory budget; none overtakes it, so the
+            // order of starts is the plan's.
+            workQueued.wait(lock, [this] {
+                return waiting.empty() ? finishing : taken < window && FitsBudget(*waiting.front());
+            });
             if (waiting.empty())
                 return;
             ++taken;
             entry = waiting.front();
             waiting.pop_front();
+            memoryRunning += entry->memory;
         }
         Convert(*entry);
         {
             std::lock_guard<std::mutex> lock(mutex);
+            memoryRunning -= entry->memory;
             entry->done = true;
             ReleaseReady();
         }
+        // The memory it gave back may let a waiting conversion start.
+        workQueued.notify_all();
         entryDone.notify_all();
     }
+}
+
+bool ConversionPool::FitsBudget(const Entry& entry) const
+{
+    return memoryRunning == 0 || memoryRunning + entry.memory <= memoryBudget;
 }
 
 void ConversionPool::Convert(Entry& entry)

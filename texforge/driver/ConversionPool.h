@@ -21,6 +21,10 @@
 // stay temporary: once every frame before one has succeeded, its file is moved
 // into place and its lines printed; after a failed frame the rest of the
 // animation is dropped, files and lines, as if the walk had stopped there.
+//
+// Conversions start in plan order and only while the memory they are expected
+// to take fits the budget beside those running (driver/MemoryBudget.h); one
+// larger than the budget runs alone.
 class ConversionPool {
 public:
     // Starts threadCount workers (at least one) and holds the calling thread's
@@ -56,11 +60,14 @@ private:
         std::string source;
         int32_t limit = 0;
         int32_t result = 0;
+        uint64_t memory = 0; // the conversion's expected peak
         std::shared_ptr<Sequence> sequence;
         HeldCommits commits;
     };
 
     void Work();
+    // True when entry may start beside the conversions running. Needs the lock.
+    bool FitsBudget(const Entry& entry) const;
     void Convert(Entry& entry);
     // Makes entry, placed last, the one the planner prints into.
     void OpenPlannerEntry(std::unique_ptr<Entry> entry);
@@ -86,6 +93,8 @@ private:
     bool finishing = false;
     bool finished = false;
     bool anyFailed = false;
+    uint64_t memoryBudget = 0;
+    uint64_t memoryRunning = 0; // the expected peaks of the conversions running
 };
 
 // The number of conversion threads: TEXFORGE_THREADS when it holds a number

@@ -48,13 +48,15 @@ std::string PlacedDestination(const std::string& path, const Scan& scan)
     return destination;
 }
 
-// named is set for the path given on the command line.
-int32_t ConvertPathWithin(const std::string& source, Scan& scan, bool named)
+// named is set for the path given on the command line. parent is the search
+// that found source as its entry nameInParent, null for the named path.
+int32_t ConvertPathWithin(const std::string& source, Scan& scan, bool named, const FolderSearch* parent = nullptr,
+                          const std::string& nameInParent = {})
 {
     ClearFailureReason();
     // A FIFO, device or socket is no folder to scan: it goes the way of a
     // file, whose load refuses it with the reason.
-    if (OpensAsRegularFile(source) || IsSpecialFile(source) || (named && IsTransparentName(source))) {
+    if (!parent && (OpensAsRegularFile(source) || IsSpecialFile(source) || (named && IsTransparentName(source)))) {
         if (named)
             scan.rootLength = FileNamePart(source);
         return ConvertNamed(PlacedDestination(source, scan), source, scan.sizeLimit);
@@ -69,8 +71,11 @@ int32_t ConvertPathWithin(const std::string& source, Scan& scan, bool named)
     }
     const std::string folder = pattern.substr(0, FileNamePart(pattern));
 
+    ClearFailureReason();
+    FolderSearch search;
+    const bool listed = search.Start(pattern, parent, nameInParent);
     FolderIdentity identity;
-    const bool identified = IdentifyFolder(folder.empty() ? std::string(".") : folder, identity);
+    const bool identified = search.Identity(identity);
     std::vector<FolderIdentity>& activeFolders = scan.activeFolders;
     if (identified && std::find(activeFolders.begin(), activeFolders.end(), identity) != activeFolders.end())
         return 0;
@@ -81,26 +86,26 @@ int32_t ConvertPathWithin(const std::string& source, Scan& scan, bool named)
 
     PrintOutput("Scanning folder %s\n", source.c_str());
     StartProgress();
-    FolderSearch search;
-    FolderEntry entry;
-    if (!search.First(pattern, entry)) {
-        // A plain path that names neither a file nor a folder is a mistake,
-        // not an empty scan; the file test above recorded why.
-        if (named && !wildcard && !identified) {
-            ReportFailure(source);
-            return -1;
-        }
-        return 0;
+    if (!listed) {
+        // A pattern whose folder is not there matches nothing; anything else
+        // that cannot be listed, a plain path that names nothing included, is
+        // a failure the scan reports and goes on from.
+        if (search.Missing() && (wildcard || !named))
+            return 0;
+        ReportFailure(source);
+        scan.anyFailed = true;
+        return -1;
     }
     if (identified)
         activeFolders.push_back(identity);
-    do {
+    FolderEntry entry;
+    while (search.Next(entry)) {
         const std::string path = folder + entry.name;
         if (entry.isDirectory)
-            ConvertPathWithin(path, scan, false);
+            ConvertPathWithin(path, scan, false, &search, entry.name);
         if (IsScannedPicture(entry.name) && ConvertScanned(PlacedDestination(path, scan), path, scan.sizeLimit) < 0)
             scan.anyFailed = true;
-    } while (search.Next(entry));
+    }
     if (identified)
         activeFolders.pop_back();
     return 0;
@@ -128,7 +133,10 @@ int32_t ConvertPath(const std::string& source, int32_t sizeLimit, const std::str
                 return -1;
             }
             scan.outFolder = outFolder;
-            scan.outIdentified = IdentifyFolder(outFolder, scan.outIdentity);
+            std::string pattern = outFolder;
+            AppendSeparator(pattern, kPathSeparator);
+            FolderSearch out;
+            scan.outIdentified = out.Start(pattern + "*.*") && out.Identity(scan.outIdentity);
         }
         const int32_t result = ConvertPathWithin(source, scan, true);
         return scan.anyFailed ? -1 : result;

@@ -1,13 +1,14 @@
 #include "driver/SizeLimits.h"
 
 #include "driver/Conversion.h"
+#include "driver/TexInfoIndex.h"
 #include "formats/stream/InputFile.h"
 #include "formats/stream/LittleEndian.h"
 #include "picture/GrowableArray.h"
 #include "platform/Paths.h"
 #include "platform/Platform.h"
 
-#include <cctype>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -19,6 +20,7 @@ constexpr size_t kRecordSize = 40;
 
 GrowableArray<TexInfoEntry> texInfo;
 uint64_t texInfoTime = 0;
+TexInfoIndex texInfoIndex;
 
 std::string FindTexInfoPath()
 {
@@ -26,20 +28,6 @@ std::string FindTexInfoPath()
     if (!ReadMachineSetting(kSettingKey, kSettingValue, folder))
         return std::string();
     return folder + kPathSeparator + "TexInfo.bin";
-}
-
-// The name field holds up to 32 characters and need not be terminated: compare
-// within the field only.
-bool NameMatches(const TexInfoEntry& entry, const std::string& name)
-{
-    if (name.size() > sizeof entry.name)
-        return false;
-    for (size_t i = 0; i < name.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(entry.name[i])) !=
-            std::tolower(static_cast<unsigned char>(name[i])))
-            return false;
-    }
-    return name.size() == sizeof entry.name || entry.name[name.size()] == '\0';
 }
 
 TexInfoEntry DecodeRecord(const uint8_t (&record)[kRecordSize])
@@ -72,24 +60,36 @@ void LoadTexInfo()
 void ReadTexInfo(ByteSource& in)
 {
     texInfo.Release();
+    // The size of the input tells how many records follow; a table of a
+    // million entries is then read without copying it at every step.
+    const int64_t records = in.Remaining() / static_cast<int64_t>(kRecordSize);
+    if (records > 0 && records <= INT32_MAX)
+        texInfo.Reserve(static_cast<int32_t>(records));
     uint8_t record[kRecordSize];
     while (in.Read(record, kRecordSize) == kRecordSize) {
         if (!texInfo.Append(DecodeRecord(record)))
-            return;
+            break;
     }
+    texInfoIndex.Rebuild(texInfo.Data(), texInfo.Count());
 }
 
 TexInfoEntry* FindOrAddTexInfo(const std::string& name)
 {
-    for (int32_t i = 0; i < texInfo.Count(); ++i) {
-        if (NameMatches(texInfo[i], name))
-            return &texInfo[i];
-    }
+    const int32_t found = texInfoIndex.Find(texInfo.Data(), name);
+    if (found >= 0)
+        return &texInfo[found];
     TexInfoEntry entry = {};
     std::memcpy(entry.name, name.data(), name.size() < sizeof entry.name ? name.size() : sizeof entry.name);
     entry.maxSize = kDefaultMaxSize;
+    // A large table grows by a share of its size, not by the step alone, so
+    // that names missing from a table of a million entries do not copy it
+    // again every 64 lookups.
+    const int32_t count = texInfo.Count();
+    if (count == texInfo.Capacity() && count / 4 > GrowableArray<TexInfoEntry>::kGrowthStep)
+        texInfo.Reserve(count + count / 4);
     if (!texInfo.Append(entry))
         return nullptr;
+    texInfoIndex.Add(texInfo.Data(), texInfo.Count() - 1);
     return &texInfo[texInfo.Count() - 1];
 }
 

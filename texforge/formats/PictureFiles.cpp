@@ -2,8 +2,11 @@
 
 #include "formats/engine/Paa.h"
 #include "formats/engine/Pac.h"
+#include "formats/engine/ReaderSections.h"
 #include "formats/interchange/Gif.h"
 #include "formats/interchange/Tga.h"
+#include "formats/interchange/TgaHeader.h"
+#include "formats/stream/LittleEndian.h"
 #include "formats/stream/InputFile.h"
 #include "picture/Picture.h"
 #include "platform/FailureReason.h"
@@ -90,4 +93,59 @@ int Picture::Save(const std::string& name)
     default: // any other name is written as a PAC texture
         return SavePac(*this, name, true);
     }
+}
+
+namespace {
+
+// The first level's header of a PAC or PAA file, after the optional PAA magic
+// word, the tags and the palette.
+bool ReadEngineExtent(ByteSource& in, bool paa, int32_t& width, int32_t& height)
+{
+    if (paa) {
+        const int32_t magic = ReadWord(in);
+        if (magic != kPaaMagic88 && magic != kPaaMagic4444 && !in.Failed())
+            in.Skip(-2);
+    }
+    LevelHeader level;
+    if (in.Failed() || !SkipTagSection(in) || ReadPaletteRecord(in, nullptr) < 0 ||
+        !(paa ? ReadPaaLevelHeader(in, level) : ReadPacLevelHeader(in, level)))
+        return false;
+    width = level.width;
+    height = level.height;
+    return true;
+}
+
+} // namespace
+
+bool ReadPictureExtent(const std::string& name, int32_t& width, int32_t& height)
+{
+    const PictureFormat format = FormatOf(name);
+    InputFile in;
+    if (format == PictureFormat::Unknown || !in.Open(name))
+        return false;
+    switch (format) {
+    case PictureFormat::Tga: {
+        TgaHeader header;
+        if (!ReadTgaHeader(in, header))
+            return false;
+        width = header.width;
+        height = header.height;
+        return true;
+    }
+    case PictureFormat::Gif: {
+        // The logical screen: "GIF8?a", then its width and height.
+        uint8_t bytes[10];
+        if (in.Read(bytes, sizeof bytes) != sizeof bytes)
+            return false;
+        width = bytes[6] | bytes[7] << 8;
+        height = bytes[8] | bytes[9] << 8;
+        return true;
+    }
+    case PictureFormat::Pac:
+    case PictureFormat::Paa:
+        return ReadEngineExtent(in, format == PictureFormat::Paa, width, height);
+    case PictureFormat::Unknown:
+        break;
+    }
+    return false;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 class ByteSource;
@@ -11,3 +12,8 @@ class Picture;
 // A failed source is a file that could not be opened. Returns the reader's
 // result, or -1 with the reason recorded for any other extension.
 int LoadPicture(Picture& picture, ByteSource& in, const std::string& name);
+
+// Reads only the header of the picture file name to tell its edges (of the
+// first level, for a texture), so that the memory a conversion will take can
+// be foreseen. False, with the reason recorded, when it cannot tell.
+bool ReadPictureExtent(const std::string& name, int32_t& width, int32_t& height);

@@ -4,7 +4,7 @@
 #include "formats/engine/Lzss.h"
 #include "formats/engine/ReaderSections.h"
 #include "formats/engine/Rle.h"
-#include "formats/stream/InputFile.h"
+#include "formats/stream/ByteSource.h"
 #include "formats/stream/LittleEndian.h"
 
 #include <memory>
@@ -17,7 +17,7 @@ namespace {
 
 // Unpacks one level's data into a scratch plane and notes whether it unpacks
 // and why not.
-void UnpackLevel(InputFile& in, const LevelHeader& header, int64_t count, LevelFacts& level)
+void UnpackLevel(ByteSource& in, const LevelHeader& header, int64_t count, LevelFacts& level)
 {
     level.checksum = header.lzss ? Checksum::Unchecked : Checksum::None;
     if (count <= 0) {
@@ -57,17 +57,7 @@ void UnpackLevel(InputFile& in, const LevelHeader& header, int64_t count, LevelF
 
 class EngineFile {
 public:
-    EngineFile(FileFacts& facts, bool pac) : facts(facts), pac(pac) {}
-
-    bool Open()
-    {
-        if (!in.Open(facts.path)) {
-            facts.damage = "cannot be opened";
-            return false;
-        }
-        size = in.Remaining();
-        return true;
-    }
+    EngineFile(FileFacts& facts, ByteSource& in, bool pac) : facts(facts), pac(pac), in(in), size(in.Remaining()) {}
 
     // Reads the PAA magic word; true when there is none (the file then starts
     // with its tags or palette and reads as 4:4:4:4).
@@ -156,27 +146,25 @@ private:
 
     FileFacts& facts;
     bool pac;
-    InputFile in;
-    int64_t size = 0;
+    ByteSource& in;
+    int64_t size;
 };
 
 } // namespace
 
-void InspectPac(FileFacts& facts)
+void InspectPac(FileFacts& facts, ByteSource& in)
 {
     facts.format = "PAC";
     facts.layout = "palettised";
-    EngineFile file(facts, true);
-    if (file.Open() && file.ReadSections())
+    EngineFile file(facts, in, true);
+    if (file.ReadSections())
         file.WalkLevels();
 }
 
-void InspectPaa(FileFacts& facts)
+void InspectPaa(FileFacts& facts, ByteSource& in)
 {
     facts.format = "PAA";
-    EngineFile file(facts, false);
-    if (!file.Open())
-        return;
+    EngineFile file(facts, in, false);
     int32_t magic = 0;
     const bool noMagic = file.ReadMagic(magic);
     facts.layout = magic == kPaaMagic88 ? "alpha-grey 8:8" : "ARGB 4:4:4:4";

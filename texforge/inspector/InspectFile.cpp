@@ -1,8 +1,8 @@
 #include "inspector/Inspection.h"
 
+#include "formats/stream/InputFile.h"
 #include "platform/FailureReason.h"
 #include "platform/Paths.h"
-#include "platform/Platform.h"
 
 bool FileFacts::Damaged() const
 {
@@ -15,24 +15,50 @@ bool FileFacts::Damaged() const
     return false;
 }
 
-FileFacts InspectFile(const std::string& path)
+namespace {
+
+// The format a name is examined as, by its extension; empty for none.
+const char* FormatOf(const std::string& name)
+{
+    const std::string extension = ExtensionOf(name);
+    for (const char* format : {"PAC", "PAA", "TGA", "GIF"}) {
+        if (EqualsIgnoringCase(extension, std::string(".") + format))
+            return format;
+    }
+    return "";
+}
+
+} // namespace
+
+FileFacts InspectBytes(const std::string& name, ByteSource& in)
 {
     FileFacts facts;
-    facts.path = path;
+    facts.path = name;
     ClearFailureReason();
-    if (!OpensAsRegularFile(path))
-        facts.openFailure = FailureReason();
-    ClearFailureReason();
-    const std::string extension = ExtensionOf(path);
-    if (EqualsIgnoringCase(extension, ".pac"))
-        InspectPac(facts);
-    else if (EqualsIgnoringCase(extension, ".paa"))
-        InspectPaa(facts);
-    else if (EqualsIgnoringCase(extension, ".tga"))
-        InspectTga(facts);
-    else if (EqualsIgnoringCase(extension, ".gif"))
-        InspectGif(facts);
+    const std::string format = FormatOf(name);
+    if (format == "PAC")
+        InspectPac(facts, in);
+    else if (format == "PAA")
+        InspectPaa(facts, in);
+    else if (format == "TGA")
+        InspectTga(facts, in);
+    else if (format == "GIF")
+        InspectGif(facts, in);
     else
         facts.damage = "not a .pac, .paa, .tga or .gif file";
+    return facts;
+}
+
+FileFacts InspectFile(const std::string& path)
+{
+    InputFile in;
+    ClearFailureReason();
+    if (*FormatOf(path) == '\0' || in.Open(path))
+        return InspectBytes(path, in);
+    FileFacts facts;
+    facts.path = path;
+    facts.format = FormatOf(path);
+    facts.damage = "cannot be opened";
+    facts.openFailure = FailureReason();
     return facts;
 }

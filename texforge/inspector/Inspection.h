@@ -38,13 +38,19 @@ struct FileFacts {
     bool Damaged() const;
 };
 
+class ByteSource;
+
 // Examines one file, chosen by its extension as the converter loads it.
 FileFacts InspectFile(const std::string& path);
 
+// Examines the bytes of in as the file name would be examined (a fuzz target
+// reads them from memory).
+FileFacts InspectBytes(const std::string& name, ByteSource& in);
+
 // The PAC and PAA walkers: every level is unpacked and checked.
-void InspectPac(FileFacts& facts);
-void InspectPaa(FileFacts& facts);
+void InspectPac(FileFacts& facts, ByteSource& in);
+void InspectPaa(FileFacts& facts, ByteSource& in);
 
 // TGA and GIF pictures, read with the converter's own readers.
-void InspectTga(FileFacts& facts);
-void InspectGif(FileFacts& facts);
+void InspectTga(FileFacts& facts, ByteSource& in);
+void InspectGif(FileFacts& facts, ByteSource& in);

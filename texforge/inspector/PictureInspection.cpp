@@ -3,7 +3,7 @@
 #include "formats/interchange/Gif.h"
 #include "formats/interchange/Tga.h"
 #include "formats/interchange/TgaHeader.h"
-#include "formats/stream/InputFile.h"
+#include "formats/stream/ByteSource.h"
 #include "picture/Planes.h"
 #include "platform/FailureReason.h"
 
@@ -19,16 +19,13 @@ std::string ReasonOr(const char* fallback)
 
 } // namespace
 
-void InspectTga(FileFacts& facts)
+void InspectTga(FileFacts& facts, ByteSource& in)
 {
     facts.format = "TGA";
     TgaHeader header;
-    {
-        InputFile in;
-        if (!in.Open(facts.path) || !ReadTgaHeader(in, header)) {
-            facts.damage = ReasonOr("cannot be read as a TGA file");
-            return;
-        }
+    if (!ReadTgaHeader(in, header)) {
+        facts.damage = ReasonOr("cannot be read as a TGA file");
+        return;
     }
     static const char* const kKinds[] = {"", "colour-mapped", "true colour", "grey"};
     facts.layout =
@@ -37,8 +34,8 @@ void InspectTga(FileFacts& facts)
         facts.paletteSize = header.mapLength;
     int width = 0;
     int height = 0;
-    InputFile in;
-    in.Open(facts.path); // the header was read from it a moment ago; a failure now fails the read
+    // The reader reads the header again itself.
+    in.Skip(-in.Position());
     uint32_t* plane = ReadTgaFile(in, width, height);
     if (!plane) {
         facts.damage = ReasonOr("cannot be read as a TGA file");
@@ -56,13 +53,11 @@ void InspectTga(FileFacts& facts)
     facts.levels.push_back(level);
 }
 
-void InspectGif(FileFacts& facts)
+void InspectGif(FileFacts& facts, ByteSource& in)
 {
     facts.format = "GIF";
     facts.layout = "palettised";
     GifImage image;
-    InputFile in;
-    in.Open(facts.path); // a file that cannot be opened is a failed source, which the reader reports
     if (ReadGif(image, in, facts.path) != 0 || !image.colourMap) {
         facts.damage = ReasonOr("cannot be read as a GIF picture");
         return;

@@ -19,18 +19,60 @@ const char* ChecksumName(Checksum checksum)
     return "none";
 }
 
-// A JSON string: quotes, backslashes and control characters escaped; other
-// bytes pass unchanged.
+// The length of the well-formed UTF-8 sequence at text[at], 0 when the byte
+// there starts none (a stray continuation byte, an overlong form, a surrogate,
+// a code point past U+10FFFF or a sequence cut short).
+size_t Utf8SequenceLength(const std::string& text, size_t at)
+{
+    const auto byte = [&text](size_t i) { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0u; };
+    const unsigned lead = byte(at);
+    size_t length;
+    unsigned low = 0x80, high = 0xBF; // the range of the second byte
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    if (byte(at + 1) < low || byte(at + 1) > high)
+        return 0;
+    for (size_t i = 2; i < length; ++i) {
+        if ((byte(at + i) & 0xC0) != 0x80)
+            return 0;
+    }
+    return length;
+}
+
+// A JSON string: quotes, backslashes and control characters escaped. File
+// names are bytes, not always UTF-8: each byte that is not part of a
+// well-formed sequence becomes U+FFFD, so the output is always valid JSON.
 void PutJsonString(std::FILE* out, const std::string& text)
 {
     std::fputc('"', out);
-    for (unsigned char c : text) {
+    for (size_t at = 0; at < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[at]);
+        const size_t length = Utf8SequenceLength(text, at);
+        if (length == 0) {
+            std::fputs("\xEF\xBF\xBD", out);
+            ++at;
+            continue;
+        }
         if (c == '"' || c == '\\')
             std::fprintf(out, "\\%c", c);
         else if (c < 0x20)
             std::fprintf(out, "\\u%04x", c);
         else
-            std::fputc(c, out);
+            std::fwrite(text.data() + at, 1, length, out);
+        at += length;
     }
     std::fputc('"', out);
 }

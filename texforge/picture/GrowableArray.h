@@ -23,18 +23,27 @@ public:
     // Appends a copy of item; false (and nothing changed) when memory runs out.
     bool Append(const T& item)
     {
-        if (count == capacity) {
-            const int32_t newCapacity = count + kGrowthStep;
-            T* grown = static_cast<T*>(std::malloc(sizeof(T) * static_cast<size_t>(newCapacity)));
-            if (!grown)
-                return false;
-            if (count > 0)
-                std::memcpy(grown, items, sizeof(T) * static_cast<size_t>(count));
-            std::free(items);
-            items = grown;
-            capacity = newCapacity;
-        }
+        if (count == capacity && !Reserve(count + kGrowthStep))
+            return false;
         items[count++] = item;
+        return true;
+    }
+
+    // Makes room for at least wanted items in one step, for a caller that
+    // knows how many will follow (growing by the step alone copies a large
+    // array over and over). False (and nothing changed) when memory runs out.
+    bool Reserve(int32_t wanted)
+    {
+        if (wanted <= capacity)
+            return true;
+        T* grown = static_cast<T*>(std::malloc(sizeof(T) * static_cast<size_t>(wanted)));
+        if (!grown)
+            return false;
+        if (count > 0)
+            std::memcpy(grown, items, sizeof(T) * static_cast<size_t>(count));
+        std::free(items);
+        items = grown;
+        capacity = wanted;
         return true;
     }
 

@@ -1,3 +1,4 @@
+#include "platform/FailureReason.h"
 #include "platform/FolderListing.h"
 #include "platform/Platform.h"
 
@@ -5,8 +6,9 @@
 #include <cctype>
 
 struct FolderSearch::State {
-    std::vector<FolderEntry> entries;
+    FolderListing listing;
     size_t next = 0;
+    ~State() { CloseListing(listing); }
 };
 
 namespace {
@@ -32,23 +34,39 @@ bool ComesBefore(const FolderEntry& a, const FolderEntry& b)
 FolderSearch::FolderSearch() = default;
 FolderSearch::~FolderSearch() = default;
 
-bool FolderSearch::First(const std::string& pattern, FolderEntry& entry)
+bool FolderSearch::Start(const std::string& pattern, const FolderSearch* parent, const std::string& nameInParent)
 {
     try {
         state.reset(new State);
-        ListMatchingEntries(pattern, state->entries);
-        std::sort(state->entries.begin(), state->entries.end(), ComesBefore);
-    } catch (...) { // out of memory: treat the folder as unreadable
+        const FolderListing* parentListing = parent && parent->state ? &parent->state->listing : nullptr;
+        if (!ListMatchingEntries(pattern, parentListing, nameInParent, state->listing))
+            return false;
+        std::sort(state->listing.entries.begin(), state->listing.entries.end(), ComesBefore);
+    } catch (...) { // out of memory: the folder cannot be read
+        RecordFailure("cannot read the folder: out of memory");
         state.reset();
         return false;
     }
-    return Next(entry);
+    return true;
+}
+
+bool FolderSearch::Missing() const
+{
+    return state && state->listing.missing;
+}
+
+bool FolderSearch::Identity(FolderIdentity& identity) const
+{
+    if (!state || !state->listing.identified)
+        return false;
+    identity = state->listing.identity;
+    return true;
 }
 
 bool FolderSearch::Next(FolderEntry& entry)
 {
-    if (!state || state->next >= state->entries.size())
+    if (!state || state->next >= state->listing.entries.size())
         return false;
-    entry = state->entries[state->next++];
+    entry = state->listing.entries[state->next++];
     return true;
 }

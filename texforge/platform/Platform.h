@@ -40,6 +40,25 @@ bool OpensAsRegularFile(const std::string& path);
 // a folder: a FIFO, a device or a socket.
 bool IsSpecialFile(const std::string& path);
 
+// True when path is missing or is a regular file, the only things a
+// conversion may put a file in place of. A folder, FIFO, device or socket
+// gives false, with the reason recorded; a link counts as what it leads to.
+bool MayReplaceWithFile(const std::string& path);
+
+// True when path belongs to the user the program runs as (root included, for
+// whom only files of root's own count); true where files have no owner that
+// matters. Another user's file may carry any time that user chose.
+bool IsOwnFile(const std::string& path);
+
+// The permission bits of a file (rwx for owner, group and others), -1 when
+// it cannot be examined or where files have no such bits.
+int PermissionBits(const std::string& path);
+
+// The files this thread creates from now on get at most these permission
+// bits, less the umask as always; -1 lifts the limit again (0666 less the
+// umask). A file made from a source is thereby no more readable than it.
+void LimitNewFilePermissions(int bits);
+
 // Opens a regular file for reading in binary mode. A folder, FIFO, device or
 // socket is refused without being waited on (an ordinary open of a FIFO blocks
 // until something writes to it). Null, with the reason recorded, on failure.
@@ -69,8 +88,8 @@ struct TemporaryFile {
 // writing in binary mode. Its name cannot be predicted, and it is created only
 // if nothing of that name exists and never through a link, so a link or a file
 // planted beside the destination can neither redirect the write nor receive
-// it. It gets the permissions a new destination would get (on POSIX 0666 less
-// the umask). Until ForgetTemporary or RemoveTemporary, it is removed if the
+// it. It gets the permissions a new destination would get (on POSIX 0666,
+// within the limit of LimitNewFilePermissions, less the umask). Until ForgetTemporary or RemoveTemporary, it is removed if the
 // program is ended by a signal. False, with the reason recorded, on failure.
 bool CreateTemporaryBeside(const std::string& destination, TemporaryFile& temporary);
 
@@ -93,27 +112,6 @@ struct FolderEntry {
     bool isDirectory = false;
 };
 
-// Find-first/find-next over the entries matching a pattern such as
-// "textures/*.tga": the folder part names the folder, the file-name part is a
-// Windows wildcard pattern ('*' and '?', letter case ignored, "*.*" matches every
-// name, also names without a dot). Entries come back sorted so that runs are
-// reproducible. The search is closed when the object goes out of scope.
-class FolderSearch {
-public:
-    FolderSearch();
-    FolderSearch(const FolderSearch&) = delete;
-    FolderSearch& operator=(const FolderSearch&) = delete;
-    ~FolderSearch();
-
-    // False when nothing matches (or the folder cannot be read).
-    bool First(const std::string& pattern, FolderEntry& entry);
-    bool Next(FolderEntry& entry);
-
-private:
-    struct State;
-    std::unique_ptr<State> state;
-};
-
 // Identity of a folder on disk, the same for every path (or link) that reaches
 // it; lets a scan refuse to enter a folder it is already inside.
 struct FolderIdentity {
@@ -121,7 +119,41 @@ struct FolderIdentity {
     uint64_t node = 0;
     bool operator==(const FolderIdentity& other) const { return volume == other.volume && node == other.node; }
 };
-bool IdentifyFolder(const std::string& path, FolderIdentity& identity);
+
+// The entries matching a pattern such as "textures/*.tga": the folder part
+// names the folder, the file-name part is a Windows wildcard pattern ('*' and
+// '?', letter case ignored, "*.*" matches every name, also names without a
+// dot). Entries come back sorted so that runs are reproducible. The folder is
+// closed when the object goes out of scope.
+class FolderSearch {
+public:
+    FolderSearch();
+    FolderSearch(const FolderSearch&) = delete;
+    FolderSearch& operator=(const FolderSearch&) = delete;
+    ~FolderSearch();
+
+    // Opens the folder and lists its matching entries. parent, when given, is
+    // the search that listed this folder as the entry nameInParent: on POSIX
+    // the folder is then opened through the parent's open folder, so the depth
+    // of a tree is not bounded by the system's longest path. False, with the
+    // reason recorded, when the folder cannot be opened or read; Missing()
+    // then tells whether it simply does not exist.
+    bool Start(const std::string& pattern, const FolderSearch* parent = nullptr, const std::string& nameInParent = {});
+    bool Missing() const;
+    // The folder's identity; false when it is unknown.
+    bool Identity(FolderIdentity& identity) const;
+    // The next entry in order; false after the last.
+    bool Next(FolderEntry& entry);
+
+private:
+    struct State;
+    std::unique_ptr<State> state;
+};
+
+// --- Memory ------------------------------------------------------------------
+
+// The machine's physical memory in bytes, 0 when the system does not say.
+uint64_t PhysicalMemoryBytes();
 
 // --- Machine settings --------------------------------------------------------
 

@@ -6,16 +6,19 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <new>
 
 namespace {
 
-// One slot per file open for writing at the same time: far more than there
-// are conversion threads.
-constexpr int kSlotCount = 256;
+constexpr int kSlotsPerChunk = 32;
 constexpr size_t kPathCapacity = 4096; // the longest path a slot holds, with its terminator
+// How often the handler looks for creations still under way before it goes on
+// without them; with a pause of about a millisecond, a few seconds.
+constexpr int kCreationWaits = 3000;
 
 static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<char>::is_always_lock_free &&
-                  std::atomic<uint32_t>::is_always_lock_free,
+                  std::atomic<uint32_t>::is_always_lock_free && std::atomic<int>::is_always_lock_free &&
+                  std::atomic<void*>::is_always_lock_free,
               "the signal handler may only touch lock-free atomics");
 
 struct Slot {
@@ -24,8 +27,19 @@ struct Slot {
     std::atomic<char> path[kPathCapacity];
 };
 
-// Zero-initialised as a static: every slot free, every path empty.
-Slot slots[kSlotCount];
+struct Chunk {
+    Slot slots[kSlotsPerChunk];
+    std::atomic<Chunk*> next;
+};
+
+// Zero-initialised as a static: every slot free, every path empty. Chunks
+// linked after it stay for the rest of the process, since a handler may be
+// reading any of them at any time.
+Chunk firstChunk;
+
+std::atomic<bool> ending{false};  // a handler has started: no new files
+std::atomic<int> creating{0};     // creations under way on any thread
+thread_local bool creatingHere = false;
 
 // Rewrites a claimed slot's path under its version count.
 void StorePath(Slot& slot, const char* path, size_t length)
@@ -55,6 +69,27 @@ bool CopyPath(const Slot& slot, char (&copy)[kPathCapacity])
     return copy[0] != '\0' && slot.version.load(std::memory_order_relaxed) == before;
 }
 
+// Claims a free slot of chunk; its index there, or -1 when all are taken.
+int ClaimIn(Chunk& chunk)
+{
+    for (int i = 0; i < kSlotsPerChunk; ++i) {
+        bool expected = false;
+        if (chunk.slots[i].taken.compare_exchange_strong(expected, true, std::memory_order_acquire))
+            return i;
+    }
+    return -1;
+}
+
+Slot* SlotOf(int handle)
+{
+    if (handle < 0)
+        return nullptr;
+    Chunk* chunk = &firstChunk;
+    for (int i = handle / kSlotsPerChunk; chunk && i > 0; --i)
+        chunk = chunk->next.load(std::memory_order_acquire);
+    return chunk ? &chunk->slots[handle % kSlotsPerChunk] : nullptr;
+}
+
 } // namespace
 
 int ListTemporaryFile(const char* path)
@@ -64,30 +99,78 @@ int ListTemporaryFile(const char* path)
         if (++length == kPathCapacity)
             return -1;
     }
-    for (int i = 0; i < kSlotCount; ++i) {
-        bool expected = false;
-        if (slots[i].taken.compare_exchange_strong(expected, true, std::memory_order_acquire)) {
-            StorePath(slots[i], path, length);
-            return i;
+    int firstOfChunk = 0;
+    Chunk* chunk = &firstChunk;
+    for (;;) {
+        const int claimed = ClaimIn(*chunk);
+        if (claimed >= 0) {
+            StorePath(chunk->slots[claimed], path, length);
+            return firstOfChunk + claimed;
         }
+        Chunk* next = chunk->next.load(std::memory_order_acquire);
+        if (!next) {
+            // Value-initialised: every slot free, as in the first chunk.
+            Chunk* added = new (std::nothrow) Chunk();
+            if (!added)
+                return -1;
+            // Another thread may have linked a chunk meanwhile: then that one
+            // is tried, and this one is given back.
+            if (chunk->next.compare_exchange_strong(next, added, std::memory_order_acq_rel))
+                next = added;
+            else
+                delete added;
+        }
+        chunk = next;
+        firstOfChunk += kSlotsPerChunk;
     }
-    return -1;
 }
 
-void UnlistTemporaryFile(int slot)
+void UnlistTemporaryFile(int handle)
 {
-    if (slot < 0 || slot >= kSlotCount)
+    Slot* const slot = SlotOf(handle);
+    if (!slot)
         return;
-    StorePath(slots[slot], "", 0);
-    slots[slot].taken.store(false, std::memory_order_release);
+    StorePath(*slot, "", 0);
+    slot->taken.store(false, std::memory_order_release);
+}
+
+bool BeginCreatingListed()
+{
+    // The count goes up before the flag is read: a handler that sets the flag
+    // after this read finds the count raised and waits for this creation.
+    creating.fetch_add(1, std::memory_order_seq_cst);
+    if (ending.load(std::memory_order_seq_cst)) {
+        creating.fetch_sub(1, std::memory_order_seq_cst);
+        return false;
+    }
+    creatingHere = true;
+    return true;
+}
+
+void EndCreatingListed()
+{
+    creatingHere = false;
+    creating.fetch_sub(1, std::memory_order_seq_cst);
+}
+
+void StopCreatingTemporaryFiles(void (*pause)())
+{
+    ending.store(true, std::memory_order_seq_cst);
+    // A creation interrupted on this very thread cannot finish while the
+    // handler runs; its name is listed, which is enough.
+    const int ownCreation = creatingHere ? 1 : 0;
+    for (int wait = 0; wait < kCreationWaits && creating.load(std::memory_order_seq_cst) > ownCreation; ++wait)
+        pause();
 }
 
 void RemoveListedTemporaryFiles(void (*removeFile)(const char* path))
 {
-    for (const Slot& slot : slots) {
-        char path[kPathCapacity];
-        if (CopyPath(slot, path))
-            removeFile(path);
+    for (const Chunk* chunk = &firstChunk; chunk; chunk = chunk->next.load(std::memory_order_acquire)) {
+        for (const Slot& slot : chunk->slots) {
+            char path[kPathCapacity];
+            if (CopyPath(slot, path))
+                removeFile(path);
+        }
     }
 }
 

@@ -87,6 +87,27 @@ bool IsSpecialFile(const std::string& path)
     return stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode);
 }
 
+bool MayReplaceWithFile(const std::string& path)
+{
+    struct stat status;
+    if (stat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode))
+        return true;
+    RecordFailure("%s, not a regular file: it is not replaced", KindOfFile(status.st_mode));
+    return false;
+}
+
+int PermissionBits(const std::string& path)
+{
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 ? static_cast<int>(status.st_mode & 0777) : -1;
+}
+
+bool IsOwnFile(const std::string& path)
+{
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 && status.st_uid == geteuid();
+}
+
 std::FILE* OpenRegularFile(const std::string& path)
 {
     const int fd = OpenRegular(path, true);

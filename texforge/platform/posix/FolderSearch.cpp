@@ -1,41 +1,84 @@
+#include "platform/FailureReason.h"
 #include "platform/FolderListing.h"
 #include "platform/Paths.h"
 #include "platform/Platform.h"
 #include "platform/Wildcard.h"
 
+#include <cerrno>
+#include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
-void ListMatchingEntries(const std::string& pattern, std::vector<FolderEntry>& entries)
+namespace {
+
+// Opens the folder itself: by its name inside the parent's open folder when
+// there is one, so that no path longer than the system takes is ever needed.
+int OpenFolder(const std::string& folder, const FolderListing* parent, const std::string& nameInParent)
+{
+    const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+    if (parent && parent->descriptor >= 0 && !nameInParent.empty())
+        return openat(parent->descriptor, nameInParent.c_str(), flags);
+    return open(folder.c_str(), flags);
+}
+
+} // namespace
+
+bool ListMatchingEntries(const std::string& pattern, const FolderListing* parent, const std::string& nameInParent,
+                         FolderListing& listing)
 {
     const size_t namePart = FileNamePart(pattern);
     const std::string folder = namePart == 0 ? std::string(".") : pattern.substr(0, namePart);
     const std::string namePattern = pattern.substr(namePart);
 
-    std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
-    if (!dir)
-        return;
-    while (const dirent* found = readdir(dir.get())) {
+    listing.descriptor = OpenFolder(folder, parent, nameInParent);
+    if (listing.descriptor < 0) {
+        listing.missing = errno == ENOENT || errno == ENOTDIR;
+        RecordFailure("cannot open: %s", std::strerror(errno));
+        return false;
+    }
+    struct stat status;
+    if (fstat(listing.descriptor, &status) == 0) {
+        listing.identity.volume = static_cast<uint64_t>(status.st_dev);
+        listing.identity.node = static_cast<uint64_t>(status.st_ino);
+        listing.identified = true;
+    }
+    // The listing reads through a descriptor of its own; the folder's stays
+    // open for the subfolders.
+    const int listed = dup(listing.descriptor);
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(listed >= 0 ? fdopendir(listed) : nullptr, closedir);
+    if (!dir) {
+        RecordFailure("cannot read: %s", std::strerror(errno));
+        if (listed >= 0)
+            close(listed);
+        return false;
+    }
+    for (;;) {
+        errno = 0;
+        const dirent* found = readdir(dir.get());
+        if (!found)
+            break;
         const std::string name = found->d_name;
         if (name == "." || name == ".." || !MatchesWildcard(namePattern, name))
             continue;
-        struct stat status;
-        const std::string path = folder + (folder.back() == '/' ? "" : "/") + name;
         FolderEntry item;
         item.name = name;
-        // stat follows links, so a link to a folder counts as a folder.
-        item.isDirectory = stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-        entries.push_back(item);
+        // Links are followed, so a link to a folder counts as a folder.
+        item.isDirectory = fstatat(listing.descriptor, name.c_str(), &status, 0) == 0 && S_ISDIR(status.st_mode);
+        listing.entries.push_back(item);
     }
+    if (errno != 0) {
+        RecordFailure("cannot read: %s", std::strerror(errno));
+        return false;
+    }
+    return true;
 }
 
-bool IdentifyFolder(const std::string& path, FolderIdentity& identity)
+void CloseListing(FolderListing& listing)
 {
-    struct stat status;
-    if (stat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
-        return false;
-    identity.volume = static_cast<uint64_t>(status.st_dev);
-    identity.node = static_cast<uint64_t>(status.st_ino);
-    return true;
+    if (listing.descriptor >= 0)
+        close(listing.descriptor);
+    listing.descriptor = -1;
 }

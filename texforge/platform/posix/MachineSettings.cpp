@@ -1,3 +1,4 @@
+#include "platform/FailureReason.h"
 #include "platform/Platform.h"
 #include "platform/RegistryFile.h"
 
@@ -6,23 +7,41 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
 constexpr const char* kDefaultRegistryFile = "/etc/texforge/registry.reg";
+constexpr int64_t kLargestRegistryFile = 1024 * 1024; // far more than any settings file
 
-// Reads the whole file into bytes: 0, or the errno value telling why it
-// cannot be read.
-int ReadWholeFile(const std::string& path, std::string& bytes)
+// Reads the whole file into bytes: an empty reason, or why it cannot be read.
+// Only a regular file of at most 1 MB is read: a FIFO would block the run,
+// and a device such as /dev/zero would never end.
+std::string ReadWholeFile(const std::string& path, std::string& bytes, bool& missing)
 {
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+    // The null device is the usual way to say "no settings": it reads as an
+    // empty file.
+    if (path == "/dev/null")
+        return std::string();
+    struct stat status;
+    missing = stat(path.c_str(), &status) != 0 && errno == ENOENT;
+    if (missing)
+        return std::strerror(ENOENT);
+    ClearFailureReason();
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(OpenRegularFile(path), std::fclose);
     if (!file)
-        return errno;
+        return FailureReason();
+    if (FileSize(file.get()) > kLargestRegistryFile)
+        return "larger than 1 MB";
     char buffer[4096];
     size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
+    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
         bytes.append(buffer, got);
-    return std::ferror(file.get()) ? errno : 0;
+        // The file may grow while it is read.
+        if (static_cast<int64_t>(bytes.size()) > kLargestRegistryFile)
+            return "larger than 1 MB";
+    }
+    return std::ferror(file.get()) ? std::strerror(errno) : std::string();
 }
 
 void WarnNoTable(const std::string& path, const char* reason)
@@ -44,10 +63,11 @@ bool ReadMachineSetting(const std::string& key, const std::string& valueName, st
     const std::string path = named ? configured : kDefaultRegistryFile;
     try {
         std::string bytes, text;
-        const int error = ReadWholeFile(path, bytes);
-        if (error != 0) {
-            if (named || error != ENOENT)
-                WarnNoTable(path, (std::string("cannot read the machine settings: ") + std::strerror(error)).c_str());
+        bool missing = false;
+        const std::string error = ReadWholeFile(path, bytes, missing);
+        if (!error.empty()) {
+            if (named || !missing)
+                WarnNoTable(path, ("cannot read the machine settings: " + error).c_str());
             return false;
         }
         if (!DecodeRegistryFile(bytes, text) || !IsRegistryExport(text)) {

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -16,14 +17,25 @@ void UnlinkFile(const char* path)
     unlink(path);
 }
 
+void PauseBriefly()
+{
+    const timespec millisecond = {0, 1000000};
+    nanosleep(&millisecond, nullptr);
+}
+
+// The bits new files are created with, before the umask.
+thread_local mode_t newFilePermissions = 0666;
+
 constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGXFSZ};
 
-// Only async-signal-safe calls: the list is read without locks and each
+// Only async-signal-safe calls: no new file is started, those being created
+// on other threads are waited for, the list is read without locks and each
 // listed file is unlinked. Then the signal is raised again with its default
 // action (the handler was reset on entry), so that the program ends exactly
 // as it would have without the handler.
 void OnCleanupSignal(int signalNumber)
 {
+    StopCreatingTemporaryFiles(PauseBriefly);
     RemoveListedTemporaryFiles(UnlinkFile);
     raise(signalNumber);
 }
@@ -38,11 +50,17 @@ bool FillWithRandomBytes(unsigned char* bytes, size_t count)
     return false;
 }
 
+void LimitNewFilePermissions(int bits)
+{
+    newFilePermissions = bits < 0 ? 0666 : static_cast<mode_t>(bits) & 0777;
+}
+
 std::FILE* CreateNewFile(const std::string& name, bool& exists)
 {
     // O_EXCL refuses any existing name, links included, and O_NOFOLLOW says so
-    // twice; 0666 lets the umask decide the mode, as for any new file.
-    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    // twice; the umask then takes its bits off, as for any new file.
+    const int fd =
+        open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, newFilePermissions);
     if (fd < 0) {
         const int error = errno;
         exists = error == EEXIST;

@@ -86,6 +86,31 @@ bool IsSpecialFile(const std::string& path)
     return special;
 }
 
+bool MayReplaceWithFile(const std::string& path)
+{
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return true;
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        RecordFailure("a folder, not a regular file: it is not replaced");
+        return false;
+    }
+    if (!IsSpecialFile(path))
+        return true;
+    RecordFailure("a device or pipe, not a regular file: it is not replaced");
+    return false;
+}
+
+int PermissionBits(const std::string&)
+{
+    return -1;
+}
+
+bool IsOwnFile(const std::string&)
+{
+    return true;
+}
+
 std::FILE* OpenRegularFile(const std::string& path)
 {
     const HANDLE handle = OpenRegular(path, true);

@@ -1,3 +1,4 @@
+#include "platform/FailureReason.h"
 #include "platform/FolderListing.h"
 #include "platform/Paths.h"
 #include "platform/Platform.h"
@@ -15,30 +16,7 @@ struct HandleCloser {
     void operator()(HANDLE handle) const { CloseHandle(handle); }
 };
 
-} // namespace
-
-// Windows matches the pattern itself, so wildcards behave exactly as users of
-// the system's own tools expect. A link or junction to a folder carries the
-// directory attribute and is entered like the folder it leads to; the scan's
-// folder identities stop a loop.
-void ListMatchingEntries(const std::string& pattern, std::vector<FolderEntry>& entries)
-{
-    WIN32_FIND_DATAA found;
-    const HANDLE first = FindFirstFileA(pattern.c_str(), &found);
-    if (first == INVALID_HANDLE_VALUE)
-        return;
-    const std::unique_ptr<void, FindCloser> search(first);
-    do {
-        const std::string name = found.cFileName;
-        if (name == "." || name == "..")
-            continue;
-        FolderEntry item;
-        item.name = name;
-        item.isDirectory = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-        entries.push_back(item);
-    } while (FindNextFileA(search.get(), &found));
-}
-
+// Reads the identity of the folder path names.
 bool IdentifyFolder(const std::string& path, FolderIdentity& identity)
 {
     // "x:" and a trailing backslash name a folder only in a search pattern;
@@ -61,3 +39,44 @@ bool IdentifyFolder(const std::string& path, FolderIdentity& identity)
     identity.node = (static_cast<uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
     return true;
 }
+
+} // namespace
+
+// Windows matches the pattern itself, so wildcards behave exactly as users of
+// the system's own tools expect. A link or junction to a folder carries the
+// directory attribute and is entered like the folder it leads to; the scan's
+// folder identities stop a loop. Paths are whole here: the system's own long
+// path limit applies.
+bool ListMatchingEntries(const std::string& pattern, const FolderListing*, const std::string&, FolderListing& listing)
+{
+    const size_t namePart = FileNamePart(pattern);
+    const std::string folder = namePart == 0 ? std::string(".") : pattern.substr(0, namePart);
+    listing.identified = IdentifyFolder(folder, listing.identity);
+    WIN32_FIND_DATAA found;
+    const HANDLE first = FindFirstFileA(pattern.c_str(), &found);
+    if (first == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_NO_MORE_FILES)
+            return true; // the folder is there, nothing in it matches
+        listing.missing = error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME;
+        RecordFailure("cannot open (Windows error %lu)", static_cast<unsigned long>(error));
+        return false;
+    }
+    const std::unique_ptr<void, FindCloser> search(first);
+    do {
+        const std::string name = found.cFileName;
+        if (name == "." || name == "..")
+            continue;
+        FolderEntry item;
+        item.name = name;
+        item.isDirectory = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        listing.entries.push_back(item);
+    } while (FindNextFileA(search.get(), &found));
+    if (GetLastError() != ERROR_NO_MORE_FILES) {
+        RecordFailure("cannot read (Windows error %lu)", static_cast<unsigned long>(GetLastError()));
+        return false;
+    }
+    return true;
+}
+
+void CloseListing(FolderListing&) {}

@@ -21,11 +21,17 @@ void DeleteListedFile(const char* path)
     DeleteFileA(path);
 }
 
+void PauseBriefly()
+{
+    Sleep(1);
+}
+
 // Runs on a thread of its own that the console starts. Returning FALSE passes
 // the event on to the default handler, which ends the process as it would
 // have ended without this one.
 BOOL WINAPI OnConsoleEvent(DWORD)
 {
+    StopCreatingTemporaryFiles(PauseBriefly);
     RemoveListedTemporaryFiles(DeleteListedFile);
     return FALSE;
 }
@@ -44,6 +50,9 @@ bool FillWithRandomBytes(unsigned char* bytes, size_t count)
     }
     return true;
 }
+
+// Files get the folder's access rights on Windows; there are no bits to limit.
+void LimitNewFilePermissions(int) {}
 
 std::FILE* CreateNewFile(const std::string& name, bool& exists)
 {

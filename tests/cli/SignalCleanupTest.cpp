@@ -1,0 +1,112 @@
+// A run ended by a signal leaves no temporary file behind, however many are
+// being written or held at that moment.
+
+#include "CliSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <random>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+size_t CountEndingIn(const std::vector<std::string>& names, const std::string& ending)
+{
+    size_t count = 0;
+    for (const std::string& name : names)
+        count += name.size() > ending.size() && name.compare(name.size() - ending.size(), ending.size(), ending) == 0;
+    return count;
+}
+
+// Ends pid with signalNumber and reports how it ended.
+int EndWith(pid_t pid, int signalNumber)
+{
+    kill(pid, signalNumber);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFSIGNALED(status) ? WTERMSIG(status) : -1;
+}
+
+// Frame 00 is slow to quantize, the 400 frames after it are tiny: the other
+// workers finish them and hold their files until frame 00 is done, as many as
+// the pool lets itself run ahead (2 x 4 threads + 16 conversions taken, frame
+// 00 among them). The signal comes while they are held.
+TEST(SignalCleanup, HeldFramesOfALongAnimationAreRemoved)
+{
+    constexpr int kFrames = 401;
+    constexpr size_t kMostTaken = 2 * 4 + 16;
+    TempDir dir;
+    WriteBytes(dir / "water.00.tga", NoisyTga(2048));
+    char name[32];
+    for (int frame = 1; frame < kFrames; ++frame) {
+        std::snprintf(name, sizeof name, "water.%02d.tga", frame);
+        WriteBytes(dir / name, MakeFlatTga32(4, 4, 0xFF000000u | static_cast<uint32_t>(frame)));
+    }
+    const pid_t pid = StartTexforge({"water.00.tga", "water.00.pac"}, dir.Path(), {"TEXFORGE_THREADS=4"});
+    ASSERT_GT(pid, 0);
+    size_t held = 0;
+    size_t mostHeld = 0;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(kRunTimeoutSeconds);
+    auto heldSince = giveUp;
+    // Once the window is nearly full, watch it a little longer: it must not grow.
+    while (std::chrono::steady_clock::now() < std::min(giveUp, heldSince + std::chrono::milliseconds(300))) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        held = CountEndingIn(NamesIn(dir.Path()), ".tmp");
+        mostHeld = std::max(mostHeld, held);
+        if (held >= kMostTaken - 4 && heldSince == giveUp)
+            heldSince = std::chrono::steady_clock::now();
+    }
+    EXPECT_EQ(EndWith(pid, SIGINT), SIGINT);
+    EXPECT_GE(mostHeld, kMostTaken - 4);
+    EXPECT_LE(mostHeld, kMostTaken);
+    const std::vector<std::string> names = NamesIn(dir.Path());
+    EXPECT_EQ(CountEndingIn(names, ".tmp"), 0u);
+    EXPECT_EQ(CountEndingIn(names, ".pac"), 0u); // frame 00 never finished, so none is in place
+}
+
+// Thousands of tiny conversions create and rename temporary files all the
+// time: a signal at any moment must find each one, also one being created.
+TEST(SignalCleanup, SignalsAtRandomMomentsOfAFolderRunLeaveNothing)
+{
+    constexpr int kFiles = 5000;
+    TempDir dir;
+    const std::string folder = dir / "tiny";
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    const std::vector<uint8_t> tiny = MakeFlatTga32(2, 2, 0xFF102030);
+    char name[32];
+    for (int i = 0; i < kFiles; ++i) {
+        std::snprintf(name, sizeof name, "/t%04d.tga", i);
+        WriteBytes(folder + name, tiny);
+    }
+    const unsigned seed = std::random_device()();
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> delayMs(100, 700);
+    const int threadCounts[] = {2, 4, 256};
+    for (int run = 0; run < 6; ++run) {
+        const int threads = threadCounts[run % 3];
+        const int signalNumber = run % 2 == 0 ? SIGINT : SIGTERM;
+        const int delay = delayMs(random);
+        const pid_t pid = StartTexforge({"tiny"}, dir.Path(), {"TEXFORGE_THREADS=" + std::to_string(threads)});
+        ASSERT_GT(pid, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+        const int ended = EndWith(pid, signalNumber);
+        const std::vector<std::string> names = NamesIn(folder);
+        EXPECT_EQ(CountEndingIn(names, ".tmp"), 0u)
+            << "seed " << seed << ", " << threads << " threads, signal " << signalNumber << " after " << delay << " ms";
+        // The run may have finished first; otherwise the signal ended it.
+        EXPECT_TRUE(ended == signalNumber || ended == -1);
+        for (const std::string& entry : names) {
+            if (CountEndingIn({entry}, ".paa") != 0)
+                unlink((folder + "/" + entry).c_str());
+        }
+    }
+}
+
+} // namespace
