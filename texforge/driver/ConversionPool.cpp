@@ -3,6 +3,7 @@
 #include "driver/Conversion.h"
 #include "driver/MemoryBudget.h"
 #include "platform/FailureReason.h"
+#include "platform/Platform.h"
 
 #include <cstdlib>
 #include <new>
@@ -13,6 +14,10 @@ namespace {
 thread_local ConversionPool* planningPool = nullptr;
 
 constexpr int kMaxThreads = 256;
+// After a conversion expected to take more than this, the memory it freed is
+// given back to the system, so that the next conversion on another thread
+// does not add its peak to what this one's thread still holds.
+constexpr uint64_t kLargeConversion = 64ull << 20;
 
 } // namespace
 
@@ -110,6 +115,8 @@ void ConversionPool::Work()
             memoryRunning += entry->memory;
         }
         Convert(*entry);
+        if (entry->memory > kLargeConversion)
+            ReturnFreeMemory();
         {
             std::lock_guard<std::mutex> lock(mutex);
             memoryRunning -= entry->memory;

@@ -142,6 +142,12 @@ private:
 // The machine's physical memory in bytes, 0 when the system does not say.
 uint64_t PhysicalMemoryBytes();
 
+// Gives the memory the allocator holds free back to the system. The C
+// library keeps freed memory for reuse in one pool per thread it has seen;
+// with many threads taking turns at large conversions, what each pool keeps
+// adds up to far more than the conversions running need.
+void ReturnFreeMemory();
+
 // --- Machine settings --------------------------------------------------------
 
 // Reads a string value of a key under the local-machine root (the registry on
