@@ -14,16 +14,16 @@ namespace {
 thread_local ConversionPool* planningPool = nullptr;
 
 constexpr int kMaxThreads = 256;
-// After a conversion expected to take more than this, the memory it freed is
-// given back to the system, so that the next conversion on another thread
-// does not add its peak to what this one's thread still holds.
-constexpr uint64_t kLargeConversion = 64ull << 20;
 
 } // namespace
 
 ConversionPool::ConversionPool(int threadCount) : memoryBudget(ConversionMemoryBudget())
 {
     planningPool = this;
+    // One pool of allocator memory per core, not per thread: what the budget
+    // frees on one thread is reused on the next, not kept beside it.
+    const unsigned cores = std::thread::hardware_concurrency();
+    LimitAllocatorPools(cores == 0 ? 1 : static_cast<int>(cores));
     plannerOutputBefore = HoldOutput(nullptr);
     OpenPlannerEntry(std::make_unique<Entry>());
     for (int i = 0; i < threadCount; ++i) {
@@ -115,8 +115,6 @@ void ConversionPool::Work()
             memoryRunning += entry->memory;
         }
         Convert(*entry);
-        if (entry->memory > kLargeConversion)
-            ReturnFreeMemory();
         {
             std::lock_guard<std::mutex> lock(mutex);
             memoryRunning -= entry->memory;

@@ -142,11 +142,12 @@ private:
 // The machine's physical memory in bytes, 0 when the system does not say.
 uint64_t PhysicalMemoryBytes();
 
-// Gives the memory the allocator holds free back to the system. The C
-// library keeps freed memory for reuse in one pool per thread it has seen;
-// with many threads taking turns at large conversions, what each pool keeps
-// adds up to far more than the conversions running need.
-void ReturnFreeMemory();
+// Lets the memory allocator keep at most pools pools of memory for threads.
+// The C library on Linux makes one for each thread it sees, up to eight per
+// core, and each keeps what its threads freed for reuse: with many threads
+// taking turns at large conversions, what the pools keep adds up to far more
+// than the conversions running need. Call it before threads start.
+void LimitAllocatorPools(int pools);
 
 // --- Machine settings --------------------------------------------------------
 

@@ -14,9 +14,11 @@ uint64_t PhysicalMemoryBytes()
     return static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize);
 }
 
-void ReturnFreeMemory()
+void LimitAllocatorPools(int pools)
 {
 #if defined(__GLIBC__)
-    malloc_trim(0);
+    mallopt(M_ARENA_MAX, pools < 1 ? 1 : pools);
+#else
+    (void)pools;
 #endif
 }

@@ -9,5 +9,5 @@ uint64_t PhysicalMemoryBytes()
     return GlobalMemoryStatusEx(&status) ? static_cast<uint64_t>(status.ullTotalPhys) : 0;
 }
 
-// The Windows heap gives large freed blocks back by itself.
-void ReturnFreeMemory() {}
+// The process heap is one heap for every thread.
+void LimitAllocatorPools(int) {}
