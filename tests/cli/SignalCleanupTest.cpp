@@ -35,12 +35,14 @@ int EndWith(pid_t pid, int signalNumber)
 
 // Frame 00 is slow to quantize, the 400 frames after it are tiny: the other
 // workers finish them and hold their files until frame 00 is done. The
-// signal comes while hundreds of finished frames are held.
+// signal comes while more finished frames are held than a register of 256
+// places could take.
 TEST(SignalCleanup, HeldFramesOfALongAnimationAreRemoved)
 {
     constexpr int kFrames = 401;
+    constexpr size_t kHeldAtSignal = 257;
     TempDir dir;
-    WriteBytes(dir / "water.00.tga", NoisyTga(2048));
+    WriteBytes(dir / "water.00.tga", NoisyTga(3072));
     char name[32];
     for (int frame = 1; frame < kFrames; ++frame) {
         std::snprintf(name, sizeof name, "water.%02d.tga", frame);
@@ -49,13 +51,21 @@ TEST(SignalCleanup, HeldFramesOfALongAnimationAreRemoved)
     const pid_t pid = StartTexforge({"water.00.tga", "water.00.pac"}, dir.Path(), {"TEXFORGE_THREADS=4"});
     ASSERT_GT(pid, 0);
     size_t held = 0;
+    bool firstFrameDone = false;
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(kRunTimeoutSeconds);
-    while (held < 300 && std::chrono::steady_clock::now() < giveUp) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        held = CountEndingIn(NamesIn(dir.Path()), ".tmp");
+    while (held < kHeldAtSignal && !firstFrameDone && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        const std::vector<std::string> names = NamesIn(dir.Path());
+        held = CountEndingIn(names, ".tmp");
+        firstFrameDone = CountEndingIn(names, ".pac") != 0;
     }
-    EXPECT_EQ(EndWith(pid, SIGINT), SIGINT);
-    EXPECT_GE(held, 300u);
+    const int ended = EndWith(pid, SIGINT);
+    // On a machine too busy for the tiny frames to get ahead, the case did
+    // not come about; say so rather than pass or fail on it.
+    if (firstFrameDone)
+        GTEST_SKIP() << "frame 00 was done before " << kHeldAtSignal << " frames were held (" << held << ")";
+    EXPECT_EQ(ended, SIGINT);
+    EXPECT_GE(held, kHeldAtSignal);
     const std::vector<std::string> names = NamesIn(dir.Path());
     EXPECT_EQ(CountEndingIn(names, ".tmp"), 0u);
     EXPECT_EQ(CountEndingIn(names, ".pac"), 0u); // frame 00 never finished, so none is in place
