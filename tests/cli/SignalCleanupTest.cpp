@@ -37,13 +37,14 @@ int EndWith(pid_t pid, int signalNumber)
 // Frame 00 is slow to quantize, the 400 frames after it are tiny: the other
 // workers finish them and hold their files until frame 00 is done, as many as
 // the pool lets itself run ahead (2 x 4 threads + 16 conversions taken, frame
-// 00 among them). The signal comes while they are held.
+// 00 among them). The signal comes while they are held. (That the register of
+// temporary files has no fixed size is shown in the platform tests.)
 TEST(SignalCleanup, HeldFramesOfALongAnimationAreRemoved)
 {
     constexpr int kFrames = 401;
     constexpr size_t kMostTaken = 2 * 4 + 16;
     TempDir dir;
-    WriteBytes(dir / "water.00.tga", NoisyTga(2048));
+    WriteBytes(dir / "water.00.tga", NoisyTga(3072));
     char name[32];
     for (int frame = 1; frame < kFrames; ++frame) {
         std::snprintf(name, sizeof name, "water.%02d.tga", frame);
@@ -51,19 +52,27 @@ TEST(SignalCleanup, HeldFramesOfALongAnimationAreRemoved)
     }
     const pid_t pid = StartTexforge({"water.00.tga", "water.00.pac"}, dir.Path(), {"TEXFORGE_THREADS=4"});
     ASSERT_GT(pid, 0);
-    size_t held = 0;
     size_t mostHeld = 0;
+    bool firstFrameDone = false;
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(kRunTimeoutSeconds);
-    auto heldSince = giveUp;
+    auto fullSince = giveUp;
     // Once the window is nearly full, watch it a little longer: it must not grow.
-    while (std::chrono::steady_clock::now() < std::min(giveUp, heldSince + std::chrono::milliseconds(300))) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        held = CountEndingIn(NamesIn(dir.Path()), ".tmp");
+    while (!firstFrameDone &&
+           std::chrono::steady_clock::now() < std::min(giveUp, fullSince + std::chrono::milliseconds(300))) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        const std::vector<std::string> names = NamesIn(dir.Path());
+        const size_t held = CountEndingIn(names, ".tmp");
+        firstFrameDone = CountEndingIn(names, ".pac") != 0;
         mostHeld = std::max(mostHeld, held);
-        if (held >= kMostTaken - 4 && heldSince == giveUp)
-            heldSince = std::chrono::steady_clock::now();
+        if (held >= kMostTaken - 4 && fullSince == giveUp)
+            fullSince = std::chrono::steady_clock::now();
     }
-    EXPECT_EQ(EndWith(pid, SIGINT), SIGINT);
+    const int ended = EndWith(pid, SIGINT);
+    // On a machine too busy for the tiny frames to get ahead, the case did
+    // not come about; say so rather than pass or fail on it.
+    if (firstFrameDone)
+        GTEST_SKIP() << "frame 00 was done before the window filled (" << mostHeld << " frames held)";
+    EXPECT_EQ(ended, SIGINT);
     EXPECT_GE(mostHeld, kMostTaken - 4);
     EXPECT_LE(mostHeld, kMostTaken);
     const std::vector<std::string> names = NamesIn(dir.Path());

@@ -4,6 +4,7 @@
 #include "driver/MemoryBudget.h"
 #include "driver/Progress.h"
 #include "platform/FailureReason.h"
+#include "platform/Platform.h"
 
 #include <cstdlib>
 #include <new>
@@ -21,6 +22,10 @@ ConversionPool::ConversionPool(int threadCount)
     : window(2 * threadCount + 16), memoryBudget(ConversionMemoryBudget())
 {
     planningPool = this;
+    // One pool of allocator memory per core, not per thread: what the budget
+    // frees on one thread is reused on the next, not kept beside it.
+    const unsigned cores = std::thread::hardware_concurrency();
+    LimitAllocatorPools(cores == 0 ? 1 : static_cast<int>(cores));
     plannerOutputBefore = HoldOutput(nullptr);
     OpenPlannerEntry(std::make_unique<Entry>());
     for (int i = 0; i < threadCount; ++i) {

@@ -155,6 +155,13 @@ private:
 // The machine's physical memory in bytes, 0 when the system does not say.
 uint64_t PhysicalMemoryBytes();
 
+// Lets the memory allocator keep at most pools pools of memory for threads.
+// The C library on Linux makes one for each thread it sees, up to eight per
+// core, and each keeps what its threads freed for reuse: with many threads
+// taking turns at large conversions, what the pools keep adds up to far more
+// than the conversions running need. Call it before threads start.
+void LimitAllocatorPools(int pools);
+
 // --- Machine settings --------------------------------------------------------
 
 // Reads a string value of a key under the local-machine root (the registry on

@@ -1,6 +1,9 @@
 #include "platform/Platform.h"
 
 #include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 uint64_t PhysicalMemoryBytes()
 {
@@ -9,4 +12,13 @@ uint64_t PhysicalMemoryBytes()
     if (pages <= 0 || pageSize <= 0)
         return 0;
     return static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize);
+}
+
+void LimitAllocatorPools(int pools)
+{
+#if defined(__GLIBC__)
+    mallopt(M_ARENA_MAX, pools < 1 ? 1 : pools);
+#else
+    (void)pools;
+#endif
 }
