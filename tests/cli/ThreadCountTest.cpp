@@ -148,7 +148,8 @@ TEST(ThreadCount, UnusableMemoryBudgetIsWarnedAbout)
     WriteBytes(dir / "a.tga", MakeFlatTga32(8, 8, 0xFF336699));
     for (const char* value : {"lots", "4Q", "0", "-1G", "4GB"}) {
         const RunResult result =
-            RunTexforge({"a.tga", "a.pac"}, dir.Path(), {"TEXFORGE_REGISTRY=/dev/null", "TEXFORGE_THREADS=2", std::string("TEXFORGE_MEMORY=") + value});
+            RunTexforge({"a.tga", "a.pac"}, dir.Path(),
+                        {"TEXFORGE_REGISTRY=/dev/null", "TEXFORGE_THREADS=2", std::string("TEXFORGE_MEMORY=") + value});
         EXPECT_EQ(result.status, 0) << value;
         EXPECT_EQ(result.errors.rfind(std::string("texforge: warning: TEXFORGE_MEMORY=") + value +
                                           " is not a size such as 4G; using ",
@@ -157,6 +158,26 @@ TEST(ThreadCount, UnusableMemoryBudgetIsWarnedAbout)
             << result.errors;
         std::remove((dir / "a.pac").c_str());
     }
+}
+
+// a.tga and a.TGA both name a.paa: the first in scan order (a.TGA, as
+// capitals sort first) writes it, the other is passed over with a warning,
+// whichever conversion a pool would have finished last.
+TEST(ThreadCount, TwoSourcesOfOneDestinationWriteItOnce)
+{
+    std::vector<Bytes> written;
+    std::vector<RunResult> runs;
+    for (const char* threads : {"TEXFORGE_THREADS=1", "TEXFORGE_THREADS=4"}) {
+        TempDir dir;
+        WriteBytes(dir / "art/a.tga", DetailedTga(64, 64, 1));
+        WriteBytes(dir / "art/a.TGA", DetailedTga(64, 64, 2));
+        runs.push_back(RunTexforge({"art"}, dir.Path(), {"TEXFORGE_REGISTRY=/dev/null", threads}));
+        written.push_back(ReadBytes(dir / "art/a.paa"));
+    }
+    EXPECT_EQ(runs[0].status, 0);
+    EXPECT_EQ(runs[0].errors, "texforge: warning: art/a.tga is not converted: art/a.TGA converts to art/a.paa\n");
+    ExpectSameRun(runs[0], runs[1], "two sources");
+    EXPECT_TRUE(written[0] == written[1]);
 }
 
 } // namespace

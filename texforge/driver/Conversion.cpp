@@ -6,8 +6,11 @@
 #include "picture/Picture.h"
 #include "platform/FailureReason.h"
 #include "platform/Output.h"
+#include "platform/Paths.h"
 #include "platform/Platform.h"
 #include "quantizer/SortPalette.h"
+
+#include <unordered_map>
 
 uint64_t FileTime(const std::string& path)
 {
@@ -82,8 +85,33 @@ int32_t ConvertFileNow(const std::string& destination, const std::string& source
     return failedPath ? -1 : 0;
 }
 
+namespace {
+
+// Every destination this run has handed out, by FileNameKey, with the source
+// that took it.
+std::unordered_map<std::string, std::string> claimedDestinations;
+
+// Takes destination for source. A destination that an earlier source of this
+// run took is written once only: the later source is passed over with a
+// warning, so that the result does not depend on which of the two conversions
+// a pool finishes last, or on whether the first was already written when the
+// time test of the second ran.
+bool ClaimDestination(const std::string& destination, const std::string& source)
+{
+    const auto claim = claimedDestinations.emplace(FileNameKey(destination), source);
+    if (claim.second)
+        return true;
+    PrintError("texforge: warning: %s is not converted: %s converts to %s\n", source.c_str(),
+               claim.first->second.c_str(), destination.c_str());
+    return false;
+}
+
+} // namespace
+
 int32_t UpdateFile(const std::string& destination, const std::string& source, int32_t limit)
 {
+    if (!ClaimDestination(destination, source))
+        return 0;
     // A device, FIFO, socket or folder in the destination's place is never
     // replaced; nothing is read for it. The lines are those of a failed
     // conversion.

@@ -40,3 +40,17 @@ bool EqualsIgnoringCase(const std::string& a, const std::string& b)
     }
     return true;
 }
+
+std::string FileNameKey(const std::string& path)
+{
+#ifdef _WIN32
+    std::string key = path;
+    for (char& c : key) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return key;
+#else
+    return path;
+#endif
+}
