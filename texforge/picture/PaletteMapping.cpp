@@ -163,7 +163,8 @@ template <typename Lookup> void MapWith(Picture& picture, Lookup& lookup)
     if (!picture.indices)
         return;
 
-    // The pending errors of alpha, red, green and blue, side by side.
+    // The pending errors of blue, green, red and alpha (the lanes of a colour
+    // word, lowest byte first), side by side.
     ErrorRows errors(JarvisJudiceNinkeKernel(), picture.width);
     if (!errors.IsValid()) {
         // Without its error rows the level cannot be mapped; the writer

@@ -1,4 +1,5 @@
 #include "platform/FailureReason.h"
+#include "platform/Output.h"
 #include "platform/Platform.h"
 #include "platform/RegistryFile.h"
 
@@ -46,8 +47,7 @@ std::string ReadWholeFile(const std::string& path, std::string& bytes, bool& mis
 
 void WarnNoTable(const std::string& path, const char* reason)
 {
-    std::fflush(stdout);
-    std::fprintf(stderr, "texforge: %s: warning: %s; going on without a texture size table\n", path.c_str(), reason);
+    PrintError("texforge: %s: warning: %s; going on without a texture size table\n", path.c_str(), reason);
 }
 
 } // namespace
