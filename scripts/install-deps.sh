@@ -4,10 +4,12 @@
 set -euo pipefail
 what="${1:-build}"   # build | package | test | fixtures
 
-packages=(cmake make g++ pkg-config)
+# The platform's image codecs (PNG, JPEG) and zlib are part of the product.
+packages=(cmake make g++ pkg-config libspng-dev libjpeg62-turbo-dev zlib1g-dev)
 if [ "$what" = package ] || [ "$what" = test ]; then
   # The Windows builds, and dpkg-shlibdeps for the Debian package's dependencies.
-  packages+=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 dpkg-dev)
+  # libz-mingw-w64-dev: zlib, linked statically into the Windows programs.
+  packages+=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 libz-mingw-w64-dev dpkg-dev)
 fi
 if [ "$what" = test ]; then
   # libboost-dev: Boost.Interprocess, the yardstick of the message benchmark.
@@ -16,7 +18,7 @@ if [ "$what" = test ]; then
 fi
 # Only for regenerating the checked-in picture fixtures (tests/fixtures).
 if [ "$what" = fixtures ]; then
-  packages+=(imagemagick netpbm giflib-tools)
+  packages+=(imagemagick netpbm giflib-tools libjpeg-turbo-progs python3)
 fi
 
 export DEBIAN_FRONTEND=noninteractive

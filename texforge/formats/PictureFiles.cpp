@@ -3,6 +3,8 @@
 #include "formats/engine/Paa.h"
 #include "formats/engine/Pac.h"
 #include "formats/interchange/Gif.h"
+#include "formats/interchange/Jpeg.h"
+#include "formats/interchange/Png.h"
 #include "formats/interchange/Tga.h"
 #include "formats/stream/InputFile.h"
 #include "picture/Picture.h"
@@ -20,7 +22,7 @@ bool HasExtension(const std::string& name, const char* extension)
     return EqualsIgnoringCase(ExtensionOf(name), extension);
 }
 
-enum class PictureFormat { Unknown, Gif, Pac, Tga, Paa };
+enum class PictureFormat { Unknown, Gif, Pac, Tga, Paa, Png, Jpeg };
 
 // The format that name's extension chooses (letter case ignored).
 PictureFormat FormatOf(const std::string& name)
@@ -33,6 +35,10 @@ PictureFormat FormatOf(const std::string& name)
         return PictureFormat::Tga;
     if (HasExtension(name, ".paa"))
         return PictureFormat::Paa;
+    if (HasExtension(name, ".png"))
+        return PictureFormat::Png;
+    if (HasExtension(name, ".jpg") || HasExtension(name, ".jpeg"))
+        return PictureFormat::Jpeg;
     return PictureFormat::Unknown;
 }
 
@@ -55,6 +61,10 @@ int LoadPicture(Picture& picture, ByteSource& in, const std::string& name)
         return LoadTga(picture, in);
     case PictureFormat::Paa:
         return LoadPaa(picture, in);
+    case PictureFormat::Png:
+        return LoadPng(picture, in);
+    case PictureFormat::Jpeg:
+        return LoadJpeg(picture, in);
     case PictureFormat::Unknown:
         break;
     }
@@ -87,6 +97,11 @@ int Picture::Save(const std::string& name)
     case PictureFormat::Paa:
         Expand();
         return IsGrey() ? SavePaa88(*this, name) : SavePaa4444(*this, name);
+    case PictureFormat::Png:
+        // Holds the texels the TGA writer would write.
+        Expand();
+        UseOpacity();
+        return SavePng(*this, name);
     default: // any other name is written as a PAC texture
         return SavePac(*this, name, true);
     }

@@ -40,3 +40,12 @@ bool EqualsIgnoringCase(const std::string& a, const std::string& b)
     }
     return true;
 }
+
+bool SameFileName(const std::string& a, const std::string& b)
+{
+#ifdef _WIN32
+    return EqualsIgnoringCase(a, b);
+#else
+    return a == b;
+#endif
+}

@@ -28,3 +28,7 @@ void AppendSeparator(std::string& text, char separator);
 
 // Case-insensitive comparison of two names (ASCII letters only).
 bool EqualsIgnoringCase(const std::string& a, const std::string& b);
+
+// Whether two paths name the same file as this platform's file names compare:
+// letter case ignored on Windows, exact elsewhere.
+bool SameFileName(const std::string& a, const std::string& b);

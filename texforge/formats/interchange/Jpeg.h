@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/ImageCodecs.h"
+
+class ByteSource;
+class Picture;
+
+// JPEG files, baseline and progressive, grey, colour and CMYK, read through
+// the platform's codec. Every texel is opaque.
+
+// A progressive file may hold at most this many scans: each scan can make the
+// decoder pass over the whole picture again, so a small file of thousands of
+// tiny scans would otherwise cost minutes.
+constexpr int kMaxJpegScans = 500;
+
+// Counts the scans of a JPEG file by walking its markers; stops counting
+// once the count passes kMaxJpegScans.
+int CountJpegScans(const uint8_t* data, size_t size);
+
+// Reads a JPEG file's picture from in as width x height opaque colour words
+// 0xFF<<24 | R<<16 | G<<8 | B, rows top first; header receives what the
+// file's header says. Returns a plane from NewColourPlane (the caller owns
+// it), or null with the reason recorded.
+uint32_t* ReadJpegFile(ByteSource& in, JpegHeader& header);
+
+// Loads a JPEG file from in as the picture's colour plane, alpha as opacity.
+int LoadJpeg(Picture& picture, ByteSource& in);
