@@ -15,6 +15,8 @@ if [ "$what" = test ]; then
   # libboost-dev: Boost.Interprocess, the yardstick of the message benchmark.
   packages+=(libgtest-dev libbenchmark-dev libboost-dev clang libclang-rt-14-dev zlib1g-dev wine64 ninja-build
              g++-multilib qemu-user)
+  # The 32-bit Linux build (linux-i686 preset) links the image codecs too.
+  packages+=(libspng-dev:i386 libjpeg62-turbo-dev:i386 zlib1g-dev:i386)
 fi
 # Only for regenerating the checked-in picture fixtures (tests/fixtures).
 if [ "$what" = fixtures ]; then
@@ -22,6 +24,9 @@ if [ "$what" = fixtures ]; then
 fi
 
 export DEBIAN_FRONTEND=noninteractive
+if [ "$what" = test ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+  dpkg --add-architecture i386
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

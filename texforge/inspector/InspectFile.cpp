@@ -28,7 +28,11 @@ FileFacts InspectFile(const std::string& path)
         InspectTga(facts);
     else if (EqualsIgnoringCase(extension, ".gif"))
         InspectGif(facts);
+    else if (EqualsIgnoringCase(extension, ".png"))
+        InspectPng(facts);
+    else if (EqualsIgnoringCase(extension, ".jpg") || EqualsIgnoringCase(extension, ".jpeg"))
+        InspectJpeg(facts);
     else
-        facts.damage = "not a .pac, .paa, .tga or .gif file";
+        facts.damage = "not a .pac, .paa, .tga, .gif, .png, .jpg or .jpeg file";
     return facts;
 }

@@ -24,7 +24,7 @@ struct LevelFacts {
 
 struct FileFacts {
     std::string path;
-    const char* format = ""; // "PAC", "PAA", "TGA" or "GIF"; empty when unknown
+    const char* format = ""; // "PAC", "PAA", "TGA", "GIF", "PNG" or "JPEG"; empty when unknown
     std::string layout;
     int32_t paletteSize = 0;
     bool hasAverageColour = false;
@@ -42,6 +42,9 @@ FileFacts InspectFile(const std::string& path);
 void InspectPac(FileFacts& facts);
 void InspectPaa(FileFacts& facts);
 
-// TGA and GIF pictures, read with the converter's own readers.
+// TGA and GIF pictures, read with the converter's own readers; PNG and JPEG
+// pictures, read as the converter reads them.
 void InspectTga(FileFacts& facts);
 void InspectGif(FileFacts& facts);
+void InspectPng(FileFacts& facts);
+void InspectJpeg(FileFacts& facts);

@@ -75,7 +75,7 @@ struct JpegHeader {
     uint32_t width = 0;
     uint32_t height = 0;
     int components = 0; // 1 grey, 3 YCbCr or RGB, 4 CMYK or YCCK
-    bool progressive = false;
+    bool progressive = false; // not the codec's: the JPEG reader finds it in the markers
 };
 
 // Decodes a JPEG file held in memory. The bytes must outlive the decoder.

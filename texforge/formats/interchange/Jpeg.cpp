@@ -16,6 +16,13 @@ bool IsRestart(uint8_t marker)
     return marker >= 0xD0 && marker <= 0xD7;
 }
 
+// The frame markers of progressive coding (Huffman or arithmetic, plain or
+// differential).
+bool IsProgressiveFrame(uint8_t marker)
+{
+    return marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
+}
+
 // Markers that stand alone, without a length: the restarts and TEM.
 bool StandsAlone(uint8_t marker)
 {
@@ -65,19 +72,21 @@ uint32_t InvertedCmykToWord(const uint8_t* texel)
 
 } // namespace
 
-int CountJpegScans(const uint8_t* data, size_t size)
+JpegMarkers WalkJpegMarkers(const uint8_t* data, size_t size)
 {
-    int scans = 0;
+    JpegMarkers markers;
     size_t pos = 2; // after the start-of-image marker
-    while (pos + 1 < size && scans <= kMaxJpegScans) {
+    while (pos + 1 < size && markers.scans <= kMaxJpegScans) {
         if (data[pos] != 0xFF || data[pos + 1] == 0xFF) {
             ++pos; // a stray byte or fill, skipped as the decoder skips it
             continue;
         }
         const uint8_t marker = data[pos + 1];
         pos += 2;
-        if (marker == kEndOfImage)
+        if (marker == kEndOfImage) {
+            markers.complete = true;
             break;
+        }
         if (StandsAlone(marker))
             continue;
         if (pos + 2 > size)
@@ -85,13 +94,15 @@ int CountJpegScans(const uint8_t* data, size_t size)
         const size_t length = size_t{data[pos]} << 8 | data[pos + 1];
         if (length < 2)
             break;
+        if (IsProgressiveFrame(marker))
+            markers.progressive = true;
         pos += length;
         if (marker == kStartOfScan) {
-            ++scans;
+            ++markers.scans;
             pos = EndOfScanData(data, size, pos);
         }
     }
-    return scans;
+    return markers;
 }
 
 uint32_t* ReadJpegFile(ByteSource& in, JpegHeader& header)
@@ -104,9 +115,11 @@ uint32_t* ReadJpegFile(ByteSource& in, JpegHeader& header)
         RecordCodecFailure(decoder.Status());
         return nullptr;
     }
+    const JpegMarkers markers = WalkJpegMarkers(whole.bytes.get(), whole.size);
+    header.progressive = markers.progressive;
     if (!FitsPictureBound(header.width, header.height))
         return nullptr;
-    if (header.progressive && CountJpegScans(whole.bytes.get(), whole.size) > kMaxJpegScans) {
+    if (markers.progressive && markers.scans > kMaxJpegScans) {
         RecordFailure("the progressive JPEG file has more than %d scans", kMaxJpegScans);
         return nullptr;
     }
@@ -121,6 +134,13 @@ uint32_t* ReadJpegFile(ByteSource& in, JpegHeader& header)
     const bool cmyk = header.components == 4;
     if (!decoder.Decode(bytes, static_cast<size_t>(count) * (cmyk ? 4 : 3))) {
         RecordCodecFailure(decoder.Status());
+        DeletePlane(plane);
+        return nullptr;
+    }
+    // Some codecs make up the rest of a picture whose data ends early; a
+    // file without its end marker is cut short whatever the codec says.
+    if (!markers.complete) {
+        RecordFailure("the file ends inside the JPEG scan data");
         DeletePlane(plane);
         return nullptr;
     }

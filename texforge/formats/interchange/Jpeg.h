@@ -16,9 +16,15 @@ class Picture;
 // tiny scans would otherwise cost minutes.
 constexpr int kMaxJpegScans = 500;
 
-// Counts the scans of a JPEG file by walking its markers; stops counting
-// once the count passes kMaxJpegScans.
-int CountJpegScans(const uint8_t* data, size_t size);
+// What a walk over a JPEG file's markers finds, before any decoding: the
+// scans (counted up to one past kMaxJpegScans), whether the frame is
+// progressive, and whether the file reaches its end-of-image marker.
+struct JpegMarkers {
+    int scans = 0;
+    bool progressive = false;
+    bool complete = false;
+};
+JpegMarkers WalkJpegMarkers(const uint8_t* data, size_t size);
 
 // Reads a JPEG file's picture from in as width x height opaque colour words
 // 0xFF<<24 | R<<16 | G<<8 | B, rows top first; header receives what the

@@ -160,7 +160,6 @@ bool JpegDecoder::ReadHeader(JpegHeader& header)
     header.width = state->info.image_width;
     header.height = state->info.image_height;
     header.components = state->info.num_components;
-    header.progressive = state->info.progressive_mode != 0;
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/ImageCodecs.h"
 
+#include "platform/PackedIndices.h"
+
 #include <spng.h>
 
 // PNG through libspng.
@@ -115,8 +117,7 @@ bool PngDecoder::DecodeIndices(uint8_t* out, size_t size)
     int error = spng_get_ihdr(state->context.get(), &ihdr);
     if (error == 0 && size != size_t{ihdr.width} * ihdr.height)
         error = SPNG_EOVERFLOW;
-    // The file's own layout: rows of indices packed 1, 2, 4 or 8 bits each,
-    // high bits first. Unpacked below, from the last row up, in place.
+    // The file's own layout first, rows of packed indices; unpacked in place.
     if (error == 0)
         error = spng_decoded_image_size(state->context.get(), SPNG_FMT_PNG, &packedSize);
     if (error == 0 && packedSize > size)
@@ -127,22 +128,7 @@ bool PngDecoder::DecodeIndices(uint8_t* out, size_t size)
         Describe(error, status, false);
         return false;
     }
-    const uint32_t depth = ihdr.bit_depth;
-    if (depth == 8)
-        return true;
-    const size_t packedRow = (size_t{ihdr.width} * depth + 7) / 8;
-    const uint32_t mask = (1u << depth) - 1;
-    for (size_t y = ihdr.height; y-- > 0;) {
-        const uint8_t* packed = out + y * packedRow;
-        uint8_t* row = out + y * ihdr.width;
-        // Right to left: an unpacked index lands at or after the packed byte
-        // it comes from, which is read first.
-        for (size_t x = ihdr.width; x-- > 0;) {
-            const size_t bit = x * depth;
-            const uint32_t shift = 8 - depth - static_cast<uint32_t>(bit % 8);
-            row[x] = static_cast<uint8_t>(packed[bit / 8] >> shift & mask);
-        }
-    }
+    UnpackIndices(out, ihdr.width, ihdr.height, ihdr.bit_depth);
     return true;
 }
 
