@@ -91,7 +91,25 @@ for fixture in "$root"/tests/fixtures/png/*.png "$root"/tests/fixtures/jpeg/*.jp
   cp "$fixture" "$other_dir/"
   TEXFORGE_REGISTRY=/dev/null run_native "$native_dir" "$name" out.tga
   TEXFORGE_REGISTRY=/dev/null run_other "$other_dir" "$name" out.tga
-  compare_runs "$name -> TGA" 0 "$native_dir" "$other_dir" && pass "$name -> TGA"
+  case $name in
+    subsampled.jpg | progressive.jpg | cmyk.jpg)
+      # Files with subsampled colour (or black): the component's decoder under
+      # wine upsamples them differently from libjpeg-turbo. Same status, same
+      # size, and no colour byte further off than 24.
+      if [ "$(cat "$other_dir.status")" = 0 ] && [ "$(cat "$native_dir.status")" = 0 ] &&
+         [ "$(stat -c %s "$native_dir/out.tga")" = "$(stat -c %s "$other_dir/out.tga")" ] &&
+         cmp -l "$native_dir/out.tga" "$other_dir/out.tga" |
+           awk '{ a = 0; b = 0; for (i = 1; i <= length($2); i++) a = a * 8 + substr($2, i, 1);
+                  for (i = 1; i <= length($3); i++) b = b * 8 + substr($3, i, 1);
+                  d = a - b; if (d < 0) d = -d; if (d > m) m = d; n++ }
+                END { printf "%d bytes differ, at most by %d\n", n, m; exit !(m <= 24) }' >"$other_dir.diff"; then
+        pass "$name -> TGA (upsampled differently: $(cat "$other_dir.diff"))"
+      else
+        fail "$name -> TGA" "see $other_dir.out and $other_dir.diff"
+      fi
+      ;;
+    *) compare_runs "$name -> TGA" 0 "$native_dir" "$other_dir" && pass "$name -> TGA" ;;
+  esac
 done
 
 # A PNG destination: the two builds' files may be compressed differently, but

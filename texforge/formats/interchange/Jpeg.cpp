@@ -23,6 +23,13 @@ bool IsProgressiveFrame(uint8_t marker)
     return marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
 }
 
+// Start-of-frame markers: 0xC0 to 0xCF but for the table markers DHT (0xC4),
+// JPG (0xC8) and DAC (0xCC).
+bool IsFrame(uint8_t marker)
+{
+    return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+}
+
 // Markers that stand alone, without a length: the restarts and TEM.
 bool StandsAlone(uint8_t marker)
 {
@@ -94,8 +101,11 @@ JpegMarkers WalkJpegMarkers(const uint8_t* data, size_t size)
         const size_t length = size_t{data[pos]} << 8 | data[pos + 1];
         if (length < 2)
             break;
-        if (IsProgressiveFrame(marker))
-            markers.progressive = true;
+        if (IsFrame(marker) && markers.width == 0 && pos + 7 <= size) {
+            markers.progressive = IsProgressiveFrame(marker);
+            markers.height = uint32_t{data[pos + 3]} << 8 | data[pos + 4];
+            markers.width = uint32_t{data[pos + 5]} << 8 | data[pos + 6];
+        }
         pos += length;
         if (marker == kStartOfScan) {
             ++markers.scans;
@@ -110,19 +120,31 @@ uint32_t* ReadJpegFile(ByteSource& in, JpegHeader& header)
     WholeInput whole;
     if (!ReadWholeInput(in, whole))
         return nullptr;
-    JpegDecoder decoder(whole.bytes.get(), whole.size);
-    if (!decoder.ReadHeader(header)) {
-        RecordCodecFailure(decoder.Status());
-        return nullptr;
-    }
     const JpegMarkers markers = WalkJpegMarkers(whole.bytes.get(), whole.size);
+    header.width = markers.width;
+    header.height = markers.height;
     header.progressive = markers.progressive;
-    if (!FitsPictureBound(header.width, header.height))
+    if (!FitsPictureBound(markers.width, markers.height))
         return nullptr;
     if (markers.progressive && markers.scans > kMaxJpegScans) {
         RecordFailure("the progressive JPEG file has more than %d scans", kMaxJpegScans);
         return nullptr;
     }
+    // Some codecs make up the rest of a picture whose data ends early: a file
+    // without its end marker is cut short, whatever the codec would say.
+    if (markers.width > 0 && !markers.complete) {
+        RecordFailure(markers.scans > 0 ? "the file ends inside the JPEG scan data"
+                                        : "the file ends inside the JPEG header");
+        return nullptr;
+    }
+    JpegDecoder decoder(whole.bytes.get(), whole.size);
+    if (!decoder.ReadHeader(header)) {
+        RecordCodecFailure(decoder.Status());
+        return nullptr;
+    }
+    header.progressive = markers.progressive;
+    if (!FitsPictureBound(header.width, header.height))
+        return nullptr;
     const int64_t count = int64_t{header.width} * header.height;
     uint32_t* plane = NewColourPlane(count);
     if (!plane) {
@@ -134,13 +156,6 @@ uint32_t* ReadJpegFile(ByteSource& in, JpegHeader& header)
     const bool cmyk = header.components == 4;
     if (!decoder.Decode(bytes, static_cast<size_t>(count) * (cmyk ? 4 : 3))) {
         RecordCodecFailure(decoder.Status());
-        DeletePlane(plane);
-        return nullptr;
-    }
-    // Some codecs make up the rest of a picture whose data ends early; a
-    // file without its end marker is cut short whatever the codec says.
-    if (!markers.complete) {
-        RecordFailure("the file ends inside the JPEG scan data");
         DeletePlane(plane);
         return nullptr;
     }

@@ -2,6 +2,8 @@
 
 #include "platform/FailureReason.h"
 
+#include <cstring>
+
 #include <zlib.h>
 
 namespace {
@@ -50,9 +52,9 @@ uint64_t InflatedSize(const uint8_t* data, size_t size, uint64_t limit)
         const uint8_t* type = data + offset + 4;
         const size_t available = size - offset - 8;
         const size_t chunk = length < available ? length : available;
-        if (type[0] == 'I' && type[1] == 'E' && type[2] == 'N' && type[3] == 'D')
+        if (std::memcmp(type, "IEND", 4) == 0)
             break;
-        if (type[0] == 'I' && type[1] == 'D' && type[2] == 'A' && type[3] == 'T') {
+        if (std::memcmp(type, "IDAT", 4) == 0) {
             stream.next_in = const_cast<Bytef*>(data + offset + 8);
             stream.avail_in = static_cast<uInt>(chunk);
             while (stream.avail_in > 0 && total <= limit) {
@@ -104,5 +106,20 @@ bool PngImageDataFits(const uint8_t* data, size_t size, const PngHeader& header)
         return true;
     RecordFailure("the PNG data is damaged (its image data inflates past the %u x %u picture)", header.width,
                   header.height);
+    return false;
+}
+
+bool PngChunksComplete(const uint8_t* data, size_t size)
+{
+    size_t offset = kSignatureSize;
+    while (size >= offset && size - offset >= 12) {
+        const uint32_t length = ReadBigEndian32(data + offset);
+        if (std::memcmp(data + offset + 4, "IEND", 4) == 0)
+            return true;
+        if (length > size - offset - 12)
+            break;
+        offset += 12 + size_t{length};
+    }
+    RecordFailure("the file ends inside the PNG data");
     return false;
 }

@@ -17,3 +17,8 @@ uint64_t PngImageDataSize(const PngHeader& header);
 // True when the image data of the PNG file in data inflates to no more than
 // PngImageDataSize; otherwise records why.
 bool PngImageDataFits(const uint8_t* data, size_t size, const PngHeader& header);
+
+// True when the chunks of the PNG file in data run up to its end chunk;
+// otherwise records that the file ends early. Some codecs make up the rest
+// of a picture whose data is cut short.
+bool PngChunksComplete(const uint8_t* data, size_t size);

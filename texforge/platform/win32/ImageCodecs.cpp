@@ -110,11 +110,15 @@ struct Frame {
         return result;
     }
 
-    // Copies the frame's pixels, converted to format unless it is null.
+    // Copies the frame's pixels, converted to format unless it is null or
+    // the frame's own (not every component converts a layout to itself).
     HRESULT Copy(const WICPixelFormatGUID* format, UINT stride, void* out, size_t size)
     {
         if (size > 0xFFFFFFFFu)
             return E_OUTOFMEMORY;
+        WICPixelFormatGUID native{};
+        if (format && SUCCEEDED(frame->GetPixelFormat(&native)) && IsEqualGUID(native, *format))
+            format = nullptr;
         if (!format)
             return frame->CopyPixels(nullptr, stride, static_cast<UINT>(size), static_cast<BYTE*>(out));
         Com<IWICFormatConverter> converter;
@@ -185,14 +189,56 @@ bool PngDecoder::ReadHeader(PngHeader& header)
     return true;
 }
 
+namespace {
+
+// 16-bit samples in the layouts the component gives them (host order), each
+// texel widened in place to red, green, blue, alpha; backwards, since a texel
+// only grows.
+void WidenSixteenBits(uint16_t* samples, size_t texels, int channels)
+{
+    for (size_t i = texels; i-- > 0;) {
+        const uint16_t* texel = samples + i * channels;
+        const uint16_t red = texel[0];
+        const uint16_t green = channels >= 3 ? texel[1] : red;
+        const uint16_t blue = channels >= 3 ? texel[2] : red;
+        uint16_t* wide = samples + i * 4;
+        wide[3] = 0xFFFF;
+        wide[2] = blue;
+        wide[1] = green;
+        wide[0] = red;
+    }
+}
+
+} // namespace
+
 bool PngDecoder::Decode(void* out, size_t size, bool sixteenBits)
 {
     Frame frame;
-    const UINT stride = state->header.width * (sixteenBits ? 8 : 4);
+    const uint32_t width = state->header.width;
     HRESULT result = frame.Open(state->data, state->size);
+    WICPixelFormatGUID native{};
     if (SUCCEEDED(result))
-        result = frame.Copy(sixteenBits ? &GUID_WICPixelFormat64bppRGBA : &GUID_WICPixelFormat32bppRGBA, stride, out,
-                            size);
+        result = frame.frame->GetPixelFormat(&native);
+    if (FAILED(result)) {
+        Fail(status, result, false);
+        return false;
+    }
+    // The component's converters do not take every 16-bit layout: grey and
+    // RGB samples are taken as decoded and widened here.
+    int channels = 4;
+    if (sixteenBits && IsEqualGUID(native, GUID_WICPixelFormat16bppGray))
+        channels = 1;
+    else if (sixteenBits && IsEqualGUID(native, GUID_WICPixelFormat48bppRGB))
+        channels = 3;
+    if (channels != 4) {
+        const size_t texels = size / 8;
+        result = frame.Copy(nullptr, width * channels * 2, out, texels * channels * 2);
+        if (SUCCEEDED(result))
+            WidenSixteenBits(static_cast<uint16_t*>(out), texels, channels);
+    } else {
+        result = frame.Copy(sixteenBits ? &GUID_WICPixelFormat64bppRGBA : &GUID_WICPixelFormat32bppRGBA,
+                            width * (sixteenBits ? 8 : 4), out, size);
+    }
     if (FAILED(result)) {
         Fail(status, result, false);
         return false;
@@ -290,9 +336,18 @@ bool JpegDecoder::Decode(uint8_t* out, size_t size)
     }
     const JpegHeader& header = state->header;
     const bool cmyk = header.components == 4;
-    const UINT stride = header.width * (cmyk ? 4 : 3);
-    const HRESULT result =
-        state->frame.Copy(cmyk ? nullptr : &GUID_WICPixelFormat24bppRGB, stride, out, size);
+    const bool grey = header.components == 1;
+    HRESULT result;
+    if (grey) {
+        // Taken as decoded and widened here: not every converter takes grey.
+        const size_t texels = size / 3;
+        result = state->frame.Copy(nullptr, header.width, out, texels);
+        for (size_t i = texels; SUCCEEDED(result) && i-- > 0;)
+            out[3 * i] = out[3 * i + 1] = out[3 * i + 2] = out[i];
+    } else {
+        result = state->frame.Copy(cmyk ? nullptr : &GUID_WICPixelFormat24bppRGB, header.width * (cmyk ? 4 : 3), out,
+                                   size);
+    }
     if (FAILED(result)) {
         Fail(status, result, false);
         return false;
