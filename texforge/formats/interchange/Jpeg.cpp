@@ -101,10 +101,11 @@ JpegMarkers WalkJpegMarkers(const uint8_t* data, size_t size)
         const size_t length = size_t{data[pos]} << 8 | data[pos + 1];
         if (length < 2)
             break;
-        if (IsFrame(marker) && markers.width == 0 && pos + 7 <= size) {
+        if (IsFrame(marker) && markers.width == 0 && pos + 8 <= size) {
             markers.progressive = IsProgressiveFrame(marker);
             markers.height = uint32_t{data[pos + 3]} << 8 | data[pos + 4];
             markers.width = uint32_t{data[pos + 5]} << 8 | data[pos + 6];
+            markers.components = data[pos + 7];
         }
         pos += length;
         if (marker == kStartOfScan) {
@@ -123,6 +124,7 @@ uint32_t* ReadJpegFile(ByteSource& in, JpegHeader& header)
     const JpegMarkers markers = WalkJpegMarkers(whole.bytes.get(), whole.size);
     header.width = markers.width;
     header.height = markers.height;
+    header.components = markers.components;
     header.progressive = markers.progressive;
     if (!FitsPictureBound(markers.width, markers.height))
         return nullptr;

@@ -17,13 +17,14 @@ class Picture;
 constexpr int kMaxJpegScans = 500;
 
 // What a walk over a JPEG file's markers finds, before any decoding: the
-// size its frame header gives, the scans (counted up to one past
+// size and components its frame header gives, the scans (counted up to one past
 // kMaxJpegScans), whether the frame is progressive, and whether the file
 // reaches its end-of-image marker. The rules that guard the decoder are
 // judged on it, so every platform's codec is guarded alike.
 struct JpegMarkers {
     uint32_t width = 0; // 0 while no frame header was found
     uint32_t height = 0;
+    int components = 0;
     int scans = 0;
     bool progressive = false;
     bool complete = false;
