@@ -144,6 +144,8 @@ INSTANTIATE_TEST_SUITE_P(
     Fixtures, HostileFile,
     testing::Values(
         HostileCase{"png/hostile/huge-ihdr.png", "the picture is 100000 x 100000 texels, more than 16384 x 16384"},
+        HostileCase{"png/hostile/idat-too-short.png",
+                    "the PNG data is damaged (12 bytes of image data cannot hold a 16384 x 16384 picture)"},
         HostileCase{"png/hostile/idat-too-long.png",
                     "the PNG data is damaged (its image data inflates past the 8 x 8 picture)"},
         HostileCase{"png/hostile/idat-truncated.png", "the file ends inside the PNG data"},

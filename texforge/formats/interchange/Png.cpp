@@ -98,7 +98,7 @@ uint32_t* ReadPngFile(ByteSource& in, PngHeader& header)
         RecordCodecFailure(decoder.Status());
         return nullptr;
     }
-    if (!FitsPictureBound(header.width, header.height) || !PngChunksComplete(whole.bytes.get(), whole.size))
+    if (!FitsPictureBound(header.width, header.height) || !PngChunksCanHold(whole.bytes.get(), whole.size, header))
         return nullptr;
     const int64_t count = int64_t{header.width} * header.height;
     uint32_t* plane = NewColourPlane(count);

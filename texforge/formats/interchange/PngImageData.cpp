@@ -109,15 +109,24 @@ bool PngImageDataFits(const uint8_t* data, size_t size, const PngHeader& header)
     return false;
 }
 
-bool PngChunksComplete(const uint8_t* data, size_t size)
+bool PngChunksCanHold(const uint8_t* data, size_t size, const PngHeader& header)
 {
+    constexpr uint64_t kMostInflatedPerByte = 1032;
+    uint64_t imageData = 0;
     size_t offset = kSignatureSize;
     while (size >= offset && size - offset >= 12) {
         const uint32_t length = ReadBigEndian32(data + offset);
-        if (std::memcmp(data + offset + 4, "IEND", 4) == 0)
-            return true;
+        if (std::memcmp(data + offset + 4, "IEND", 4) == 0) {
+            if ((imageData + 1) * kMostInflatedPerByte >= PngImageDataSize(header))
+                return true;
+            RecordFailure("the PNG data is damaged (%llu bytes of image data cannot hold a %u x %u picture)",
+                          static_cast<unsigned long long>(imageData), header.width, header.height);
+            return false;
+        }
         if (length > size - offset - 12)
             break;
+        if (std::memcmp(data + offset + 4, "IDAT", 4) == 0)
+            imageData += length;
         offset += 12 + size_t{length};
     }
     RecordFailure("the file ends inside the PNG data");

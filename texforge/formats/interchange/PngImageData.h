@@ -18,7 +18,9 @@ uint64_t PngImageDataSize(const PngHeader& header);
 // PngImageDataSize; otherwise records why.
 bool PngImageDataFits(const uint8_t* data, size_t size, const PngHeader& header);
 
-// True when the chunks of the PNG file in data run up to its end chunk;
-// otherwise records that the file ends early. Some codecs make up the rest
-// of a picture whose data is cut short.
-bool PngChunksComplete(const uint8_t* data, size_t size);
+// True when the chunks of the PNG file in data run up to its end chunk and
+// its image data is long enough to inflate to the picture (deflate packs at
+// most 1032 bytes into one); otherwise records why. Judged before any pixel
+// memory is taken, and because some codecs make up the rest of a picture
+// whose data is cut short.
+bool PngChunksCanHold(const uint8_t* data, size_t size, const PngHeader& header);
