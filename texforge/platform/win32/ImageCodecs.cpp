@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include <windows.h>
 #include <wincodec.h>
@@ -371,7 +372,9 @@ bool EncodePng(const uint8_t* samples, uint32_t width, uint32_t height, bool alp
     Com<IStream> memory;
     Com<IWICBitmapEncoder> encoder;
     Com<IWICBitmapFrameEncode> frame;
-    WICPixelFormatGUID format = alpha ? GUID_WICPixelFormat32bppRGBA : GUID_WICPixelFormat24bppRGB;
+    // Blue first: the layouts every PNG encoder of the component takes.
+    const WICPixelFormatGUID wanted = alpha ? GUID_WICPixelFormat32bppBGRA : GUID_WICPixelFormat24bppBGR;
+    WICPixelFormatGUID format = wanted;
     const UINT stride = width * (alpha ? 4 : 3);
     const uint64_t size = uint64_t{stride} * height;
     HRESULT result = size > 0xFFFFFFFFu ? E_OUTOFMEMORY : S_OK;
@@ -393,12 +396,25 @@ bool EncodePng(const uint8_t* samples, uint32_t width, uint32_t height, bool alp
     if (SUCCEEDED(result))
         result = frame->SetPixelFormat(&format);
     // The component may offer another layout than asked for; only this one
-    // holds the samples as given.
-    if (SUCCEEDED(result) &&
-        !IsEqualGUID(format, alpha ? GUID_WICPixelFormat32bppRGBA : GUID_WICPixelFormat24bppRGB))
+    // holds the samples as written below.
+    if (SUCCEEDED(result) && !IsEqualGUID(format, wanted))
         result = WINCODEC_ERR_UNSUPPORTEDPIXELFORMAT;
-    if (SUCCEEDED(result))
-        result = frame->WritePixels(height, stride, static_cast<UINT>(size), const_cast<BYTE*>(samples));
+    // Row by row, red and blue swapped.
+    std::unique_ptr<BYTE[]> row(new (std::nothrow) BYTE[stride]);
+    if (SUCCEEDED(result) && !row)
+        result = E_OUTOFMEMORY;
+    const UINT channels = alpha ? 4 : 3;
+    for (uint32_t y = 0; y < height && SUCCEEDED(result); ++y) {
+        const uint8_t* source = samples + size_t{y} * stride;
+        for (UINT x = 0; x < stride; x += channels) {
+            row[x] = source[x + 2];
+            row[x + 1] = source[x + 1];
+            row[x + 2] = source[x];
+            if (alpha)
+                row[x + 3] = source[x + 3];
+        }
+        result = frame->WritePixels(1, stride, stride, row.get());
+    }
     if (SUCCEEDED(result))
         result = frame->Commit();
     if (SUCCEEDED(result))
