@@ -98,7 +98,7 @@ for fixture in "$root"/tests/fixtures/png/*.png "$root"/tests/fixtures/jpeg/*.jp
       # size, and no colour byte further off than 24.
       if [ "$(cat "$other_dir.status")" = 0 ] && [ "$(cat "$native_dir.status")" = 0 ] &&
          [ "$(stat -c %s "$native_dir/out.tga")" = "$(stat -c %s "$other_dir/out.tga")" ] &&
-         cmp -l "$native_dir/out.tga" "$other_dir/out.tga" |
+         { cmp -l "$native_dir/out.tga" "$other_dir/out.tga" || true; } |
            awk '{ a = 0; b = 0; for (i = 1; i <= length($2); i++) a = a * 8 + substr($2, i, 1);
                   for (i = 1; i <= length($3); i++) b = b * 8 + substr($3, i, 1);
                   d = a - b; if (d < 0) d = -d; if (d > m) m = d; n++ }
