@@ -2,7 +2,7 @@
 #                       [OUTPUT_DIRECTORY <dir>] [EXTENSION paa|pac] [SIZE <n>] [BEST]
 #                       [TEXINFO <path>/TexInfo.bin])
 #
-# Converts source pictures (TGA, GIF, PAC, PAA) into engine textures with
+# Converts source pictures (TGA, GIF, PNG, JPEG, PAC, PAA) into engine textures with
 # texforge, one build step per texture: the step's inputs are the source, the
 # size table and texforge itself, its output is the texture. Ninja and Make thus
 # convert in parallel, convert again only what changed, and remove the textures
@@ -11,8 +11,8 @@
 #   OUTPUT_DIRECTORY  where the textures go (default: the current binary
 #                     folder); a source's folder below the current source
 #                     folder is kept below it.
-#   EXTENSION         paa or pac; by default texforge's own choice: .tga and
-#                     .paa sources give .paa, others .pac.
+#   EXTENSION         paa or pac; by default texforge's own choice: .tga, .png
+#                     and .paa sources give .paa, others (.gif, .jpg, ...) .pac.
 #   SIZE              -size=<n>: the largest edge, halving the texture until it
 #                     fits.
 #   BEST              -best: PAC textures made from true-colour sources get
@@ -137,7 +137,7 @@ function(texforge_add_textures target)
     set(extension "${arg_EXTENSION}")
     if(NOT extension)
       string(TOLOWER "${name}" lower_name)
-      if(lower_name MATCHES "\\.(tga|paa)$")
+      if(lower_name MATCHES "\\.(tga|png|paa)$")
         set(extension paa)
       else()
         set(extension pac)

@@ -11,6 +11,8 @@ set(CMAKE_CXX_FLAGS_INIT -m32)
 set(CMAKE_EXE_LINKER_FLAGS_INIT -m32)
 set(CMAKE_SHARED_LINKER_FLAGS_INIT -m32)
 set(CMAKE_LIBRARY_ARCHITECTURE i386-linux-gnu)
+# The 32-bit image codecs (Debian's i386 packages), found by pkg-config.
+set(ENV{PKG_CONFIG_LIBDIR} /usr/lib/i386-linux-gnu/pkgconfig:/usr/share/pkgconfig)
 set(CMAKE_CROSSCOMPILING_EMULATOR qemu-i386)
 # Debian ships GoogleTest built for the host only; build it from its sources.
 set(TEXFORGE_GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH "")

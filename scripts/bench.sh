@@ -9,6 +9,9 @@
 #     memory, beside pngquant --speed 10, pngquant at its default speed and
 #     ImageMagick's Floyd-Steinberg 256 colours on the same picture as PNG;
 #   - TGA -> PAA beside gzip -6 of the 4:4:4:4 words of every level of it;
+#   - PNG -> PAA and JPEG -> PAC: wall time and peak memory, and the share of
+#     the decoding (the run less the same conversion from a TGA of the same
+#     texels) beside pngtopam and djpeg decoding the same file;
 #   - a folder of 300 textures to PAA at TEXFORGE_THREADS=1 and at the default;
 #   - a folder of 32 textures of 4096 x 4096 to PAA at 1, 2 and 64 threads
 #     under TEXFORGE_MEMORY=512M: peak memory of each, and whether the 2- and
@@ -23,7 +26,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
-packages=(cmake make g++ pkg-config libbenchmark-dev zlib1g-dev imagemagick pngquant gzip time)
+packages=(cmake make g++ pkg-config libbenchmark-dev zlib1g-dev imagemagick pngquant gzip time netpbm
+          libjpeg-turbo-progs libspng-dev libjpeg62-turbo-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -54,6 +58,10 @@ picture=$work/picture.tga
   \( -seed 2 -size 2048x2048 plasma:fractal -colorspace gray -sigmoidal-contrast 15x25% \) \
   -alpha off -compose CopyOpacity -composite -depth 8 -compress none "TGA:$picture"
 "$magick" "$picture" "$work/picture.png"
+# The picture as an opaque JPEG, and djpeg's decoding of it as a TGA: the
+# conversion from it costs what the JPEG one costs less the decoding.
+"$magick" "$picture" -alpha off -quality 90 "$work/picture.jpg"
+djpeg -targa "$work/picture.jpg" >"$work/picture-jpeg.tga"
 
 # A folder of 300 textures of 256 x 256: tiles of the picture, of the picture
 # shifted by half a tile, mirrored both ways and transposed.
@@ -104,6 +112,19 @@ pq_s=$seconds pq_peak=$peak
 measure 3 "$magick" "$work/picture.png" -dither FloydSteinberg -colors 256 "$work/out.magick.png"
 im_s=$seconds im_peak=$peak
 
+measure 3 "$texforge" "$work/picture.png" "$work/out.paa"
+png_s=$seconds png_peak=$peak
+measure 3 pngtopam -alphapam "$work/picture.png"
+pngtopam_s=$seconds
+measure 3 "$texforge" "$work/picture.jpg" "$work/out.pac"
+jpg_s=$seconds jpg_peak=$peak
+measure 3 "$texforge" "$work/picture-jpeg.tga" "$work/out.pac"
+jpgtga_s=$seconds
+measure 3 djpeg "$work/picture.jpg"
+djpeg_s=$seconds
+png_decode=$(awk -v a="$png_s" -v b="$paa_s" 'BEGIN { d = a - b; printf "%.2f", (d > 0 ? d : 0) }')
+jpg_decode=$(awk -v a="$jpg_s" -v b="$jpgtga_s" 'BEGIN { d = a - b; printf "%.2f", (d > 0 ? d : 0) }')
+
 "$bench_lzss" "$picture" 1 --paa-words "$work/paa-words" >/dev/null
 measure 3 gzip -6 -k -f "$work/paa-words"
 gz_s=$seconds
@@ -153,6 +174,10 @@ echo "| TGA -> PAC -best | $best_s s, peak $best_peak MiB | pngquant --speed 10 
 echo "| TGA -> PAC -best | $best_s s | pngquant 256 (default speed): $pq_s s | $(ratio "$best_s" "$pq_s") | |"
 echo "| TGA -> PAA | $paa_s s, peak $paa_peak MiB | gzip -6 of its level words ($(mib "$work/paa-words") MiB): $gz_s s | $(ratio "$paa_s" "$gz_s") | <= 1.0 |"
 echo "| PAC -> TGA | $tga_s s, peak $tga_peak MiB | | | |"
+echo "| PNG -> PAA | $png_s s, peak $png_peak MiB | TGA -> PAA: $paa_s s, $paa_peak MiB | $(ratio "$png_s" "$paa_s") | |"
+echo "| PNG decoding (PNG -> PAA less TGA -> PAA) | $png_decode s | pngtopam -alphapam: $pngtopam_s s | $(ratio "$png_decode" "$pngtopam_s") | <= 1.0 |"
+echo "| JPEG -> PAC | $jpg_s s, peak $jpg_peak MiB | the same texels as TGA -> PAC: $jpgtga_s s | $(ratio "$jpg_s" "$jpgtga_s") | |"
+echo "| JPEG decoding (JPEG -> PAC less TGA -> PAC) | $jpg_decode s | djpeg: $djpeg_s s | $(ratio "$jpg_decode" "$djpeg_s") | <= 1.0 |"
 echo "| peak memory, TGA -> PAC | $pac_peak MiB | the TGA: $tga_mib MiB | $(ratio "$pac_peak" "$tga_mib") | <= 3 |"
 echo "| peak memory, TGA -> PAC -best | $best_peak MiB | the TGA: $tga_mib MiB | $(ratio "$best_peak" "$tga_mib") | <= 3 |"
 echo "| peak memory, TGA -> PAA | $paa_peak MiB | the TGA: $tga_mib MiB | $(ratio "$paa_peak" "$tga_mib") | <= 3 |"

@@ -13,7 +13,7 @@ bin=$root/build/fuzz/fuzz
 texforge=$root/build/fuzz/texforge/texforge
 work=$root/build/fuzz/smoke
 rm -rf "$work"
-mkdir -p "$work"/{seeds,corpus}/{tga,gif,pac,paa,texinfo,registry,lzss,rle,lzss_roundtrip,rle_roundtrip,inspector}
+mkdir -p "$work"/{seeds,corpus}/{tga,gif,png,jpeg,pac,paa,texinfo,registry,lzss,rle,lzss_roundtrip,rle_roundtrip,inspector}
 
 # Seeds: pictures and the textures the converter writes from them.
 for target in tga pac paa lzss rle; do cp fuzz/corpus/$target/* "$work/seeds/$target/"; done
@@ -22,6 +22,8 @@ cp fuzz/corpus/lzss/* fuzz/corpus/rle/* samples/checker.tga "$work/seeds/lzss_ro
 cp fuzz/corpus/rle/* fuzz/corpus/pac/* "$work/seeds/rle_roundtrip/"
 cp samples/checker.tga tests/windows/gradient.tga tests/fixtures/tga/*.tga "$work/seeds/tga/"
 cp tests/fixtures/gif/*.gif "$work/seeds/gif/"
+cp tests/fixtures/png/*.png tests/fixtures/png/hostile/*.png "$work/seeds/png/"
+cp tests/fixtures/jpeg/*.jpg tests/fixtures/jpeg/hostile/*.jpg "$work/seeds/jpeg/"
 cp tests/fixtures/palette/golden64.pac "$work/seeds/pac/"
 (cd "$work/seeds" && TEXFORGE_REGISTRY=/dev/null "$texforge" tga/checker.tga pac/checker.pac >/dev/null &&
   TEXFORGE_REGISTRY=/dev/null "$texforge" tga/checker.tga paa/checker.paa >/dev/null &&
@@ -36,7 +38,7 @@ printf '\377\376[\000K\000]\000\r\000\n\000' >"$work/seeds/registry/utf16.reg"
 
 passed=0
 failed=0
-for target in tga gif pac paa texinfo registry lzss rle lzss_roundtrip rle_roundtrip inspector; do
+for target in tga gif png jpeg pac paa texinfo registry lzss rle lzss_roundtrip rle_roundtrip inspector; do
   fuzzer=$bin/${target}_fuzzer
   if [ ! -x "$fuzzer" ]; then
     echo "FAIL  $target: $fuzzer was not built"

@@ -4,15 +4,19 @@
 set -euo pipefail
 what="${1:-build}"   # build | package | test | fixtures | bench
 
-packages=(cmake make g++ pkg-config)
+# The platform's image codecs (PNG, JPEG) and zlib are part of the product.
+packages=(cmake make g++ pkg-config libspng-dev libjpeg62-turbo-dev zlib1g-dev)
 if [ "$what" = package ] || [ "$what" = test ]; then
   # The Windows builds, and dpkg-shlibdeps for the Debian package's dependencies.
-  packages+=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 dpkg-dev)
+  # libz-mingw-w64-dev: zlib, linked statically into the Windows programs.
+  packages+=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 libz-mingw-w64-dev dpkg-dev)
 fi
 if [ "$what" = test ]; then
   # libboost-dev: Boost.Interprocess, the yardstick of the message benchmark.
   packages+=(libgtest-dev libbenchmark-dev libboost-dev clang libclang-rt-14-dev zlib1g-dev wine64 ninja-build
              g++-multilib qemu-user)
+  # The 32-bit Linux build (linux-i686 preset) links the image codecs too.
+  packages+=(libspng-dev:i386 libjpeg62-turbo-dev:i386 zlib1g-dev:i386)
 fi
 # The benchmarks and their yardsticks (scripts/bench.sh, bench/palette_quality.py).
 if [ "$what" = bench ]; then
@@ -20,10 +24,13 @@ if [ "$what" = bench ]; then
 fi
 # Only for regenerating the checked-in picture fixtures (tests/fixtures).
 if [ "$what" = fixtures ]; then
-  packages+=(imagemagick netpbm giflib-tools)
+  packages+=(imagemagick netpbm giflib-tools libjpeg-turbo-progs python3)
 fi
 
 export DEBIAN_FRONTEND=noninteractive
+if [ "$what" = test ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+  dpkg --add-architecture i386
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -110,6 +110,14 @@ installed_files() {
     ldconfig -p | grep -Eq "libOrvexMessage.so.1 .*=> (/usr)?/lib/libOrvexMessage.so.1$"
 }
 check "installed files, SONAME libOrvexMessage.so.1 in the loader cache" installed_files
+# The image codecs are shared libraries of the system: the package must say so.
+codec_depends() {
+  local depends
+  depends=$(dpkg-deb -f "$deb" Depends)
+  echo "Depends: $depends"
+  grep -q "libspng0" <<<"$depends" && grep -q "libjpeg62-turbo" <<<"$depends"
+}
+check "the Debian package depends on libspng0 and libjpeg62-turbo" codec_depends
 
 # --- outside consumers of OrvexMessage -------------------------------------------
 # run_pair DIR: the example server and client built in DIR exchange messages,

@@ -76,6 +76,68 @@ run_other() {
 
 run_compared_cases windows
 
+# --- PNG and JPEG through the platform's codecs ---------------------------------
+# Every PNG and JPEG fixture converts to a TGA with the same bytes as the native
+# build's (WIC under wine must decode as libspng and libjpeg-turbo do).
+step "PNG and JPEG sources"
+codec_index=0
+for fixture in "$root"/tests/fixtures/png/*.png "$root"/tests/fixtures/jpeg/*.jpg; do
+  name=$(basename "$fixture")
+  codec_index=$((codec_index + 1))
+  native_dir=$work/native/codec$codec_index
+  other_dir=$work/windows/codec$codec_index
+  mkdir -p "$native_dir" "$other_dir"
+  cp "$fixture" "$native_dir/"
+  cp "$fixture" "$other_dir/"
+  TEXFORGE_REGISTRY=/dev/null run_native "$native_dir" "$name" out.tga
+  TEXFORGE_REGISTRY=/dev/null run_other "$other_dir" "$name" out.tga
+  case $name in
+    subsampled.jpg | progressive.jpg | cmyk.jpg)
+      # Files with subsampled colour (or black): the component's decoder under
+      # wine upsamples them differently from libjpeg-turbo. Same status, same
+      # size, and no colour byte further off than 24.
+      if [ "$(cat "$other_dir.status")" = 0 ] && [ "$(cat "$native_dir.status")" = 0 ] &&
+         [ "$(stat -c %s "$native_dir/out.tga")" = "$(stat -c %s "$other_dir/out.tga")" ] &&
+         { cmp -l "$native_dir/out.tga" "$other_dir/out.tga" || true; } |
+           awk '{ a = 0; b = 0; for (i = 1; i <= length($2); i++) a = a * 8 + substr($2, i, 1);
+                  for (i = 1; i <= length($3); i++) b = b * 8 + substr($3, i, 1);
+                  d = a - b; if (d < 0) d = -d; if (d > m) m = d; n++ }
+                END { printf "%d bytes differ, at most by %d\n", n, m; exit !(m <= 24) }' >"$other_dir.diff"; then
+        pass "$name -> TGA (upsampled differently: $(cat "$other_dir.diff"))"
+      else
+        fail "$name -> TGA" "see $other_dir.out and $other_dir.diff"
+      fi
+      ;;
+    *) compare_runs "$name -> TGA" 0 "$native_dir" "$other_dir" && pass "$name -> TGA" ;;
+  esac
+done
+
+# A PNG destination: the two builds' files may be compressed differently, but
+# decoded (by the native build) they hold the same texels.
+step "PNG destination"
+for source in gradient.tga rose.gif; do
+  label="$source -> PNG decodes to the native build's texels"
+  native_dir=$work/native/png-$source
+  other_dir=$work/windows/png-$source
+  mkdir -p "$native_dir" "$other_dir"
+  for dir in "$native_dir" "$other_dir"; do
+    if [ "$source" = rose.gif ]; then setup_gif "$dir"; else setup_gradient "$dir"; fi
+  done
+  TEXFORGE_REGISTRY=/dev/null run_native "$native_dir" "$source" out.png
+  TEXFORGE_REGISTRY=/dev/null run_other "$other_dir" "$source" out.png
+  if [ "$(cat "$other_dir.status")" != 0 ] || [ ! -f "$other_dir/out.png" ]; then
+    fail "$label" "see $other_dir.out"
+    continue
+  fi
+  (cd "$native_dir" && TEXFORGE_REGISTRY=/dev/null "$native" out.png native.tga >/dev/null 2>&1)
+  (cd "$other_dir" && TEXFORGE_REGISTRY=/dev/null "$native" out.png native.tga >/dev/null 2>&1)
+  if [ -f "$native_dir/native.tga" ] && cmp -s "$native_dir/native.tga" "$other_dir/native.tga"; then
+    pass "$label"
+  else
+    fail "$label" "the decoded texels differ, see $other_dir"
+  fi
+done
+
 # --- the registry lookup of TexInfo.bin ------------------------------------------
 # write_texinfo FILE NAME MAXSIZE: one 40-byte record.
 write_texinfo() {

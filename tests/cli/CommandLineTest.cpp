@@ -52,7 +52,9 @@ TEST(CommandLine, HelpPrintsTheUsageAndVersionTheVersion)
     for (const char* help : {"--help", "-h", "/?", "-H"}) {
         const RunResult result = RunIn(dir, {"a.tga", help, "b.tga"});
         EXPECT_EQ(result.status, 0) << help;
-        EXPECT_EQ(result.output, std::string("Arguments used:\n'a.tga'\n'") + help + "'\n'b.tga'\n" + kUsage) << help;
+        EXPECT_EQ(result.output, std::string("Arguments used:\n'a.tga'\n'") + help + "'\n'b.tga'\n" + kUsage +
+                                     "\nSources:\t.tga .gif .png .jpg .jpeg .pac .paa\nDestinations:\t.paa .pac .tga .png\n")
+            << help;
     }
     const RunResult version = RunIn(dir, {"--version"});
     EXPECT_EQ(version.status, 0);

@@ -28,6 +28,11 @@ TEST(SourceProtection, AnExpandedPatternDoesNotOverwriteTheSecondSource)
     const RunResult paa = RunIn(dir, {"grass.paa", "old.paa"});
     EXPECT_EQ(paa.status, 1);
     EXPECT_EQ(ReadBytes(dir / "old.paa"), (std::vector<uint8_t>{1, 2, 3}));
+    ASSERT_EQ(RunIn(dir, {"grass.tga", "grass.png"}).status, 0);
+    const std::vector<uint8_t> png = ReadBytes(dir / "grass.png");
+    WriteBytes(dir / "sky.png", png);
+    EXPECT_EQ(RunIn(dir, {"grass.png", "sky.png"}).status, 1);
+    EXPECT_EQ(ReadBytes(dir / "sky.png"), png);
     const RunResult fresh = RunIn(dir, {"grass.tga", "copy.tga"});
     EXPECT_EQ(fresh.status, 0) << fresh.errors;
     EXPECT_EQ(TgaSize(dir / "copy.tga"), std::make_pair(8, 8));
@@ -37,15 +42,15 @@ TEST(SourceProtection, PictureFormatsTexforgeDoesNotWriteAreRefused)
 {
     TempDir dir;
     WriteBytes(dir / "wood.tga", MakeFlatTga32(8, 8, 0xFF664422));
-    for (const char* name : {"out.png", "out.jpg", "OUT.JPEG", "out.gif", "out.bmp", "out.psd", "out.dds", "out.tif",
-                             "out.tiff", "out.webp"}) {
+    for (const char* name :
+         {"out.jpg", "OUT.JPEG", "out.gif", "out.bmp", "out.psd", "out.dds", "out.tif", "out.tiff", "out.webp"}) {
         const RunResult result = RunIn(dir, {"wood.tga", name});
         EXPECT_EQ(result.status, 1) << name;
         EXPECT_EQ(result.output, "") << name;
         EXPECT_NE(result.errors.find(std::string("texforge: ") + name + ": texforge does not write "),
                   std::string::npos)
             << result.errors;
-        EXPECT_NE(result.errors.find("PAA (.paa), TGA (.tga) and PAC"), std::string::npos) << result.errors;
+        EXPECT_NE(result.errors.find("PAA (.paa), TGA (.tga), PNG (.png) and PAC"), std::string::npos) << result.errors;
         EXPECT_FALSE(FileExists(dir / name)) << name;
     }
     // Any other extension still gets PAC.

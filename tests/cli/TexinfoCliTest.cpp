@@ -134,3 +134,32 @@ TEST(TexinfoCli, JsonNamesAreAlwaysValidUtf8)
 }
 
 } // namespace
+
+namespace {
+
+// PNG and JPEG files: size, colour type and depth or components, interlacing
+// or progression; a damaged one named with its reason.
+TEST(TexinfoCli, DescribesPngAndJpegFiles)
+{
+    TempDir dir;
+    const std::string fixtures = TEXFORGE_FIXTURES;
+    WriteBytes(dir / "leaf.png", ReadBytes(fixtures + "/png/im-rgba16-interlaced.png"));
+    WriteBytes(dir / "bark.jpg", ReadBytes(fixtures + "/jpeg/progressive.jpg"));
+    WriteBytes(dir / "cut.jpg", ReadBytes(fixtures + "/jpeg/hostile/truncated-scan.jpg"));
+
+    const RunResult text = RunTexinfo(dir, {"leaf.png", "bark.jpg"});
+    EXPECT_EQ(text.status, 0) << text.errors;
+    EXPECT_EQ(text.output, "leaf.png: PNG RGBA, 16 bits per sample, interlaced, palette 0, no average colour, 1 level\n"
+                           "  level 0: 20x12, deflate, unpacks\n"
+                           "bark.jpg: JPEG colour, 3 components, progressive, palette 0, no average colour, 1 level\n"
+                           "  level 0: 32x24, DCT, unpacks\n");
+
+    const RunResult json = RunTexinfo(dir, {"--json", "cut.jpg"});
+    EXPECT_EQ(json.status, 1);
+    EXPECT_EQ(json.errors, "texinfo: cut.jpg: the file ends inside the JPEG scan data\n");
+    EXPECT_EQ(json.output, "[\n  {\"file\": \"cut.jpg\", \"format\": \"JPEG\", \"layout\": \"colour, 3 components, "
+                           "baseline\", \"palette\": 0, \"averageColour\": null, \"damaged\": true, \"damage\": "
+                           "\"the file ends inside the JPEG scan data\", \"levels\": []}\n]\n");
+}
+
+} // namespace

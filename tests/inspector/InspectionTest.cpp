@@ -199,7 +199,7 @@ TEST(Inspection, BrokenHeadersAndPicturesAreDamaged)
         {"tag.paa", "the tag section is cut short or damaged"},
         {"short.tga", nullptr},
         {"text.gif", nullptr},
-        {"notes.txt", "not a .pac, .paa, .tga or .gif file"},
+        {"notes.txt", "not a .pac, .paa, .tga, .gif, .png, .jpg or .jpeg file"},
         {"missing.pac", "cannot be opened"},
     };
     for (const auto& [name, damage] : cases) {

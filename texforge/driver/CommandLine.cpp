@@ -52,8 +52,13 @@ struct Arguments {
     PrintOutput("\t-yborder=<bordersize>\n");
     PrintOutput("\t-mask=<maskname>\n");
     PrintOutput("\t-water=<watername>\n");
-    if (asked)
+    if (asked) {
+        // Only for a person who asked: the usage after a mistake stays as
+        // scripts know it.
+        PrintOutput("\nSources:\t.tga .gif .png .jpg .jpeg .pac .paa\n");
+        PrintOutput("Destinations:\t.paa .pac .tga .png\n");
         std::exit(0);
+    }
     ExitFailed();
 }
 

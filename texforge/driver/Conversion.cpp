@@ -98,6 +98,10 @@ std::unordered_map<std::string, std::string> claimedDestinations;
 // time test of the second ran.
 bool ClaimDestination(const std::string& destination, const std::string& source)
 {
+    // A texture that is its own destination (a scanned PAC) writes nothing:
+    // it is always up to date.
+    if (SameFileName(destination, source))
+        return true;
     const auto claim = claimedDestinations.emplace(FileNameKey(destination), source);
     if (claim.second)
         return true;

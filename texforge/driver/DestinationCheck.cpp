@@ -11,12 +11,11 @@ namespace {
 
 // Picture formats that a destination's extension may name but texforge does
 // not write.
-const char* const kUnwrittenExtensions[] = {".png", ".jpg", ".jpeg", ".gif",  ".bmp",
-                                            ".psd", ".dds", ".tif",  ".tiff", ".webp"};
+const char* const kUnwrittenExtensions[] = {".jpg", ".jpeg", ".gif", ".bmp", ".psd", ".dds", ".tif", ".tiff", ".webp"};
 
 // Extensions of the picture formats texforge reads; two names with the same
 // one hold the same format.
-const char* const kReadExtensions[] = {".tga", ".gif", ".paa", ".pac"};
+const char* const kReadExtensions[] = {".tga", ".gif", ".paa", ".pac", ".png"};
 
 std::string LowerCase(std::string text)
 {
@@ -43,8 +42,8 @@ bool DestinationAllowed(const std::string& destination, const std::string& sourc
 {
     const std::string extension = LowerCase(ExtensionOf(destination));
     if (Listed(extension, kUnwrittenExtensions)) {
-        PrintError("texforge: %s: texforge does not write %s pictures; it writes PAA (.paa), TGA (.tga) and PAC "
-                   "(.pac, or any other extension)\n",
+        PrintError("texforge: %s: texforge does not write %s pictures; it writes PAA (.paa), TGA (.tga), PNG (.png) "
+                   "and PAC (.pac, or any other extension)\n",
                    destination.c_str(), extension.c_str());
         return false;
     }

@@ -3,6 +3,7 @@
 #include "driver/Conversion.h"
 #include "driver/LimitedConversion.h"
 #include "driver/Progress.h"
+#include "driver/SourceCollisions.h"
 #include "picture/Picture.h"
 #include "platform/FailureReason.h"
 #include "platform/Output.h"
@@ -13,13 +14,6 @@
 #include <vector>
 
 namespace {
-
-bool IsScannedPicture(const std::string& name)
-{
-    const std::string extension = ExtensionOf(name);
-    return EqualsIgnoringCase(extension, ".gif") || EqualsIgnoringCase(extension, ".tga") ||
-           EqualsIgnoringCase(extension, ".pac");
-}
 
 // One folder scan with its limit. activeFolders holds the folders being
 // scanned further up the recursion: a link that leads back into one of them is
@@ -98,12 +92,29 @@ int32_t ConvertPathWithin(const std::string& source, Scan& scan, bool named, con
     }
     if (identified)
         activeFolders.push_back(identity);
+    // The folder's pictures are listed before the first converts, so that one
+    // met later can still take a destination from one met earlier.
+    std::vector<FolderEntry> entries;
+    SourceCollisions collisions;
     FolderEntry entry;
     while (search.Next(entry)) {
-        const std::string path = folder + entry.name;
-        if (entry.isDirectory)
-            ConvertPathWithin(path, scan, false, &search, entry.name);
-        if (IsScannedPicture(entry.name) && ConvertScanned(PlacedDestination(path, scan), path, scan.sizeLimit) < 0)
+        if (IsScannedPicture(entry.name))
+            collisions.Add(folder + entry.name);
+        entries.push_back(entry);
+    }
+    for (const FolderEntry& listed : entries) {
+        const std::string path = folder + listed.name;
+        if (listed.isDirectory)
+            ConvertPathWithin(path, scan, false, &search, listed.name);
+        if (!IsScannedPicture(listed.name))
+            continue;
+        const std::string instead = collisions.ConvertedInstead(path);
+        if (!instead.empty()) {
+            PrintError("texforge: warning: %s is not converted: %s converts to %s\n", path.c_str(), instead.c_str(),
+                       PlacedDestination(path, scan).c_str());
+            continue;
+        }
+        if (ConvertScanned(PlacedDestination(path, scan), path, scan.sizeLimit) < 0)
             scan.anyFailed = true;
     }
     if (identified)
@@ -118,7 +129,9 @@ std::string DestinationName(const std::string& source)
     const size_t namePart = FileNamePart(source);
     const size_t extension = namePart + ExtensionPart(source.substr(namePart));
     const std::string oldExtension = source.substr(extension);
-    const bool trueColour = EqualsIgnoringCase(oldExtension, ".tga") || EqualsIgnoringCase(oldExtension, ".paa");
+    // Sources that carry alpha give PAA textures.
+    const bool trueColour = EqualsIgnoringCase(oldExtension, ".tga") || EqualsIgnoringCase(oldExtension, ".paa") ||
+                            EqualsIgnoringCase(oldExtension, ".png");
     return source.substr(0, extension) + (trueColour ? ".paa" : ".pac");
 }
 

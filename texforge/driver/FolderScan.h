@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-// The destination a source converts to by default: .tga and .paa sources give
-// .paa, any other source .pac, beside the source.
+// The destination a source converts to by default: .tga, .paa and .png
+// sources give .paa, any other source .pac, beside the source.
 std::string DestinationName(const std::string& source);
 
 // Converts one file to its default destination, or every picture of a folder

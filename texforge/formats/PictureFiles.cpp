@@ -4,6 +4,8 @@
 #include "formats/engine/Pac.h"
 #include "formats/engine/ReaderSections.h"
 #include "formats/interchange/Gif.h"
+#include "formats/interchange/Jpeg.h"
+#include "formats/interchange/Png.h"
 #include "formats/interchange/Tga.h"
 #include "formats/interchange/TgaHeader.h"
 #include "formats/stream/LittleEndian.h"
@@ -11,6 +13,9 @@
 #include "picture/Picture.h"
 #include "platform/FailureReason.h"
 #include "platform/Paths.h"
+
+#include <climits>
+#include <vector>
 
 // Picture::Load and Picture::Save are declared with the picture but live here,
 // above every format they choose from, so that the picture itself knows no
@@ -23,7 +28,7 @@ bool HasExtension(const std::string& name, const char* extension)
     return EqualsIgnoringCase(ExtensionOf(name), extension);
 }
 
-enum class PictureFormat { Unknown, Gif, Pac, Tga, Paa };
+enum class PictureFormat { Unknown, Gif, Pac, Tga, Paa, Png, Jpeg };
 
 // The format that name's extension chooses (letter case ignored).
 PictureFormat FormatOf(const std::string& name)
@@ -36,6 +41,10 @@ PictureFormat FormatOf(const std::string& name)
         return PictureFormat::Tga;
     if (HasExtension(name, ".paa"))
         return PictureFormat::Paa;
+    if (HasExtension(name, ".png"))
+        return PictureFormat::Png;
+    if (HasExtension(name, ".jpg") || HasExtension(name, ".jpeg"))
+        return PictureFormat::Jpeg;
     return PictureFormat::Unknown;
 }
 
@@ -58,6 +67,10 @@ int LoadPicture(Picture& picture, ByteSource& in, const std::string& name)
         return LoadTga(picture, in);
     case PictureFormat::Paa:
         return LoadPaa(picture, in);
+    case PictureFormat::Png:
+        return LoadPng(picture, in);
+    case PictureFormat::Jpeg:
+        return LoadJpeg(picture, in);
     case PictureFormat::Unknown:
         break;
     }
@@ -90,12 +103,22 @@ int Picture::Save(const std::string& name)
     case PictureFormat::Paa:
         Expand();
         return IsGrey() ? SavePaa88(*this, name) : SavePaa4444(*this, name);
+    case PictureFormat::Png:
+        // Holds the texels the TGA writer would write.
+        Expand();
+        UseOpacity();
+        return SavePng(*this, name);
     default: // any other name is written as a PAC texture
         return SavePac(*this, name, true);
     }
 }
 
 namespace {
+
+uint32_t ReadBigEndian32(const uint8_t* bytes)
+{
+    return uint32_t{bytes[0]} << 24 | uint32_t{bytes[1]} << 16 | uint32_t{bytes[2]} << 8 | bytes[3];
+}
 
 // The first level's header of a PAC or PAA file, after the optional PAA magic
 // word, the tags and the palette.
@@ -144,6 +167,31 @@ bool ReadPictureExtent(const std::string& name, int32_t& width, int32_t& height)
     case PictureFormat::Pac:
     case PictureFormat::Paa:
         return ReadEngineExtent(in, format == PictureFormat::Paa, width, height);
+    case PictureFormat::Png: {
+        // The signature, then the IHDR chunk's length and type, then its
+        // width and height, big-endian.
+        uint8_t bytes[24];
+        if (in.Read(bytes, sizeof bytes) != sizeof bytes)
+            return false;
+        const uint32_t pngWidth = ReadBigEndian32(bytes + 16);
+        const uint32_t pngHeight = ReadBigEndian32(bytes + 20);
+        if (pngWidth > INT32_MAX || pngHeight > INT32_MAX)
+            return false;
+        width = static_cast<int32_t>(pngWidth);
+        height = static_cast<int32_t>(pngHeight);
+        return true;
+    }
+    case PictureFormat::Jpeg: {
+        // The frame header comes before the image data, near the start.
+        std::vector<uint8_t> head(64 * 1024);
+        head.resize(in.Read(head.data(), head.size()));
+        const JpegMarkers markers = WalkJpegMarkers(head.data(), head.size());
+        if (markers.width == 0)
+            return false;
+        width = static_cast<int32_t>(markers.width);
+        height = static_cast<int32_t>(markers.height);
+        return true;
+    }
     case PictureFormat::Unknown:
         break;
     }

@@ -20,10 +20,12 @@ namespace {
 // The format a name is examined as, by its extension; empty for none.
 const char* FormatOf(const std::string& name)
 {
+    static const char* const kFormats[][2] = {{".pac", "PAC"}, {".paa", "PAA"},  {".tga", "TGA"},  {".gif", "GIF"},
+                                              {".png", "PNG"}, {".jpg", "JPEG"}, {".jpeg", "JPEG"}};
     const std::string extension = ExtensionOf(name);
-    for (const char* format : {"PAC", "PAA", "TGA", "GIF"}) {
-        if (EqualsIgnoringCase(extension, std::string(".") + format))
-            return format;
+    for (const auto& format : kFormats) {
+        if (EqualsIgnoringCase(extension, format[0]))
+            return format[1];
     }
     return "";
 }
@@ -44,8 +46,12 @@ FileFacts InspectBytes(const std::string& name, ByteSource& in)
         InspectTga(facts, in);
     else if (format == "GIF")
         InspectGif(facts, in);
+    else if (format == "PNG")
+        InspectPng(facts, in);
+    else if (format == "JPEG")
+        InspectJpeg(facts, in);
     else
-        facts.damage = "not a .pac, .paa, .tga or .gif file";
+        facts.damage = "not a .pac, .paa, .tga, .gif, .png, .jpg or .jpeg file";
     return facts;
 }
 

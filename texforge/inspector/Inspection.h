@@ -24,7 +24,7 @@ struct LevelFacts {
 
 struct FileFacts {
     std::string path;
-    const char* format = ""; // "PAC", "PAA", "TGA" or "GIF"; empty when unknown
+    const char* format = ""; // "PAC", "PAA", "TGA", "GIF", "PNG" or "JPEG"; empty when unknown
     std::string layout;
     int32_t paletteSize = 0;
     bool hasAverageColour = false;
@@ -51,6 +51,9 @@ FileFacts InspectBytes(const std::string& name, ByteSource& in);
 void InspectPac(FileFacts& facts, ByteSource& in);
 void InspectPaa(FileFacts& facts, ByteSource& in);
 
-// TGA and GIF pictures, read with the converter's own readers.
+// TGA and GIF pictures, read with the converter's own readers; PNG and JPEG
+// pictures, read as the converter reads them.
 void InspectTga(FileFacts& facts, ByteSource& in);
 void InspectGif(FileFacts& facts, ByteSource& in);
+void InspectPng(FileFacts& facts, ByteSource& in);
+void InspectJpeg(FileFacts& facts, ByteSource& in);

@@ -1,14 +1,16 @@
 #include "inspector/Inspection.h"
 
 #include "formats/interchange/Gif.h"
+#include "formats/interchange/Jpeg.h"
+#include "formats/interchange/Png.h"
 #include "formats/interchange/Tga.h"
 #include "formats/interchange/TgaHeader.h"
 #include "formats/stream/ByteSource.h"
 #include "picture/Planes.h"
 #include "platform/FailureReason.h"
 
-// TGA and GIF pictures hold one image: one level, read by the converter's own
-// readers, which also judge whether it is damaged.
+// TGA, GIF, PNG and JPEG pictures hold one image: one level, read by the
+// converter's own readers, which also judge whether it is damaged.
 
 namespace {
 
@@ -69,4 +71,60 @@ void InspectGif(FileFacts& facts, ByteSource& in)
     level.coding = "LZW";
     level.unpacks = true;
     facts.levels.push_back(level);
+}
+
+namespace {
+
+void AddWholeLevel(FileFacts& facts, uint32_t width, uint32_t height, const char* coding)
+{
+    LevelFacts level;
+    level.width = static_cast<int32_t>(width);
+    level.height = static_cast<int32_t>(height);
+    level.coding = coding;
+    level.unpacks = true;
+    facts.levels.push_back(level);
+}
+
+std::string PngLayout(const PngHeader& header)
+{
+    static const char* const kTypes[] = {"grey", "", "RGB", "palette", "grey and alpha", "", "RGBA"};
+    const char* type = header.colourType >= 0 && header.colourType <= 6 ? kTypes[header.colourType] : "";
+    std::string layout = std::string(type) + ", " + std::to_string(header.bitDepth) + " bits per sample";
+    return header.interlaced ? layout + ", interlaced" : layout;
+}
+
+} // namespace
+
+void InspectPng(FileFacts& facts, ByteSource& in)
+{
+    facts.format = "PNG";
+    PngHeader header;
+    uint32_t* plane = ReadPngFile(in, header);
+    if (header.width > 0)
+        facts.layout = PngLayout(header);
+    if (!plane) {
+        facts.damage = ReasonOr("cannot be read as a PNG picture");
+        return;
+    }
+    DeletePlane(plane);
+    AddWholeLevel(facts, header.width, header.height, "deflate");
+}
+
+void InspectJpeg(FileFacts& facts, ByteSource& in)
+{
+    facts.format = "JPEG";
+    JpegHeader header;
+    uint32_t* plane = ReadJpegFile(in, header);
+    if (header.width > 0) {
+        static const char* const kComponents[] = {"", "grey", "", "colour", "CMYK"};
+        const char* kind = header.components >= 1 && header.components <= 4 ? kComponents[header.components] : "";
+        facts.layout = std::string(kind) + ", " + std::to_string(header.components) + " components, " +
+                       (header.progressive ? "progressive" : "baseline");
+    }
+    if (!plane) {
+        facts.damage = ReasonOr("cannot be read as a JPEG picture");
+        return;
+    }
+    DeletePlane(plane);
+    AddWholeLevel(facts, header.width, header.height, "DCT");
 }

@@ -41,6 +41,11 @@ bool EqualsIgnoringCase(const std::string& a, const std::string& b)
     return true;
 }
 
+bool SameFileName(const std::string& a, const std::string& b)
+{
+    return FileNameKey(a) == FileNameKey(b);
+}
+
 std::string FileNameKey(const std::string& path)
 {
 #ifdef _WIN32

@@ -29,6 +29,10 @@ void AppendSeparator(std::string& text, char separator);
 // Case-insensitive comparison of two names (ASCII letters only).
 bool EqualsIgnoringCase(const std::string& a, const std::string& b);
 
+// Whether two paths name the same file as this platform's file names compare:
+// letter case ignored on Windows, exact elsewhere.
+bool SameFileName(const std::string& a, const std::string& b);
+
 // A path as this platform's file names compare: letters folded to lower case
 // on Windows, unchanged elsewhere. Two paths with the same key name one file.
 std::string FileNameKey(const std::string& path);

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Two pictures of one folder can name the same destination: grass.tga and
+// grass.png both give grass.paa, rock.gif and rock.jpg both give rock.pac.
+// Only one of them converts: the first in the order TGA, GIF, PNG, JPEG (and
+// of two of one kind, the first listed). A PAC is its own destination and
+// never takes part. A TGA or GIF is never passed over, so folders without PNG
+// and JPEG files convert as they always did.
+class SourceCollisions {
+public:
+    // Notes the path of a picture a folder scan found, in the order listed.
+    void Add(const std::string& path);
+
+    // The picture that converts to path's destination in place of path; empty
+    // when path converts itself.
+    std::string ConvertedInstead(const std::string& path) const;
+
+private:
+    struct Source {
+        std::string path;
+        std::string destination;
+        int rank;
+    };
+    std::vector<Source> sources;
+};
+
+// Whether a folder scan converts a file of this name: .tga, .gif, .pac, .png,
+// .jpg and .jpeg, letter case ignored.
+bool IsScannedPicture(const std::string& name);

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/ImageCodecs.h"
+
+class ByteSource;
+class Picture;
+
+// PNG files: every colour type and bit depth, interlaced or not, read through
+// the platform's codec; 8-bit RGB and RGBA files written. Colour-space chunks
+// are ignored: texels are data, taken as they are stored.
+
+// Reads a PNG file's picture from in as width x height colour words A<<24 |
+// R<<16 | G<<8 | B (A the opacity), rows top first; header receives what the
+// file's header says. Returns a plane from NewColourPlane (the caller owns
+// it), or null with the reason recorded.
+uint32_t* ReadPngFile(ByteSource& in, PngHeader& header);
+
+// Loads a PNG file from in as the picture's colour plane, alpha as opacity.
+int LoadPng(Picture& picture, ByteSource& in);
+
+// Writes the picture's colour plane (opacity in the alpha byte) as an 8-bit
+// PNG file: RGB when every texel is opaque, else RGBA.
+int SavePng(const Picture& picture, const std::string& name);
