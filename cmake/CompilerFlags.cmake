@@ -7,8 +7,9 @@ target_compile_options(project_options INTERFACE
   -ffp-contract=off)
 if(UNIX)
   # 64-bit file sizes, offsets and inode numbers in 32-bit builds too: without
-  # them readdir and stat fail with EOVERFLOW on today's file systems.
-  target_compile_definitions(project_options INTERFACE _FILE_OFFSET_BITS=64)
+  # them readdir and stat fail with EOVERFLOW on today's file systems. 64-bit
+  # times as well, so that file times after 2038 compare as they are.
+  target_compile_definitions(project_options INTERFACE _FILE_OFFSET_BITS=64 _TIME_BITS=64)
 endif()
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(i[3-6]86|x86)$")
   target_compile_options(project_options INTERFACE -msse2 -mfpmath=sse)

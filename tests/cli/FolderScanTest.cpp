@@ -137,6 +137,8 @@ TEST(FolderScan, LinkLoopEndsNormally)
         const char* exe = std::getenv("TEXFORGE_EXE");                                                               \
         if (!exe || access("/usr/bin/setpriv", X_OK) != 0)                                                           \
             GTEST_SKIP() << "root reads any folder, and setpriv is missing to run as another user";                  \
+        if (RunsUnderEmulator())                                                                                     \
+            GTEST_SKIP() << "setpriv is a program of the build machine, which the emulator cannot start";            \
         std::vector<std::string> asNobody = {"--reuid=65534", "--regid=65534", "--clear-groups", exe};               \
         asNobody.insert(asNobody.end(), arguments.begin(), arguments.end());                                         \
         result = RunProgram("/usr/bin/setpriv", asNobody, dir.Path(), {"TEXFORGE_REGISTRY=/dev/null"});              \

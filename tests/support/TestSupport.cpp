@@ -176,6 +176,15 @@ namespace {
 
 } // namespace
 
+bool RunsUnderEmulator()
+{
+#ifdef TEXFORGE_EMULATOR
+    return true;
+#else
+    return false;
+#endif
+}
+
 const char* TexforgeExecutable()
 {
     const char* exe = std::getenv("TEXFORGE_EXE");

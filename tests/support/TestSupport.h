@@ -88,6 +88,10 @@ struct RunResult {
 // reported as timed out.
 constexpr int kRunTimeoutSeconds = 120;
 
+// True in a cross build whose programs run under an emulator (qemu-i386):
+// only programs of the build itself can be started through it.
+bool RunsUnderEmulator();
+
 // The texforge executable under test, from the TEXFORGE_EXE environment
 // variable that ctest sets; a run without it ends the test program at once.
 const char* TexforgeExecutable();
