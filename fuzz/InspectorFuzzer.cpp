@@ -1,5 +1,5 @@
 // libFuzzer target: texinfo's inspection of the same bytes as each format it
-// knows (PAC, PAA, TGA, GIF), from memory, and both of its reports.
+// knows (PAC, PAA, TGA, GIF, PNG, JPEG), from memory, and both of its reports.
 
 #include "formats/stream/ByteSource.h"
 #include "inspector/Inspection.h"
@@ -10,7 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static std::FILE* const nowhere = std::fopen("/dev/null", "w");
-    for (const char* name : {"fuzz.pac", "fuzz.paa", "fuzz.tga", "fuzz.gif"}) {
+    for (const char* name : {"fuzz.pac", "fuzz.paa", "fuzz.tga", "fuzz.gif", "fuzz.png", "fuzz.jpg"}) {
         MemorySource in(data, size);
         const FileFacts facts = InspectBytes(name, in);
         if (nowhere) {

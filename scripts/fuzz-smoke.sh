@@ -29,7 +29,7 @@ cp tests/fixtures/palette/golden64.pac "$work/seeds/pac/"
   TEXFORGE_REGISTRY=/dev/null "$texforge" tga/checker.tga paa/checker.paa >/dev/null &&
   TEXFORGE_REGISTRY=/dev/null "$texforge" gif/palette256.gif paa/grey.paa >/dev/null) || exit 1
 # The inspector reads every format: all the picture and texture seeds.
-cp "$work"/seeds/{tga,gif,pac,paa}/* "$work/seeds/inspector/"
+cp "$work"/seeds/{tga,gif,png,jpeg,pac,paa}/* "$work/seeds/inspector/"
 printf 'grass.paa\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\1\0\0\0\0\0' \
   >"$work/seeds/texinfo/one-entry.bin"
 printf '[HKEY_LOCAL_MACHINE\\Software\\Tovin\\Quillon]\n"Final Txt Source"="D:\\\\Data"\n' \
