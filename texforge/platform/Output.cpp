@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
+#include <string>
 
 namespace {
 
@@ -26,15 +27,23 @@ bool ErrorIsTerminal()
 // The status line's state, and the last character written to standard
 // output; the lock also keeps a status update from cutting into a write.
 std::mutex streamLock;
-bool statusShown = false;
+size_t statusLength = 0; // the status line on screen; 0 when none is
 char lastOutputCharacter = '\n';
+
+// Overwrites what is on the status line with spaces and goes back to its
+// start: plain characters, which every terminal and console understands.
+void BlankStatus()
+{
+    const std::string blank = "\r" + std::string(statusLength, ' ') + "\r";
+    std::fwrite(blank.data(), 1, blank.size(), stderr);
+}
 
 // Erases the status line before other text goes to the terminal. Needs the lock.
 void EraseStatus()
 {
-    if (statusShown) {
-        std::fputs("\r\033[K", stderr);
-        statusShown = false;
+    if (statusLength > 0) {
+        BlankStatus();
+        statusLength = 0;
     }
 }
 
@@ -123,8 +132,10 @@ void ShowStatusLine(const std::string& text)
         return;
     std::lock_guard<std::mutex> lock(streamLock);
     std::fflush(stdout);
-    std::fprintf(stderr, "\r%s\033[K", text.c_str());
-    statusShown = true;
+    if (text.size() < statusLength)
+        BlankStatus();
+    std::fprintf(stderr, "\r%s", text.c_str());
+    statusLength = text.size();
 }
 
 void EndStatusLine()
