@@ -2,6 +2,7 @@
 
 #include "formats/stream/ByteSource.h"
 #include "picture/Picture.h"
+#include "picture/Planes.h"
 #include "platform/FailureReason.h"
 
 #include <cstring>
@@ -58,6 +59,14 @@ void RgbBytesToWords(uint32_t* plane, int64_t count)
         const uint8_t* texel = bytes + 3 * i;
         plane[i] = Word(255, texel[0], texel[1], texel[2]);
     }
+}
+
+uint32_t* NewPicturePlane(uint32_t width, uint32_t height)
+{
+    uint32_t* plane = NewColourPlane(int64_t{width} * height);
+    if (!plane)
+        RecordFailure("not enough memory for a %u x %u picture", width, height);
+    return plane;
 }
 
 int TakeColourPlane(Picture& picture, uint32_t* plane, uint32_t width, uint32_t height)

@@ -148,11 +148,9 @@ uint32_t* ReadJpegFile(ByteSource& in, JpegHeader& header)
     if (!FitsPictureBound(header.width, header.height))
         return nullptr;
     const int64_t count = int64_t{header.width} * header.height;
-    uint32_t* plane = NewColourPlane(count);
-    if (!plane) {
-        RecordFailure("not enough memory for a %u x %u picture", header.width, header.height);
+    uint32_t* plane = NewPicturePlane(header.width, header.height);
+    if (!plane)
         return nullptr;
-    }
     // The codec's bytes fill the plane's own memory: three or four per texel.
     auto* bytes = reinterpret_cast<uint8_t*>(plane);
     const bool cmyk = header.components == 4;

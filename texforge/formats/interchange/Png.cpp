@@ -101,11 +101,9 @@ uint32_t* ReadPngFile(ByteSource& in, PngHeader& header)
     if (!FitsPictureBound(header.width, header.height) || !PngChunksCanHold(whole.bytes.get(), whole.size, header))
         return nullptr;
     const int64_t count = int64_t{header.width} * header.height;
-    uint32_t* plane = NewColourPlane(count);
-    if (!plane) {
-        RecordFailure("not enough memory for a %u x %u picture", header.width, header.height);
+    uint32_t* plane = NewPicturePlane(header.width, header.height);
+    if (!plane)
         return nullptr;
-    }
     bool decoded;
     if (header.colourType == kPaletteColourType)
         decoded = DecodePalette(decoder, plane, count);
