@@ -1,5 +1,6 @@
 #include "driver/FolderScan.h"
 
+#include "driver/DestinationName.h"
 #include "driver/FailureReport.h"
 #include "driver/LimitedConversion.h"
 #include "driver/Progress.h"
@@ -125,17 +126,6 @@ int32_t ConvertPathWithin(const std::string& source, Scan& scan, bool named, con
 }
 
 } // namespace
-
-std::string DestinationName(const std::string& source)
-{
-    const size_t namePart = FileNamePart(source);
-    const size_t extension = namePart + ExtensionPart(source.substr(namePart));
-    const std::string oldExtension = source.substr(extension);
-    // Sources that carry alpha give PAA textures.
-    const bool trueColour = EqualsIgnoringCase(oldExtension, ".tga") || EqualsIgnoringCase(oldExtension, ".paa") ||
-                            EqualsIgnoringCase(oldExtension, ".png");
-    return source.substr(0, extension) + (trueColour ? ".paa" : ".pac");
-}
 
 int32_t ConvertPath(const std::string& source, int32_t sizeLimit, const std::string& outFolder,
                     ConversionRunner& runner)

@@ -5,10 +5,6 @@
 
 class ConversionRunner;
 
-// The destination a source converts to by default: .tga, .paa and .png
-// sources give .paa, any other source .pac, beside the source.
-std::string DestinationName(const std::string& source);
-
 // Converts one file to its default destination, or every picture of a folder
 // tree or wildcard pattern, with sizeLimit as the command limit of each. A
 // scan goes on past a failed file: -1 when that file, or any other, failed.
