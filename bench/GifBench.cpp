@@ -3,6 +3,7 @@
 // byte by byte, with the same buffered reader: the ratio of the two shows
 // what the LZW decode costs on top of reading the file.
 
+#include "formats/PictureFiles.h"
 #include "formats/stream/InputFile.h"
 #include "picture/Picture.h"
 
@@ -27,7 +28,7 @@ void LoadGifFile(benchmark::State& state, const char* name)
     int64_t pixels = 0;
     for (auto _ : state) {
         Picture picture;
-        if (picture.Load(path) != 0) {
+        if (LoadPicture(picture, path) != 0) {
             state.SkipWithError("load failed");
             return;
         }

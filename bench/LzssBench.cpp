@@ -16,6 +16,7 @@
 //                 other, to file (for timing gzip on the same data)
 //   --rows        the rows only, without the table's header (scripts/bench.sh)
 
+#include "formats/PictureFiles.h"
 #include "formats/engine/Lzss.h"
 #include "formats/engine/PixelPacking.h"
 #include "picture/Picture.h"
@@ -56,11 +57,11 @@ double BestTime(int repetitions, const std::function<void()>& run)
     return best;
 }
 
-// The index plane of every level, as Picture::SavePac makes them.
+// The index plane of every level, as the PAC writer makes them.
 bool PacLevels(const std::string& tga, Levels& levels)
 {
     Picture picture;
-    if (picture.Load(tga) != 0)
+    if (LoadPicture(picture, tga) != 0)
         return false;
     SortPalette(picture);
     picture.UseTransparency();
@@ -80,7 +81,7 @@ bool PacLevels(const std::string& tga, Levels& levels)
 bool PaaLevels(const std::string& tga, Levels& levels)
 {
     Picture picture;
-    if (picture.Load(tga) != 0 || !picture.pixels)
+    if (LoadPicture(picture, tga) != 0 || !picture.pixels)
         return false;
     picture.UseOpacity();
     do {

@@ -5,6 +5,7 @@
 //
 // Usage: bench_palette [work folder]   (default: a scratch folder under /tmp, removed afterwards)
 
+#include "formats/PictureFiles.h"
 #include "formats/interchange/Tga.h"
 #include "picture/Picture.h"
 #include "picture/Planes.h"
@@ -123,10 +124,10 @@ double ConversionTime(const std::string& tga, const std::string& pac, bool best)
         3, [] {},
         [&] {
             Picture picture;
-            result = picture.Load(tga);
+            result = LoadPicture(picture, tga);
             SortPalette(picture);
             if (result == 0)
-                result = picture.Save(pac);
+                result = SavePicture(picture, pac);
         });
     SetBestPalettes(false);
     return result == 0 ? seconds : 0;

@@ -1,4 +1,5 @@
 #include "CliSupport.h"
+#include "formats/PictureFiles.h"
 #include "picture/Picture.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +50,7 @@ protected:
 
     void LoadResult(Picture& picture, const std::string& name = "out.pac")
     {
-        ASSERT_EQ(picture.Load(dir / name), 0);
+        ASSERT_EQ(LoadPicture(picture, dir / name), 0);
         ASSERT_NE(picture.indices, nullptr);
     }
 

@@ -1,4 +1,5 @@
 #include "CliSupport.h"
+#include "formats/PictureFiles.h"
 #include "picture/Picture.h"
 #include "quantizer/SortPalette.h"
 
@@ -32,8 +33,8 @@ TEST_F(GifConversion, PacKeepsTheGifPaletteAndItsColours)
     const RunResult result = Convert("rose.gif", "out.pac");
     ASSERT_EQ(result.status, 0) << result.output;
     Picture gif, pac;
-    ASSERT_EQ(gif.Load(dir / "source.gif"), 0);
-    ASSERT_EQ(pac.Load(dir / "out.pac"), 0);
+    ASSERT_EQ(LoadPicture(gif, dir / "source.gif"), 0);
+    ASSERT_EQ(LoadPicture(pac, dir / "out.pac"), 0);
     SortPalette(gif);
     ASSERT_EQ(pac.paletteSize, gif.paletteSize);
     EXPECT_TRUE(std::equal(pac.palette, pac.palette + pac.paletteSize, gif.palette));

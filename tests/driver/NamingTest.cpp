@@ -1,4 +1,4 @@
-#include "driver/FolderScan.h"
+#include "driver/DestinationName.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 
 #include "EngineFiles.h"
 #include "PictureSupport.h"
+#include "formats/PictureFiles.h"
 #include "picture/Picture.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,7 @@ void SavePicture(const std::string& path, uint32_t (*colour)(int x, int y))
 {
     Picture picture;
     PaintPixels(picture, 64, 32, colour, Alpha::Opacity);
-    ASSERT_EQ(picture.Save(path), 0) << path;
+    ASSERT_EQ(SavePicture(picture, path), 0) << path;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "PictureSupport.h"
 #include "TestSupport.h"
+#include "formats/PictureFiles.h"
 #include "picture/Picture.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,7 @@ TEST(PictureLoad, TransparentSourceIsEightByEightClearBlack)
 {
     for (const char* name : {"#transparent#", "#TRANSPARENT#"}) {
         Picture picture;
-        ASSERT_EQ(picture.Load(name), 0) << name;
+        ASSERT_EQ(LoadPicture(picture, name), 0) << name;
         EXPECT_EQ(picture.width, 8);
         EXPECT_EQ(picture.height, 8);
         ASSERT_NE(picture.pixels, nullptr);
@@ -31,7 +32,7 @@ TEST(PictureLoad, NamesWithoutAKnownExtensionFail)
     for (const std::string& name :
          {std::string("dir/#transparent#"), dir / "archive.tga.bak", dir / "texture", std::string("old.dir/texture")}) {
         Picture picture;
-        EXPECT_EQ(picture.Load(name), -1) << name;
+        EXPECT_EQ(LoadPicture(picture, name), -1) << name;
         EXPECT_FALSE(picture.HasContent()) << name;
     }
 }
@@ -41,7 +42,7 @@ TEST(PictureLoad, ExtensionCaseIsIgnored)
     TempDir dir;
     WriteBytes(dir / "Bricks.TgA", MakeFlatTga32(3, 2, 0xFF102030));
     Picture picture;
-    ASSERT_EQ(picture.Load(dir / "Bricks.TgA"), 0);
+    ASSERT_EQ(LoadPicture(picture, dir / "Bricks.TgA"), 0);
     EXPECT_EQ(picture.width, 3);
     EXPECT_TRUE(picture.alphaIsOpacity);
     EXPECT_FALSE(picture.premultiplied);
@@ -51,15 +52,15 @@ TEST(PictureSave, TransparentSourceAsTgaIsClearBlackInOpacity)
 {
     TempDir dir;
     Picture picture;
-    ASSERT_EQ(picture.Load("#transparent#"), 0);
-    ASSERT_EQ(picture.Save(dir / "t.tga"), 0);
+    ASSERT_EQ(LoadPicture(picture, "#transparent#"), 0);
+    ASSERT_EQ(SavePicture(picture, dir / "t.tga"), 0);
     const WrittenTga tga = ReadTga32(dir / "t.tga");
     EXPECT_EQ(tga.width, 8);
     EXPECT_EQ(tga.height, 8);
     EXPECT_EQ(tga.pixels, std::vector<uint32_t>(64, 0));
 
     Picture reloaded;
-    ASSERT_EQ(reloaded.Load(dir / "t.tga"), 0);
+    ASSERT_EQ(LoadPicture(reloaded, dir / "t.tga"), 0);
     EXPECT_EQ(reloaded.pixels[0], 0u);
     EXPECT_TRUE(reloaded.alphaIsOpacity);
 }
@@ -70,9 +71,9 @@ TEST(PictureSave, PalettisedPictureAsTgaWritesOpaqueColoursAndClearKeys)
     Picture picture;
     SetPalette(picture, {0x00123456, kColourKey});
     SetIndices(picture, 2, 1, {0, 1});
-    ASSERT_EQ(picture.Save(dir / "p.tga"), 0);
+    ASSERT_EQ(SavePicture(picture, dir / "p.tga"), 0);
     Picture reloaded;
-    ASSERT_EQ(reloaded.Load(dir / "p.tga"), 0);
+    ASSERT_EQ(LoadPicture(reloaded, dir / "p.tga"), 0);
     EXPECT_EQ(reloaded.pixels[0], 0xFF123456u);
     EXPECT_EQ(reloaded.pixels[1], 0x00000000u);
 }
@@ -83,12 +84,12 @@ TEST(PictureSave, FailedWriteLeavesTheOlderDestinationUntouched)
     const std::vector<uint8_t> older = MakeFlatTga32(2, 2, 0xFF000000);
     WriteBytes(dir / "out.tga", older);
     Picture empty; // no colour plane: the writer fails
-    EXPECT_EQ(empty.Save(dir / "out.tga"), -1);
+    EXPECT_EQ(SavePicture(empty, dir / "out.tga"), -1);
     EXPECT_EQ(ReadBytes(dir / "out.tga"), older);
 
     Picture picture;
-    ASSERT_EQ(picture.Load("#transparent#"), 0);
-    EXPECT_EQ(picture.Save(dir / "missing-folder/out.tga"), -1);
+    ASSERT_EQ(LoadPicture(picture, "#transparent#"), 0);
+    EXPECT_EQ(SavePicture(picture, dir / "missing-folder/out.tga"), -1);
     EXPECT_FALSE(FileExists(dir / "missing-folder"));
 }
 

@@ -55,7 +55,7 @@ TEST(AverageColour, OpaqueTwoPixelMeanRoundsHalfToEven)
 TEST(AverageColour, FullyTransparentPictureAveragesToClearBlack)
 {
     Picture picture;
-    ASSERT_EQ(picture.Load("#transparent#"), 0);
+    ASSERT_EQ(picture.MakeTransparent(), 0);
     EXPECT_EQ(picture.AverageColour(), 0xFF000000u);
     Picture empty;
     EXPECT_EQ(empty.AverageColour(), 0xFF000000u);

@@ -102,7 +102,7 @@ TEST(BuildPalette, TransparencyReservesTheLastEntryForTheKey)
 TEST(BuildPalette, TransparentSourceGivesTenEntries)
 {
     Picture picture;
-    ASSERT_EQ(picture.Load("#transparent#"), 0);
+    ASSERT_EQ(picture.MakeTransparent(), 0);
     BuildPalette(picture);
     EXPECT_EQ(PaletteOf(picture), Concat(kFixed, {0x000000, kColourKey}));
     EXPECT_EQ(picture.palette[10], 0u);

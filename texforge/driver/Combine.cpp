@@ -2,8 +2,11 @@
 
 #include "driver/CombineTransition.h"
 #include "driver/Conversion.h"
+#include "driver/FailureReport.h"
 #include "driver/RunState.h"
 #include "driver/Settings.h"
+#include "formats/PictureConversion.h"
+#include "formats/PictureFiles.h"
 #include "formats/engine/Pac.h"
 #include "picture/Picture.h"
 #include "platform/FailureReason.h"
@@ -18,7 +21,7 @@ namespace {
 bool LoadReporting(Picture& picture, const std::string& name)
 {
     ClearFailureReason();
-    if (picture.Load(name) >= 0)
+    if (LoadPicture(picture, name) >= 0)
         return true;
     ReportFailure(name);
     return false;
@@ -105,8 +108,8 @@ int32_t CombineFiles(const std::string& destination, const std::string& source1,
     if (!LoadReporting(p1, source1) || !LoadReporting(p2, source2))
         return -1;
     ClearFailureReason();
-    const bool loaded3 = p3.Load(source3) >= 0;
-    if (!loaded3 || p4.Load(source4) < 0) {
+    const bool loaded3 = LoadPicture(p3, source3) >= 0;
+    if (!loaded3 || LoadPicture(p4, source4) < 0) {
         PrintOutput("Cannot load %s,%s.\n", source1.c_str(), source2.c_str());
         ReportFailure(loaded3 ? source4 : source3);
         return -1;

@@ -2,6 +2,7 @@
 
 #include "driver/Combine.h"
 #include "driver/ConversionPool.h"
+#include "driver/ConversionRunner.h"
 #include "driver/DestinationCheck.h"
 #include "driver/FolderScan.h"
 #include "driver/LimitedConversion.h"
@@ -170,25 +171,28 @@ Arguments ClassifyArguments(int argc, char** argv)
     return arguments;
 }
 
-// The conversions of the path (and destination) given.
-int32_t RunConversions(const Arguments& arguments)
+// Plans the conversions of the path (and destination) given, hands them to
+// runner and waits for them: 0, or -1 when any failed.
+int32_t RunConversions(const Arguments& arguments, ConversionRunner& runner)
 {
     const char* const* slot = arguments.slots;
     const int32_t sizeLimit = arguments.settings.sizeLimit;
-    return arguments.count == 2 ? ConvertNamed(slot[1], slot[0], sizeLimit)
-                                : ConvertPath(slot[0], sizeLimit, arguments.outFolder);
+    const int32_t result = arguments.count == 2 ? ConvertNamed(slot[1], slot[0], sizeLimit, runner)
+                                                : ConvertPath(slot[0], sizeLimit, arguments.outFolder, runner);
+    return runner.Finish() ? result : -1;
 }
 
 // Plans the conversions on this thread and runs them on a pool of threads
 // workers; with one thread, runs each in its turn.
 int32_t RunConversionsOn(int threads, const Arguments& arguments)
 {
-    if (threads <= 1)
-        return RunConversions(arguments);
+    if (threads <= 1) {
+        ImmediateRunner runner;
+        return RunConversions(arguments, runner);
+    }
     try {
         ConversionPool pool(threads);
-        const int32_t result = RunConversions(arguments);
-        return pool.Finish() ? -1 : result;
+        return RunConversions(arguments, pool);
     } catch (const std::bad_alloc&) {
         // Out of memory while planning: what was queued has been waited for,
         // and the run fails.

@@ -1,6 +1,7 @@
 #include "driver/Conversion.h"
 
-#include "driver/ConversionPool.h"
+#include "driver/ConversionRunner.h"
+#include "driver/FailureReport.h"
 #include "driver/Progress.h"
 #include "driver/RunState.h"
 #include "picture/Picture.h"
@@ -8,7 +9,6 @@
 #include "platform/Output.h"
 #include "platform/Paths.h"
 #include "platform/Platform.h"
-#include "quantizer/SortPalette.h"
 
 #include <unordered_map>
 
@@ -23,66 +23,11 @@ uint64_t DestinationTime(const std::string& destination)
     return time != 0 && !IsOwnFile(destination) ? 1 : time;
 }
 
-void ReduceToSizeLimit(Picture& picture, int32_t limit)
-{
-    if (limit <= 1)
-        return;
-    while ((picture.width > limit || picture.height > limit) && picture.HalveMip()) {
-    }
-}
-
-void ReportFailure(const std::string& path)
-{
-    const std::string& reason = FailureReason();
-    PrintError("texforge: %s: %s\n", path.c_str(), reason.empty() ? "cannot convert" : reason.c_str());
-}
-
-void ReportFailedConversion(const std::string& destination, const std::string& source, const std::string& failedPath)
-{
-    PrintOutput("Error %s->%s\n", source.c_str(), destination.c_str());
-    ReportFailure(failedPath);
-}
-
-int32_t ConvertFile(const std::string& destination, const std::string& source, int32_t limit)
+int32_t ConvertFile(const std::string& destination, const std::string& source, int32_t limit,
+                    ConversionRunner& runner)
 {
     TallyQueued();
-    if (ConversionPool* pool = ConversionPool::Planning()) {
-        pool->Queue(destination, source, limit);
-        return 0;
-    }
-    const int32_t result = ConvertFileNow(destination, source, limit);
-    TallyResult(result);
-    return result;
-}
-
-int32_t ConvertFileNow(const std::string& destination, const std::string& source, int32_t limit)
-{
-    Picture picture;
-    PrintOutput("%s\n", source.c_str());
-    ClearFailureReason();
-    const std::string* failedPath = nullptr;
-    if (picture.Load(source) < 0 || !picture.HasContent()) {
-        RecordFailure("cannot load");
-        failedPath = &source;
-    } else if (SortPalette(picture) < 0 || !picture.LimitAspect()) {
-        // A palette index outside the palette, or a picture that would grow
-        // past the size bound: each records its reason.
-        failedPath = &source;
-    } else {
-        ReduceToSizeLimit(picture, limit);
-        ClearFailureReason();
-        // The texture is no more readable than the picture it shows.
-        LimitNewFilePermissions(PermissionBits(source));
-        if (picture.Save(destination) < 0) {
-            RecordFailure("cannot write");
-            failedPath = &destination;
-        }
-        LimitNewFilePermissions(-1);
-    }
-    if (failedPath)
-        ReportFailedConversion(destination, source, *failedPath);
-    picture.Free();
-    return failedPath ? -1 : 0;
+    return runner.Run(destination, source, limit) ? 0 : -1;
 }
 
 namespace {
@@ -112,7 +57,8 @@ bool ClaimDestination(const std::string& destination, const std::string& source)
 
 } // namespace
 
-int32_t UpdateFile(const std::string& destination, const std::string& source, int32_t limit)
+int32_t UpdateFile(const std::string& destination, const std::string& source, int32_t limit,
+                   ConversionRunner& runner)
 {
     if (!ClaimDestination(destination, source))
         return 0;
@@ -128,7 +74,7 @@ int32_t UpdateFile(const std::string& destination, const std::string& source, in
     // A FIFO, device or socket is never up to date: converting it fails, with
     // the reason, whatever the times say.
     if (IsSpecialFile(source))
-        return ConvertFile(destination, source, limit);
+        return ConvertFile(destination, source, limit, runner);
     const uint64_t destinationTime = DestinationTime(destination);
     // The built-in transparent picture has no file and so no time: it is made
     // when its destination is missing.
@@ -137,7 +83,7 @@ int32_t UpdateFile(const std::string& destination, const std::string& source, in
         return 0;
     }
     if (IsTransparentName(source))
-        return ConvertFile(destination, source, limit);
+        return ConvertFile(destination, source, limit, runner);
     const uint64_t sourceTime = FileTime(source);
     if (sourceTime == 0) {
         // No time also means no file: a source that is not there has failed,
@@ -156,5 +102,5 @@ int32_t UpdateFile(const std::string& destination, const std::string& source, in
     }
     if (destinationTime != 0)
         PrintOutput("Overwrite %s->%s\n", source.c_str(), destination.c_str());
-    return ConvertFile(destination, source, limit);
+    return ConvertFile(destination, source, limit, runner);
 }

@@ -1,6 +1,7 @@
 #include "driver/ConversionPool.h"
 
-#include "driver/Conversion.h"
+#include "driver/ConvertOne.h"
+#include "driver/FailureReport.h"
 #include "driver/MemoryBudget.h"
 #include "driver/Progress.h"
 #include "platform/FailureReason.h"
@@ -12,8 +13,6 @@
 
 namespace {
 
-thread_local ConversionPool* planningPool = nullptr;
-
 constexpr int kMaxThreads = 256;
 
 } // namespace
@@ -21,7 +20,6 @@ constexpr int kMaxThreads = 256;
 ConversionPool::ConversionPool(int threadCount)
     : window(2 * threadCount + 16), memoryBudget(ConversionMemoryBudget())
 {
-    planningPool = this;
     // One pool of allocator memory per core, not per thread: what the budget
     // frees on one thread is reused on the next, not kept beside it.
     const unsigned cores = std::thread::hardware_concurrency();
@@ -39,11 +37,6 @@ ConversionPool::ConversionPool(int threadCount)
     }
 }
 
-ConversionPool* ConversionPool::Planning()
-{
-    return planningPool;
-}
-
 void ConversionPool::OpenPlannerEntry(std::unique_ptr<Entry> entry)
 {
     entry->sequence = sequence;
@@ -52,7 +45,7 @@ void ConversionPool::OpenPlannerEntry(std::unique_ptr<Entry> entry)
     HoldOutput(&plannerEntry->output);
 }
 
-void ConversionPool::Queue(const std::string& destination, const std::string& source, int32_t limit)
+bool ConversionPool::Run(const std::string& destination, const std::string& source, int32_t limit)
 {
     // Everything is allocated before the shared state changes, so that running
     // out of memory here leaves the plan as it was.
@@ -82,6 +75,7 @@ void ConversionPool::Queue(const std::string& destination, const std::string& so
     previous->done = true;
     workQueued.notify_one();
     ReleaseReady();
+    return true;
 }
 
 void ConversionPool::BeginSequence()
@@ -146,13 +140,7 @@ void ConversionPool::Convert(Entry& entry)
     // texture that its output does not list, and a frame after a failed one
     // never replaces its destination.
     HoldCommits(&entry.commits);
-    try {
-        entry.result = ConvertFileNow(entry.destination, entry.source, entry.limit);
-    } catch (const std::bad_alloc&) {
-        RecordFailure("out of memory");
-        ReportFailedConversion(entry.destination, entry.source, entry.source);
-        entry.result = -1;
-    }
+    entry.result = ConvertOneFile(entry.destination, entry.source, entry.limit);
     HoldCommits(nullptr);
     HoldOutput(before);
 }
@@ -213,7 +201,7 @@ void ConversionPool::Release(Entry& entry)
 bool ConversionPool::Finish()
 {
     if (finished)
-        return anyFailed;
+        return !anyFailed;
     finished = true;
     {
         std::unique_lock<std::mutex> lock(mutex);
@@ -237,8 +225,7 @@ bool ConversionPool::Finish()
     for (std::thread& worker : workers)
         worker.join();
     HoldOutput(plannerOutputBefore);
-    planningPool = nullptr;
-    return anyFailed;
+    return !anyFailed;
 }
 
 int ConversionThreadCount()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "driver/ConversionRunner.h"
 #include "formats/stream/OutputFile.h"
 #include "platform/Output.h"
 
@@ -25,7 +26,7 @@
 // Conversions start in plan order and only while the memory they are expected
 // to take fits the budget beside those running (driver/MemoryBudget.h); one
 // larger than the budget runs alone.
-class ConversionPool {
+class ConversionPool final : public ConversionRunner {
 public:
     // Starts threadCount workers (at least one) and holds the calling thread's
     // output, which makes it the planner.
@@ -34,19 +35,15 @@ public:
     ConversionPool& operator=(const ConversionPool&) = delete;
     ~ConversionPool() { Finish(); }
 
-    // The pool the calling thread plans for; null when it plans for none.
-    static ConversionPool* Planning();
+    // Queues the conversion for a worker; always true, since it has not run yet.
+    bool Run(const std::string& destination, const std::string& source, int32_t limit) override;
 
-    // Queues ConvertFile's work for a worker.
-    void Queue(const std::string& destination, const std::string& source, int32_t limit);
-
-    // Conversions queued between these two are the frames of one animation.
-    void BeginSequence();
-    void EndSequence();
+    void BeginSequence() override;
+    void EndSequence() override;
 
     // Waits for every queued conversion, prints what is still held and stops
-    // the workers. True when a queued conversion failed.
-    bool Finish();
+    // the workers. True when every queued conversion succeeded.
+    bool Finish() override;
 
 private:
     struct Sequence {

@@ -1,6 +1,7 @@
 #include "driver/FolderScan.h"
 
-#include "driver/Conversion.h"
+#include "driver/DestinationName.h"
+#include "driver/FailureReport.h"
 #include "driver/LimitedConversion.h"
 #include "driver/Progress.h"
 #include "driver/SourceCollisions.h"
@@ -20,6 +21,8 @@ namespace {
 // not entered again, so a link loop ends instead of recursing until the stack
 // runs out. A failed file does not end the scan; it is noted in anyFailed.
 struct Scan {
+    explicit Scan(ConversionRunner& runner) : runner(runner) {}
+    ConversionRunner& runner;
     int32_t sizeLimit = -1;
     std::vector<FolderIdentity> activeFolders;
     bool anyFailed = false;
@@ -53,7 +56,7 @@ int32_t ConvertPathWithin(const std::string& source, Scan& scan, bool named, con
     if (!parent && (OpensAsRegularFile(source) || IsSpecialFile(source) || (named && IsTransparentName(source)))) {
         if (named)
             scan.rootLength = FileNamePart(source);
-        return ConvertNamed(PlacedDestination(source, scan), source, scan.sizeLimit);
+        return ConvertNamed(PlacedDestination(source, scan), source, scan.sizeLimit, scan.runner);
     }
 
     std::string pattern = source;
@@ -114,7 +117,7 @@ int32_t ConvertPathWithin(const std::string& source, Scan& scan, bool named, con
                        PlacedDestination(path, scan).c_str());
             continue;
         }
-        if (ConvertScanned(PlacedDestination(path, scan), path, scan.sizeLimit) < 0)
+        if (ConvertScanned(PlacedDestination(path, scan), path, scan.sizeLimit, scan.runner) < 0)
             scan.anyFailed = true;
     }
     if (identified)
@@ -124,21 +127,11 @@ int32_t ConvertPathWithin(const std::string& source, Scan& scan, bool named, con
 
 } // namespace
 
-std::string DestinationName(const std::string& source)
-{
-    const size_t namePart = FileNamePart(source);
-    const size_t extension = namePart + ExtensionPart(source.substr(namePart));
-    const std::string oldExtension = source.substr(extension);
-    // Sources that carry alpha give PAA textures.
-    const bool trueColour = EqualsIgnoringCase(oldExtension, ".tga") || EqualsIgnoringCase(oldExtension, ".paa") ||
-                            EqualsIgnoringCase(oldExtension, ".png");
-    return source.substr(0, extension) + (trueColour ? ".paa" : ".pac");
-}
-
-int32_t ConvertPath(const std::string& source, int32_t sizeLimit, const std::string& outFolder)
+int32_t ConvertPath(const std::string& source, int32_t sizeLimit, const std::string& outFolder,
+                    ConversionRunner& runner)
 {
     try {
-        Scan scan;
+        Scan scan(runner);
         scan.sizeLimit = sizeLimit;
         if (!outFolder.empty()) {
             if (!CreateFolders(outFolder)) {

@@ -3,9 +3,7 @@
 #include <cstdint>
 #include <string>
 
-// The destination a source converts to by default: .tga, .paa and .png
-// sources give .paa, any other source .pac, beside the source.
-std::string DestinationName(const std::string& source);
+class ConversionRunner;
 
 // Converts one file to its default destination, or every picture of a folder
 // tree or wildcard pattern, with sizeLimit as the command limit of each. A
@@ -13,5 +11,6 @@ std::string DestinationName(const std::string& source);
 // With an outFolder, each destination goes into that folder instead of beside
 // its source, at the place its source has below the folder scanned (for a
 // single file, directly in it); folders are created as needed, and the scan
-// does not enter outFolder itself.
-int32_t ConvertPath(const std::string& source, int32_t sizeLimit, const std::string& outFolder = std::string());
+// does not enter outFolder itself. The conversions go to runner.
+int32_t ConvertPath(const std::string& source, int32_t sizeLimit, const std::string& outFolder,
+                    ConversionRunner& runner);

@@ -25,17 +25,19 @@ int32_t EffectiveLimit(const std::string& destination, int32_t commandLimit)
 
 } // namespace
 
-int32_t ConvertNamed(const std::string& destination, const std::string& source, int32_t commandLimit)
+int32_t ConvertNamed(const std::string& destination, const std::string& source, int32_t commandLimit,
+                     ConversionRunner& runner)
 {
-    return ConvertSequence(destination, source, EffectiveLimit(destination, commandLimit));
+    return ConvertSequence(destination, source, EffectiveLimit(destination, commandLimit), runner);
 }
 
-int32_t ConvertScanned(const std::string& destination, const std::string& source, int32_t commandLimit)
+int32_t ConvertScanned(const std::string& destination, const std::string& source, int32_t commandLimit,
+                       ConversionRunner& runner)
 {
     const int32_t limit = EffectiveLimit(destination, commandLimit);
     // An entry that has gone since the folder was listed would pass the time
     // test as up to date; converting it fails instead, with the reason.
     if (FileTime(source) == 0)
-        return ConvertFile(destination, source, limit);
-    return UpdateFile(destination, source, limit);
+        return ConvertFile(destination, source, limit, runner);
+    return UpdateFile(destination, source, limit, runner);
 }

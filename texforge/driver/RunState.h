@@ -10,5 +10,6 @@ extern bool runFailed;
 extern bool convertUpToDate;
 
 // Ends the process at once as a failed run, with exit status 1, through the
-// normal exit path so that the pause prompt still shows.
+// normal exit path so that the pause prompt still shows. A caller that plans
+// conversions finishes its runner first, so that what it holds still goes out.
 [[noreturn]] void ExitFailed();

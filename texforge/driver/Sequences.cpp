@@ -1,7 +1,7 @@
 #include "driver/Sequences.h"
 
 #include "driver/Conversion.h"
-#include "driver/ConversionPool.h"
+#include "driver/ConversionRunner.h"
 #include "driver/RunState.h"
 #include "platform/Output.h"
 #include "platform/Paths.h"
@@ -62,14 +62,15 @@ std::string FrameName(const std::string& prefix, int32_t frame, const std::strin
 // Converts the frames from first on until one is missing, or fails (then -1).
 // The destination's own number is ignored: every frame keeps its number.
 int32_t WalkFrames(int32_t first, const std::string& sourcePrefix, const std::string& sourceSuffix,
-                   const std::string& destinationPrefix, const std::string& destinationSuffix, int32_t limit)
+                   const std::string& destinationPrefix, const std::string& destinationSuffix, int32_t limit,
+                   ConversionRunner& runner)
 {
     for (int32_t frame = first;; ++frame) {
         const std::string sourceFrame = FrameName(sourcePrefix, frame, sourceSuffix);
         if (FileTime(sourceFrame) == 0)
             break;
         // A failed frame ends the walk, and the run fails with it.
-        if (UpdateFile(FrameName(destinationPrefix, frame, destinationSuffix), sourceFrame, limit) < 0)
+        if (UpdateFile(FrameName(destinationPrefix, frame, destinationSuffix), sourceFrame, limit, runner) < 0)
             return -1;
         if (frame == INT32_MAX)
             break;
@@ -91,11 +92,12 @@ int32_t SplitSequenceName(const std::string& path, std::string& prefix, std::str
     return SplitAtDots(path, prefix, number, suffix) ? DecimalValue(number) : -1;
 }
 
-int32_t ConvertSequence(const std::string& destination, const std::string& source, int32_t limit)
+int32_t ConvertSequence(const std::string& destination, const std::string& source, int32_t limit,
+                        ConversionRunner& runner)
 {
     const int32_t first = SequenceNumber(source);
     if (first < 0)
-        return UpdateFile(destination, source, limit);
+        return UpdateFile(destination, source, limit, runner);
     std::string sourcePrefix, sourceSuffix, destinationPrefix, destinationSuffix;
     SplitSequenceName(source, sourcePrefix, sourceSuffix);
     if (SplitSequenceName(destination, destinationPrefix, destinationSuffix) < 0) {
@@ -106,19 +108,19 @@ int32_t ConvertSequence(const std::string& destination, const std::string& sourc
                    "such as %s\n",
                    destination.c_str(), source.c_str(), first,
                    FrameName(destination.substr(0, extension) + ".", first, destination.substr(extension)).c_str());
+        // Whatever the runner holds so far still goes out, in its order.
+        runner.Finish();
         ExitFailed();
     }
     // A numbered file whose first frame name leads nowhere is a picture of its
     // own (or, when it does not exist either, a missing source).
     if (FileTime(FrameName(sourcePrefix, first, sourceSuffix)) == 0)
-        return UpdateFile(destination, source, limit);
-    // On a pool, the frames are converted ahead of their turn; the pool drops
-    // what follows a failed frame, so the walk ends there all the same.
-    ConversionPool* const pool = ConversionPool::Planning();
-    if (pool)
-        pool->BeginSequence();
-    const int32_t result = WalkFrames(first, sourcePrefix, sourceSuffix, destinationPrefix, destinationSuffix, limit);
-    if (pool)
-        pool->EndSequence();
+        return UpdateFile(destination, source, limit, runner);
+    // A runner that converts the frames ahead of their turn drops what follows
+    // a failed frame, so the walk ends there all the same.
+    runner.BeginSequence();
+    const int32_t result =
+        WalkFrames(first, sourcePrefix, sourceSuffix, destinationPrefix, destinationSuffix, limit, runner);
+    runner.EndSequence();
     return result;
 }

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+class ConversionRunner;
+
 // Animated textures are runs of files numbered between two dots of the file
 // name: water.00.tga, water.01.tga, ...
 
@@ -21,5 +23,6 @@ int32_t SplitSequenceName(const std::string& path, std::string& prefix, std::str
 // Converts the run of frames from the source's number upwards until a frame is
 // missing or fails (then -1). An ordinary source, and a numbered source whose
 // first frame name names no file (water.5.tga without water.05.tga), go
-// straight to UpdateFile.
-int32_t ConvertSequence(const std::string& destination, const std::string& source, int32_t limit);
+// straight to UpdateFile. The conversions go to runner.
+int32_t ConvertSequence(const std::string& destination, const std::string& source, int32_t limit,
+                        ConversionRunner& runner);

@@ -1,6 +1,6 @@
 #include "driver/SourceCollisions.h"
 
-#include "driver/FolderScan.h"
+#include "driver/DestinationName.h"
 #include "platform/Paths.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "driver/SizeLimits.h"
+#include "driver/TexInfoEntry.h"
 
 #include <cstdint>
 #include <string>

@@ -10,16 +10,13 @@
 #include "formats/interchange/TgaHeader.h"
 #include "formats/stream/LittleEndian.h"
 #include "formats/stream/InputFile.h"
+#include "formats/stream/OutputFile.h"
 #include "picture/Picture.h"
 #include "platform/FailureReason.h"
 #include "platform/Paths.h"
 
 #include <climits>
 #include <vector>
-
-// Picture::Load and Picture::Save are declared with the picture but live here,
-// above every format they choose from, so that the picture itself knows no
-// file format.
 
 namespace {
 
@@ -79,38 +76,47 @@ int LoadPicture(Picture& picture, ByteSource& in, const std::string& name)
     return -1;
 }
 
-int Picture::Load(const std::string& name)
+int LoadPicture(Picture& picture, const std::string& name)
 {
-    Free();
+    picture.Free();
     if (IsTransparentName(name))
-        return MakeTransparent();
+        return picture.MakeTransparent();
     if (FormatOf(name) == PictureFormat::Unknown) {
         RecordUnknownExtension(name);
         return -1;
     }
     InputFile in;
     in.Open(name); // a file that cannot be opened is a failed source, which its reader reports
-    return LoadPicture(*this, in, name);
+    return LoadPicture(picture, in, name);
 }
 
-int Picture::Save(const std::string& name)
+int WritePicture(Picture& picture, ByteSink& out, const std::string& name)
 {
     switch (FormatOf(name)) {
     case PictureFormat::Tga:
-        Expand();
-        UseOpacity();
-        return SaveTga(*this, name);
+        picture.Expand();
+        picture.UseOpacity();
+        return WriteTga(picture, out);
     case PictureFormat::Paa:
-        Expand();
-        return IsGrey() ? SavePaa88(*this, name) : SavePaa4444(*this, name);
+        picture.Expand();
+        return picture.IsGrey() ? WritePaa88(picture, out) : WritePaa4444(picture, out);
     case PictureFormat::Png:
         // Holds the texels the TGA writer would write.
-        Expand();
-        UseOpacity();
-        return SavePng(*this, name);
+        picture.Expand();
+        picture.UseOpacity();
+        return WritePng(picture, out);
     default: // any other name is written as a PAC texture
-        return SavePac(*this, name, true);
+        return WritePac(picture, out, true);
     }
+}
+
+int SavePicture(Picture& picture, const std::string& name)
+{
+    OutputFile out;
+    out.Open(name); // a failure fails the stream, caught by the writer's first check
+    if (WritePicture(picture, out, name) < 0)
+        return -1;
+    return out.Commit();
 }
 
 namespace {

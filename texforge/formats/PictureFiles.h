@@ -3,13 +3,29 @@
 #include <cstdint>
 #include <string>
 
+class ByteSink;
 class ByteSource;
 class Picture;
 
-// Loads the picture from in with the reader that name's extension chooses
+// Loading and saving by name: the name's extension chooses the reader
 // (".tga", ".gif", ".pac", ".paa", ".png", ".jpg" or ".jpeg", letter case
-// ignored): the dispatch of Picture::Load on bytes already at hand, a file's
-// or a block of memory's.
+// ignored) or the writer (".tga", ".paa", ".png"; any other name is written
+// as a PAC texture). Each returns 0, or -1 with the reason recorded.
+
+// Loads the picture file name; "#transparent#" is the built-in transparent
+// picture, which has no file.
+int LoadPicture(Picture& picture, const std::string& name);
+
+// Writes the picture as the file name, which replaces an older one only once
+// it is complete. The writers change the picture: its texel form, and for a
+// texture its palette and mip levels.
+int SavePicture(Picture& picture, const std::string& name);
+
+// SavePicture's bytes, to any sink (memory included).
+int WritePicture(Picture& picture, ByteSink& out, const std::string& name);
+
+// Loads the picture from in with the reader that name's extension chooses:
+// LoadPicture on bytes already at hand, a file's or a block of memory's.
 // A failed source is a file that could not be opened. Returns the reader's
 // result, or -1 with the reason recorded for any other extension.
 int LoadPicture(Picture& picture, ByteSource& in, const std::string& name);

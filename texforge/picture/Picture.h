@@ -21,13 +21,9 @@ public:
     Picture& operator=(const Picture&) = delete;
     ~Picture() { Free(); }
 
-    // --- Lifecycle and load/save dispatch -----------------------------------
+    // --- Lifecycle -----------------------------------------------------------
     void Free();
     void FreeLookupCache();
-    // Load and Save choose the reader or writer by the name's extension. They
-    // are defined with the formats they dispatch to (formats/PictureFiles.cpp).
-    int Load(const std::string& name);
-    int Save(const std::string& name);
     int MakeTransparent();
     void InvertAlpha();
     void UseTransparency();

@@ -1,6 +1,7 @@
 #include "EngineFiles.h"
 #include "PictureSupport.h"
 #include "TestSupport.h"
+#include "formats/PictureFiles.h"
 #include "formats/engine/Paa.h"
 #include "formats/stream/ByteSink.h"
 #include "picture/Picture.h"
@@ -25,7 +26,7 @@ TEST(PaaWriter, TwoByTwoGreyFile)
     TempDir dir;
     Picture picture;
     PaintPixels(picture, 2, 2, Grey128, Alpha::Opacity);
-    ASSERT_EQ(picture.Save(dir / "grey.paa"), 0);
+    ASSERT_EQ(SavePicture(picture, dir / "grey.paa"), 0);
     EXPECT_EQ(ReadBytes(dir / "grey.paa"),
               (Bytes{0x80, 0x80, 0x00, 0x00, 0x02, 0x00, 0x02, 0x00, 0x09, 0x00, 0x00, 0x03, 0x80,
                      0xFF, 0x02, 0x03, 0xFC, 0xFD, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}));
@@ -37,7 +38,7 @@ TEST(PaaWriter, ColourFileCarriesAverageColourTag)
     Picture picture;
     PaintPixels(
         picture, 2, 2, [](int x, int) { return x ? 0xFF0000FFu : 0xFFFF0000u; }, Alpha::Opacity);
-    ASSERT_EQ(picture.Save(dir / "c.paa"), 0);
+    ASSERT_EQ(SavePicture(picture, dir / "c.paa"), 0);
     const ParsedTexture file = ParsePaa(ReadBytes(dir / "c.paa"));
     ASSERT_TRUE(file.ok);
     EXPECT_EQ(file.magic, 0x4444u);
@@ -76,7 +77,7 @@ TEST(PaaWriter, MipChainLengths)
     for (const auto& c : cases) {
         Picture picture;
         PaintPixels(picture, c.width, c.height, Colourful, Alpha::Opacity);
-        ASSERT_EQ(picture.Save(dir / "m.paa"), 0);
+        ASSERT_EQ(SavePicture(picture, dir / "m.paa"), 0);
         const ParsedTexture file = ParsePaa(ReadBytes(dir / "m.paa"));
         ASSERT_TRUE(file.ok);
         std::vector<int> widths;
@@ -94,7 +95,7 @@ TEST(PaaWriter, FailsCleanly)
     TempDir dir;
     Picture picture;
     PaintPixels(picture, 2, 2, Grey128, Alpha::Opacity);
-    EXPECT_EQ(picture.Save(dir / "missing/x.paa"), -1);
+    EXPECT_EQ(SavePicture(picture, dir / "missing/x.paa"), -1);
     EXPECT_FALSE(FileExists(dir / "missing"));
 
     // An edge the 16-bit field cannot hold fails instead of being cut short.
@@ -201,7 +202,7 @@ TEST(PaaReader, RefusedFiles)
     }
     TempDir dir;
     Picture picture;
-    EXPECT_EQ(picture.Load(dir / "absent.paa"), -1);
+    EXPECT_EQ(LoadPicture(picture, dir / "absent.paa"), -1);
 }
 
 TEST(PaaFiles, WrittenFileReadsBack)

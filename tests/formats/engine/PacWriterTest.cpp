@@ -1,6 +1,7 @@
 #include "EngineFiles.h"
 #include "PictureSupport.h"
 #include "TestSupport.h"
+#include "formats/PictureFiles.h"
 #include "formats/engine/LevelWriting.h"
 #include "formats/engine/Pac.h"
 #include "picture/Picture.h"
@@ -31,7 +32,7 @@ TEST(PacWriter, PalettisedPictureWithLzssLevels)
     TempDir dir;
     Picture picture;
     MakeIndexedPicture(picture);
-    ASSERT_EQ(picture.Save(dir / "p.pac"), 0);
+    ASSERT_EQ(SavePicture(picture, dir / "p.pac"), 0);
     EXPECT_EQ(ReadBytes(dir / "p.pac"),
               FileBytes().Bytes(Header()).Word(1234).Word(8765).Level(2, 2, Lzss({0, 1, 1, 0})).EndMarker().bytes);
 }
@@ -77,7 +78,7 @@ TEST(PacWriter, TrueColourPictureGetsASortedPalette)
         PaintPixels(
             picture, c.width, c.height, [&c](int x, int y) { return Quadrant(x, y, c.width, c.height); },
             Alpha::Opacity);
-        ASSERT_EQ(picture.Save(dir / "t.pac"), 0);
+        ASSERT_EQ(SavePicture(picture, dir / "t.pac"), 0);
         EXPECT_GT(picture.paletteSize, 0);
         const ParsedTexture file = ParsePac(ReadBytes(dir / "t.pac"));
         ASSERT_TRUE(file.ok);
@@ -93,7 +94,7 @@ TEST(PacWriter, TrueColourPictureGetsASortedPalette)
         }
 
         Picture read;
-        ASSERT_EQ(read.Load(dir / "t.pac"), 0);
+        ASSERT_EQ(LoadPicture(read, dir / "t.pac"), 0);
         ASSERT_EQ(read.width, c.width);
         ASSERT_EQ(read.height, c.height);
         for (int quadrant = 0; quadrant < 4; ++quadrant) {
@@ -123,9 +124,9 @@ TEST(PacWriter, KeepsAnExistingPalette)
     for (size_t i = 0; i < indices.size(); ++i)
         indices[i] = static_cast<uint8_t>(i / 5 % 5);
     SetIndices(picture, 16, 8, indices);
-    ASSERT_EQ(picture.Save(dir / "k.pac"), 0);
+    ASSERT_EQ(SavePicture(picture, dir / "k.pac"), 0);
     Picture read;
-    ASSERT_EQ(read.Load(dir / "k.pac"), 0);
+    ASSERT_EQ(LoadPicture(read, dir / "k.pac"), 0);
     EXPECT_EQ(PaletteOf(read), palette);
     EXPECT_EQ(IndicesOf(read), indices);
     EXPECT_EQ(ParsePac(ReadBytes(dir / "k.pac")).levels.size(), 3u); // 16 x 8, 8 x 4, 4 x 2
@@ -136,7 +137,7 @@ TEST(PacWriter, FailsCleanly)
     TempDir dir;
     Picture picture;
     MakeIndexedPicture(picture);
-    EXPECT_EQ(picture.Save(dir / "missing/p.pac"), -1);
+    EXPECT_EQ(SavePicture(picture, dir / "missing/p.pac"), -1);
     EXPECT_FALSE(FileExists(dir / "missing"));
 
     SetIndices(picture, 70000, 1, Bytes(70000));

@@ -4,6 +4,7 @@
 
 #include "PictureSupport.h"
 #include "TestSupport.h"
+#include "formats/PictureFiles.h"
 #include "picture/Picture.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +39,7 @@ TEST(GifLoad, DispatchByExtensionIgnoresCase)
     TempDir dir;
     std::filesystem::copy_file(GifFixture("local-table.gif"), dir / "picture.GIF");
     Picture picture;
-    ASSERT_EQ(picture.Load(dir / "picture.GIF"), 0);
+    ASSERT_EQ(LoadPicture(picture, dir / "picture.GIF"), 0);
     EXPECT_EQ(picture.width, 8);
     EXPECT_EQ(picture.paletteSize, 8);
     EXPECT_EQ(picture.palette[7], 0xFFFFFFu);

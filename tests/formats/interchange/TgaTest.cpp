@@ -1,5 +1,6 @@
 #include "PictureSupport.h"
 #include "TestSupport.h"
+#include "formats/PictureFiles.h"
 #include "formats/interchange/Tga.h"
 #include "picture/Picture.h"
 #include "platform/FailureReason.h"
@@ -195,11 +196,11 @@ TEST(TgaRead, DamagedAndUnsupportedFilesFailWithAReason)
     Picture picture;
     TempDir dir;
     ClearFailureReason();
-    EXPECT_EQ(picture.Load(dir / "missing.tga"), -1);
+    EXPECT_EQ(LoadPicture(picture, dir / "missing.tga"), -1);
     EXPECT_EQ(FailureReason(), "cannot open: No such file or directory");
     mkdir((dir / "folder.tga").c_str(), 0755);
     ClearFailureReason();
-    EXPECT_EQ(picture.Load(dir / "folder.tga"), -1);
+    EXPECT_EQ(LoadPicture(picture, dir / "folder.tga"), -1);
     EXPECT_EQ(FailureReason(), "a folder, not a regular file");
 }
 
@@ -226,7 +227,7 @@ TEST(TgaWrite, WriteThenReadGivesTheSameWords)
     ASSERT_EQ(bytes.size(), 18u + 4 * 6);
     EXPECT_EQ(bytes, MakeTga32(3, 2, kSixPixels, 0x28));
     Picture picture;
-    ASSERT_EQ(picture.Load(dir / "w.tga"), 0);
+    ASSERT_EQ(LoadPicture(picture, dir / "w.tga"), 0);
     EXPECT_EQ(std::vector<uint32_t>(picture.pixels, picture.pixels + 6), kSixPixels);
 }
 

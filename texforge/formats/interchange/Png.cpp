@@ -3,7 +3,7 @@
 #include "formats/interchange/CodedPicture.h"
 #include "formats/interchange/PngImageData.h"
 #include "formats/stream/ByteSource.h"
-#include "formats/stream/OutputFile.h"
+#include "formats/stream/ByteSink.h"
 #include "picture/Picture.h"
 #include "picture/Planes.h"
 #include "picture/SizeBound.h"
@@ -130,7 +130,7 @@ namespace {
 
 class OutputTarget final : public EncodedBytes {
 public:
-    explicit OutputTarget(OutputFile& out) : out(out) {}
+    explicit OutputTarget(ByteSink& out) : out(out) {}
     bool Put(const void* data, size_t size) override
     {
         out.Write(data, size);
@@ -138,12 +138,12 @@ public:
     }
 
 private:
-    OutputFile& out;
+    ByteSink& out;
 };
 
 } // namespace
 
-int SavePng(const Picture& picture, const std::string& name)
+int WritePng(const Picture& picture, ByteSink& out)
 {
     if (!picture.pixels || picture.width <= 0 || picture.height <= 0)
         return -1;
@@ -166,8 +166,7 @@ int SavePng(const Picture& picture, const std::string& name)
         if (!opaque)
             *sample++ = static_cast<uint8_t>(word >> 24);
     }
-    OutputFile out;
-    if (!out.Open(name))
+    if (out.Failed())
         return -1;
     OutputTarget target(out);
     CodecStatus status;
@@ -177,5 +176,5 @@ int SavePng(const Picture& picture, const std::string& name)
             RecordFailure("the PNG file cannot be encoded (%s)", status.detail.c_str());
         return -1;
     }
-    return out.Commit();
+    return out.Failed() ? -1 : 0;
 }

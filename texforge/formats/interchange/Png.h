@@ -1,10 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "platform/ImageCodecs.h"
 
+class ByteSink;
 class ByteSource;
 class Picture;
 
@@ -22,5 +22,6 @@ uint32_t* ReadPngFile(ByteSource& in, PngHeader& header);
 int LoadPng(Picture& picture, ByteSource& in);
 
 // Writes the picture's colour plane (opacity in the alpha byte) as an 8-bit
-// PNG file: RGB when every texel is opaque, else RGBA.
-int SavePng(const Picture& picture, const std::string& name);
+// PNG file to out: RGB when every texel is opaque, else RGBA. 0, or -1 with
+// the reason recorded.
+int WritePng(const Picture& picture, ByteSink& out);

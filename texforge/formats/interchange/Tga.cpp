@@ -43,7 +43,10 @@ uint32_t* ReadTgaFile(ByteSource& in, int& width, int& height)
     return plane;
 }
 
-int WriteTgaFile(const std::string& path, int width, int height, const uint32_t* pixels)
+namespace {
+
+// The writer of both WriteTgaFile and WriteTga.
+int WriteTgaPlane(ByteSink& out, int width, int height, const uint32_t* pixels)
 {
     if (!pixels || width <= 0 || height <= 0)
         return -1;
@@ -51,9 +54,6 @@ int WriteTgaFile(const std::string& path, int width, int height, const uint32_t*
         RecordFailure("a TGA file holds at most %d x %d pixels, not %d x %d", kMaxEdge, kMaxEdge, width, height);
         return -1;
     }
-    OutputFile out;
-    if (!out.Open(path))
-        return -1;
     const uint8_t header[18] = {0,
                                 0,
                                 kTrueColourImage,
@@ -80,6 +80,17 @@ int WriteTgaFile(const std::string& path, int width, int height, const uint32_t*
                                  static_cast<uint8_t>(p >> 24)};
         out.Write(bgra, 4);
     }
+    return out.Failed() ? -1 : 0;
+}
+
+} // namespace
+
+int WriteTgaFile(const std::string& path, int width, int height, const uint32_t* pixels)
+{
+    OutputFile out;
+    out.Open(path); // a failure fails the stream, caught after the writes
+    if (WriteTgaPlane(out, width, height, pixels) < 0)
+        return -1;
     return out.Commit();
 }
 
@@ -96,7 +107,7 @@ int LoadTga(Picture& picture, ByteSource& in)
     return 0;
 }
 
-int SaveTga(const Picture& picture, const std::string& name)
+int WriteTga(const Picture& picture, ByteSink& out)
 {
-    return WriteTgaFile(name, picture.width, picture.height, picture.pixels);
+    return WriteTgaPlane(out, picture.width, picture.height, picture.pixels);
 }

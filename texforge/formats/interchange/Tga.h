@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+class ByteSink;
 class ByteSource;
 class Picture;
 
@@ -21,5 +22,6 @@ int WriteTgaFile(const std::string& path, int width, int height, const uint32_t*
 // Loads a TGA file from in as the picture's colour plane, alpha as opacity.
 int LoadTga(Picture& picture, ByteSource& in);
 
-// Writes the picture's colour plane (opacity in the alpha byte) as a TGA file.
-int SaveTga(const Picture& picture, const std::string& name);
+// Writes the picture's colour plane (opacity in the alpha byte) as a TGA file
+// to out: 0, or -1 as WriteTgaFile.
+int WriteTga(const Picture& picture, ByteSink& out);

@@ -1,0 +1,94 @@
+#include "PictureSupport.h"
+#include "TestSupport.h"
+#include "formats/PictureConversion.h"
+#include "formats/PictureFiles.h"
+#include "formats/stream/ByteSink.h"
+#include "picture/Picture.h"
+#include "platform/FailureReason.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+uint32_t Stripes(int x, int y)
+{
+    return (x + y) % 3 == 0 ? 0x80FF2010 : 0xFF1040C0 + static_cast<uint32_t>(x * 7);
+}
+
+// Every writer the save choice picks writes the same bytes to memory as to
+// its file.
+TEST(PictureFiles, MemoryAndFileGetTheSameBytes)
+{
+    TempDir dir;
+    for (const char* name : {"t.tga", "t.paa", "t.png", "t.pac", "t.TGA"}) {
+        Picture toFile, toMemory;
+        PaintPixels(toFile, 8, 4, Stripes, Alpha::Opacity);
+        PaintPixels(toMemory, 8, 4, Stripes, Alpha::Opacity);
+        ASSERT_EQ(SavePicture(toFile, dir / name), 0) << name;
+        ByteBuffer memory;
+        ASSERT_EQ(WritePicture(toMemory, memory, name), 0) << name;
+        EXPECT_EQ(ReadBytes(dir / name), std::vector<uint8_t>(memory.Data(), memory.Data() + memory.Size())) << name;
+    }
+}
+
+// Ends that load a painted picture, or fail, and note what reaches the save.
+class TestEnds final : public PictureEnds {
+public:
+    bool loadFails = false;
+    bool saveFails = false;
+    int savedWidth = 0;
+    int savedHeight = 0;
+
+    int Load(Picture& picture) override
+    {
+        if (loadFails)
+            return -1;
+        PaintPixels(picture, 64, 16, Stripes, Alpha::Opacity);
+        // A reason left over from loading is not the save's.
+        RecordFailure("a note of the reader");
+        return 0;
+    }
+    int Save(Picture& picture) override
+    {
+        savedWidth = picture.width;
+        savedHeight = picture.height;
+        if (saveFails) {
+            RecordFailure("the disk is full");
+            return -1;
+        }
+        return 0;
+    }
+};
+
+TEST(ConvertPicture, ReducesToTheLimitBeforeSaving)
+{
+    Picture picture;
+    TestEnds ends;
+    EXPECT_EQ(ConvertPicture(picture, ends, 16), ConversionOutcome::Converted);
+    EXPECT_EQ(ends.savedWidth, 16);
+    EXPECT_EQ(ends.savedHeight, 4);
+}
+
+TEST(ConvertPicture, FailedLoadIsTheSourcesFailure)
+{
+    Picture picture;
+    TestEnds ends;
+    ends.loadFails = true;
+    ClearFailureReason();
+    EXPECT_EQ(ConvertPicture(picture, ends, 0), ConversionOutcome::SourceFailed);
+    EXPECT_EQ(FailureReason(), "cannot load");
+    EXPECT_EQ(ends.savedWidth, 0);
+}
+
+TEST(ConvertPicture, FailedSaveIsTheDestinationsFailureWithItsOwnReason)
+{
+    Picture picture;
+    TestEnds ends;
+    ends.saveFails = true;
+    ClearFailureReason();
+    EXPECT_EQ(ConvertPicture(picture, ends, 0), ConversionOutcome::DestinationFailed);
+    EXPECT_EQ(FailureReason(), "the disk is full");
+    EXPECT_EQ(ends.savedWidth, 64);
+}
+
+} // namespace

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// What the planner hands its conversions to. The planner (folder scan, naming,
+// size table, sequences, time tests) decides what is converted and in which
+// order; the runner decides when, and on which thread. Either way the lines of
+// each conversion come out in plan order, so a run prints the same bytes at
+// any thread count.
+class ConversionRunner {
+public:
+    // Takes the conversion of source into destination. False when it has
+    // already failed (its lines are printed); true when it succeeded or runs
+    // later, and then a failure of its own counts in Finish.
+    virtual bool Run(const std::string& destination, const std::string& source, int32_t limit) = 0;
+
+    // The conversions taken between these two are the frames of one
+    // animation: once a frame has failed, what follows it is dropped, files
+    // and lines, as if the walk had stopped there.
+    virtual void BeginSequence() = 0;
+    virtual void EndSequence() = 0;
+
+    // Waits for every conversion taken and prints what is still held. True
+    // when every conversion succeeded.
+    virtual bool Finish() = 0;
+
+protected:
+    ~ConversionRunner() = default;
+};
+
+// Runs each conversion at once, on the planner's own thread. A failed frame
+// is known at once, so the walk stops there itself and nothing is dropped.
+class ImmediateRunner final : public ConversionRunner {
+public:
+    bool Run(const std::string& destination, const std::string& source, int32_t limit) override;
+    void BeginSequence() override {}
+    void EndSequence() override {}
+    bool Finish() override { return !anyFailed; }
+
+private:
+    bool anyFailed = false;
+};

@@ -1,0 +1,68 @@
+#include "driver/ConvertOne.h"
+
+#include "driver/FailureReport.h"
+#include "formats/PictureConversion.h"
+#include "formats/PictureFiles.h"
+#include "picture/Picture.h"
+#include "platform/FailureReason.h"
+#include "platform/Output.h"
+#include "platform/Platform.h"
+
+#include <new>
+
+namespace {
+
+// New files take at most the permission bits given, while it lives.
+class LimitedPermissions {
+public:
+    explicit LimitedPermissions(int bits) { LimitNewFilePermissions(bits); }
+    LimitedPermissions(const LimitedPermissions&) = delete;
+    LimitedPermissions& operator=(const LimitedPermissions&) = delete;
+    ~LimitedPermissions() { LimitNewFilePermissions(-1); }
+};
+
+class FileEnds final : public PictureEnds {
+public:
+    FileEnds(const std::string& destination, const std::string& source) : destination(destination), source(source) {}
+
+    int Load(Picture& picture) override { return LoadPicture(picture, source); }
+
+    int Save(Picture& picture) override
+    {
+        // The texture is no more readable than the picture it shows.
+        const LimitedPermissions limited(PermissionBits(source));
+        return SavePicture(picture, destination);
+    }
+
+private:
+    const std::string& destination;
+    const std::string& source;
+};
+
+} // namespace
+
+int32_t ConvertOneFile(const std::string& destination, const std::string& source, int32_t limit)
+{
+    PrintOutput("%s\n", source.c_str());
+    ClearFailureReason();
+    ConversionOutcome outcome;
+    try {
+        Picture picture;
+        FileEnds ends(destination, source);
+        outcome = ConvertPicture(picture, ends, limit);
+    } catch (const std::bad_alloc&) {
+        RecordFailure("out of memory");
+        outcome = ConversionOutcome::SourceFailed;
+    }
+    switch (outcome) {
+    case ConversionOutcome::Converted:
+        return 0;
+    case ConversionOutcome::SourceFailed:
+        ReportFailedConversion(destination, source, source);
+        return -1;
+    case ConversionOutcome::DestinationFailed:
+        ReportFailedConversion(destination, source, destination);
+        return -1;
+    }
+    return -1;
+}

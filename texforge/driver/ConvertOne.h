@@ -1,0 +1,9 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Converts source into destination on the calling thread, whatever their
+// times: prints the source's line, then returns 0, or -1 after the Error line
+// and the reason. Running out of memory is such a failure too.
+int32_t ConvertOneFile(const std::string& destination, const std::string& source, int32_t limit);
