@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+struct PathInfo;
+
 // Converts source into destination unconditionally: 0, or -1 after printing the
 // Error line. While a conversion pool plans on this thread, the conversion is
 // queued on the pool instead and 0 is returned: the pool prints its lines in
@@ -38,7 +40,7 @@ void ReduceToSizeLimit(Picture& picture, int32_t limit);
 // cannot be examined.
 uint64_t FileTime(const std::string& path);
 
-// The destination's time for the up-to-date test: FileTime, except that a
-// file another user owns counts as older than any source (1), since that user
-// could have set any time on it.
-uint64_t DestinationTime(const std::string& destination);
+// The destination's time for the up-to-date test: its modification time,
+// except that a file another user owns counts as older than any source (1),
+// since that user could have set any time on it.
+uint64_t DestinationTime(const PathInfo& destination);
