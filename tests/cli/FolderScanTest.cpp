@@ -173,6 +173,22 @@ TEST(FolderScan, UnreadableFolderFailsTheRunAndTheScanGoesOn)
     EXPECT_FALSE(FileExists(dir / "in/locked/b.paa"));
 }
 
+// A named file that cannot be read is a picture that fails with its reason,
+// not a folder to scan.
+TEST(FolderScan, UnreadableNamedFileFailsAsAPicture)
+{
+    TempDir dir;
+    chmod(dir.Path().c_str(), 0777);
+    WriteSmallTga(dir / "a.tga");
+    chmod((dir / "a.tga").c_str(), 0);
+    const std::vector<std::string> arguments = {"a.tga"};
+    RUN_WITHOUT_ROOT(result, dir, arguments);
+    EXPECT_EQ(result.status, 1) << result.errors;
+    EXPECT_EQ(result.output, "Limit size of a.paa to 1024a.tga\nError a.tga->a.paa\n");
+    EXPECT_EQ(result.errors, "texforge: a.tga: cannot open: Permission denied\n");
+    EXPECT_FALSE(FileExists(dir / "a.paa"));
+}
+
 // A chain of folders built and removed through descriptors, since its whole
 // path is longer than the system takes.
 class DeepFolders {

@@ -29,20 +29,26 @@ TEST(RegularFile, OnlyRegularFilesOpenAndNothingElseIsWaitedOn)
 
     struct Case {
         std::string name;
-        bool regular, special;
-        const char* reason;
+        PathKind kind;
+        const char* what;   // QueryPath's reason
+        const char* reason; // OpenRegularFile's reason
     };
-    for (const Case& c : {Case{"file", true, false, ""}, Case{"fifo", false, true, "a FIFO, not a regular file"},
-                          Case{"folder", false, false, "a folder, not a regular file"},
-                          Case{"socket", false, true, "a socket, not a regular file"},
-                          Case{"/dev/null", false, true, "a device, not a regular file"},
-                          Case{"missing", false, false, "cannot open: No such file or directory"}}) {
+    for (const Case& c : {Case{"file", PathKind::RegularFile, "", ""},
+                          Case{"fifo", PathKind::SpecialFile, "a FIFO", "a FIFO, not a regular file"},
+                          Case{"folder", PathKind::Folder, "a folder", "a folder, not a regular file"},
+                          Case{"socket", PathKind::SpecialFile, "a socket", "a socket, not a regular file"},
+                          Case{"/dev/null", PathKind::SpecialFile, "a device", "a device, not a regular file"},
+                          Case{"missing", PathKind::Missing, "No such file or directory",
+                               "cannot open: No such file or directory"}}) {
         const std::string path = c.name[0] == '/' ? c.name : dir / c.name;
-        EXPECT_EQ(OpensAsRegularFile(path), c.regular) << c.name;
-        EXPECT_EQ(IsSpecialFile(path), c.special) << c.name;
+        const PathInfo info = QueryPath(path);
+        EXPECT_EQ(info.kind, c.kind) << c.name;
+        EXPECT_EQ(info.reason, c.what) << c.name;
+        EXPECT_EQ(info.time != 0, c.kind != PathKind::Missing) << c.name;
+        EXPECT_EQ(MayReplaceWithFile(info), c.kind == PathKind::RegularFile || c.kind == PathKind::Missing) << c.name;
         ClearFailureReason();
         std::FILE* file = OpenRegularFile(path);
-        EXPECT_EQ(file != nullptr, c.regular) << c.name;
+        EXPECT_EQ(file != nullptr, c.kind == PathKind::RegularFile) << c.name;
         EXPECT_EQ(FailureReason(), c.reason) << c.name;
         if (file) {
             EXPECT_EQ(std::fgetc(file), 1);
@@ -50,6 +56,22 @@ TEST(RegularFile, OnlyRegularFilesOpenAndNothingElseIsWaitedOn)
         }
     }
     close(sock);
+}
+
+// What the up-to-date test and the new file's mode are decided by.
+TEST(RegularFile, QueryGivesTimeSizeBitsAndOwner)
+{
+    TempDir dir;
+    const std::string path = dir / "file";
+    WriteBytes(path, {1, 2, 3, 4, 5});
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    SetFileTime(path, 1000000000, 123456789);
+    const PathInfo info = QueryPath(path);
+    EXPECT_EQ(info.time, 1000000000123456789u);
+    EXPECT_EQ(info.time, FileModificationTime(path));
+    EXPECT_EQ(info.size, 5);
+    EXPECT_EQ(info.permissionBits, 0640);
+    EXPECT_TRUE(info.ownFile);
 }
 
 } // namespace

@@ -13,7 +13,7 @@
 #include "platform/Output.h"
 #include "platform/Platform.h"
 
-#include <initializer_list>
+#include <vector>
 
 namespace {
 
@@ -33,30 +33,36 @@ bool LoadOptional(Picture& picture, const std::string& name)
     return name.empty() || LoadReporting(picture, name);
 }
 
+// A named input and what the file system says of it; an empty name has no
+// input, and no file.
+struct Input {
+    const std::string* name;
+    PathInfo info;
+};
+
 // A named input that is no file (and not the built-in transparent picture)
 // has no time, so it never makes the destination look outdated; when nothing
 // else does either, the missing input is reported here as the failure it is.
-bool InputsExist(std::initializer_list<const std::string*> inputs)
+bool InputsExist(const std::vector<Input>& inputs)
 {
-    for (const std::string* input : inputs) {
-        if (input->empty() || IsTransparentName(*input) || FileTime(*input) != 0)
+    for (const Input& input : inputs) {
+        if (input.name->empty() || IsTransparentName(*input.name) || input.info.kind != PathKind::Missing)
             continue;
         ClearFailureReason();
-        if (!OpensAsRegularFile(*input)) {
-            ReportFailure(*input);
-            return false;
-        }
+        RecordFailure("cannot open: %s", input.info.reason.c_str());
+        ReportFailure(*input.name);
+        return false;
     }
     return true;
 }
 
 // The bits every input file allows, since the transition shows them all; -1
 // when no input is a file.
-int SharedPermissionBits(std::initializer_list<const std::string*> inputs)
+int SharedPermissionBits(const std::vector<Input>& inputs)
 {
     int bits = -1;
-    for (const std::string* input : inputs) {
-        const int inputBits = input->empty() ? -1 : PermissionBits(*input);
+    for (const Input& input : inputs) {
+        const int inputBits = input.info.permissionBits;
         if (inputBits >= 0)
             bits = bits < 0 ? inputBits : bits & inputBits;
     }
@@ -73,17 +79,19 @@ bool SameSize(const Picture& a, const Picture& b)
 int32_t CombineIfOutdated(const std::string& destination, const std::string& source1, const std::string& source2,
                           const std::string& source3, const std::string& source4, const Settings& settings)
 {
-    const std::initializer_list<const std::string*> inputs = {&source1, &source2,           &source3,
-                                                              &source4, &settings.maskName, &settings.waterName};
     ClearFailureReason();
-    if (!MayReplaceWithFile(destination)) {
+    const PathInfo destinationInfo = QueryPath(destination);
+    if (!MayReplaceWithFile(destinationInfo)) {
         ReportFailure(destination);
         return -1;
     }
-    const uint64_t destinationTime = DestinationTime(destination);
+    std::vector<Input> inputs;
+    for (const std::string* name : {&source1, &source2, &source3, &source4, &settings.maskName, &settings.waterName})
+        inputs.push_back({name, name->empty() ? PathInfo() : QueryPath(*name)});
+    const uint64_t destinationTime = DestinationTime(destinationInfo);
     bool upToDate = !convertUpToDate;
-    for (const std::string* input : inputs) {
-        if (!input->empty() && FileTime(*input) > destinationTime)
+    for (const Input& input : inputs) {
+        if (input.info.time > destinationTime)
             upToDate = false;
     }
     if (upToDate)

@@ -17,10 +17,9 @@ uint64_t FileTime(const std::string& path)
     return FileModificationTime(path);
 }
 
-uint64_t DestinationTime(const std::string& destination)
+uint64_t DestinationTime(const PathInfo& destination)
 {
-    const uint64_t time = FileTime(destination);
-    return time != 0 && !IsOwnFile(destination) ? 1 : time;
+    return destination.time != 0 && !destination.ownFile ? 1 : destination.time;
 }
 
 int32_t ConvertFile(const std::string& destination, const std::string& source, int32_t limit,
@@ -66,16 +65,18 @@ int32_t UpdateFile(const std::string& destination, const std::string& source, in
     // replaced; nothing is read for it. The lines are those of a failed
     // conversion.
     ClearFailureReason();
-    if (!MayReplaceWithFile(destination)) {
+    const PathInfo destinationInfo = QueryPath(destination);
+    if (!MayReplaceWithFile(destinationInfo)) {
         PrintOutput("%s\n", source.c_str());
         ReportFailedConversion(destination, source, destination);
         return -1;
     }
+    const PathInfo sourceInfo = QueryPath(source);
     // A FIFO, device or socket is never up to date: converting it fails, with
     // the reason, whatever the times say.
-    if (IsSpecialFile(source))
+    if (sourceInfo.kind == PathKind::SpecialFile)
         return ConvertFile(destination, source, limit, runner);
-    const uint64_t destinationTime = DestinationTime(destination);
+    const uint64_t destinationTime = DestinationTime(destinationInfo);
     // The built-in transparent picture has no file and so no time: it is made
     // when its destination is missing.
     if (IsTransparentName(source) && destinationTime != 0 && !convertUpToDate) {
@@ -84,19 +85,16 @@ int32_t UpdateFile(const std::string& destination, const std::string& source, in
     }
     if (IsTransparentName(source))
         return ConvertFile(destination, source, limit, runner);
-    const uint64_t sourceTime = FileTime(source);
-    if (sourceTime == 0) {
-        // No time also means no file: a source that is not there has failed,
-        // it is not up to date.
+    // A source that is not there has failed, it is not up to date.
+    if (sourceInfo.kind == PathKind::Missing) {
         ClearFailureReason();
-        if (!OpensAsRegularFile(source)) {
-            ReportFailedConversion(destination, source, source);
-            TallyQueued();
-            TallyResult(-1);
-            return -1;
-        }
+        RecordFailure("cannot open: %s", sourceInfo.reason.c_str());
+        ReportFailedConversion(destination, source, source);
+        TallyQueued();
+        TallyResult(-1);
+        return -1;
     }
-    if (sourceTime <= destinationTime && !convertUpToDate) {
+    if (sourceInfo.time <= destinationTime && !convertUpToDate) {
         TallyUpToDate();
         return 0;
     }

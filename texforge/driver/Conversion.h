@@ -4,6 +4,7 @@
 #include <string>
 
 class ConversionRunner;
+struct PathInfo;
 
 // Hands the conversion of source into destination to runner, whatever their
 // times: -1 when it has already failed (the Error line is printed then), else
@@ -25,7 +26,7 @@ int32_t UpdateFile(const std::string& destination, const std::string& source, in
 // cannot be examined.
 uint64_t FileTime(const std::string& path);
 
-// The destination's time for the up-to-date test: FileTime, except that a
-// file another user owns counts as older than any source (1), since that user
-// could have set any time on it.
-uint64_t DestinationTime(const std::string& destination);
+// The destination's time for the up-to-date test: its modification time,
+// except that a file another user owns counts as older than any source (1),
+// since that user could have set any time on it.
+uint64_t DestinationTime(const PathInfo& destination);

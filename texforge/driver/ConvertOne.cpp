@@ -30,7 +30,7 @@ public:
     int Save(Picture& picture) override
     {
         // The texture is no more readable than the picture it shows.
-        const LimitedPermissions limited(PermissionBits(source));
+        const LimitedPermissions limited(QueryPath(source).permissionBits);
         return SavePicture(picture, destination);
     }
 

@@ -53,7 +53,8 @@ int32_t ConvertPathWithin(const std::string& source, Scan& scan, bool named, con
     ClearFailureReason();
     // A FIFO, device or socket is no folder to scan: it goes the way of a
     // file, whose load refuses it with the reason.
-    if (!parent && (OpensAsRegularFile(source) || IsSpecialFile(source) || (named && IsTransparentName(source)))) {
+    const PathKind kind = parent ? PathKind::Folder : QueryPath(source).kind;
+    if (kind == PathKind::RegularFile || kind == PathKind::SpecialFile || (named && IsTransparentName(source))) {
         if (named)
             scan.rootLength = FileNamePart(source);
         return ConvertNamed(PlacedDestination(source, scan), source, scan.sizeLimit, scan.runner);

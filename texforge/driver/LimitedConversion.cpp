@@ -37,7 +37,7 @@ int32_t ConvertScanned(const std::string& destination, const std::string& source
     const int32_t limit = EffectiveLimit(destination, commandLimit);
     // An entry that has gone since the folder was listed would pass the time
     // test as up to date; converting it fails instead, with the reason.
-    if (FileTime(source) == 0)
+    if (QueryPath(source).kind == PathKind::Missing)
         return ConvertFile(destination, source, limit, runner);
     return UpdateFile(destination, source, limit, runner);
 }

@@ -26,33 +26,42 @@ bool StandardErrorIsTerminal();
 
 // --- Files -------------------------------------------------------------------
 
-// Last modification time in the file system's own precision (nanoseconds
-// since 1970 on POSIX, 100 ns ticks since 1601 on Windows), so that a source
-// saved a fraction of a second after its texture counts as newer. 0 when the
-// file cannot be examined.
+// What a path names, links followed, as one look at the file system shows it.
+enum class PathKind {
+    Missing,     // nothing there, or nothing that can be examined
+    RegularFile,
+    Folder,
+    SpecialFile, // a FIFO, a device or a socket
+};
+
+struct PathInfo {
+    PathKind kind = PathKind::Missing;
+    // Last modification time in the file system's own precision (nanoseconds
+    // since 1970 on POSIX, 100 ns ticks since 1601 on Windows), so that a
+    // source saved a fraction of a second after its texture counts as newer.
+    // Never 0 for a path that exists, 0 for a missing one.
+    uint64_t time = 0;
+    int64_t size = -1;       // a regular file's length in bytes
+    int permissionBits = -1; // rwx for owner, group and others; -1 where files have no such bits
+    // True when it belongs to the user the program runs as (root included, for
+    // whom only files of root's own count), and where files have no owner that
+    // matters. Another user's file may carry any time that user chose.
+    bool ownFile = false;
+    // Missing: the system's reason ("No such file or directory"). Otherwise
+    // what it is, for a message that refuses it: "a folder", "a FIFO", ...
+    std::string reason;
+};
+
+// Examines path without opening it, so nothing ever waits on a FIFO or device.
+PathInfo QueryPath(const std::string& path);
+
+// The modification time of QueryPath; 0 when the file cannot be examined.
 uint64_t FileModificationTime(const std::string& path);
 
-// True when path can be opened for reading as a regular file (false for a
-// folder, even where fopen would open one). Never waits on a FIFO or device.
-bool OpensAsRegularFile(const std::string& path);
-
-// True when path names something that exists but is neither a regular file nor
-// a folder: a FIFO, a device or a socket.
-bool IsSpecialFile(const std::string& path);
-
-// True when path is missing or is a regular file, the only things a
-// conversion may put a file in place of. A folder, FIFO, device or socket
-// gives false, with the reason recorded; a link counts as what it leads to.
-bool MayReplaceWithFile(const std::string& path);
-
-// True when path belongs to the user the program runs as (root included, for
-// whom only files of root's own count); true where files have no owner that
-// matters. Another user's file may carry any time that user chose.
-bool IsOwnFile(const std::string& path);
-
-// The permission bits of a file (rwx for owner, group and others), -1 when
-// it cannot be examined or where files have no such bits.
-int PermissionBits(const std::string& path);
+// True when info is missing or a regular file, the only things a conversion
+// may put a file in place of. A folder, FIFO, device or socket gives false,
+// with the reason recorded.
+bool MayReplaceWithFile(const PathInfo& info);
 
 // The files this thread creates from now on get at most these permission
 // bits, less the umask as always; -1 lifts the limit again (0666 less the

@@ -23,29 +23,32 @@ const char* KindOfFile(mode_t mode)
     return "something else";
 }
 
-// Opens a regular file for reading; -1 otherwise, with the reason recorded
-// when recordReason is set. The type is tested before the open, so that no
-// FIFO or device is ever opened, and again on the open descriptor in case the
-// name was replaced in between; the open itself never blocks.
-int OpenRegular(const std::string& path, bool recordReason)
+// Opens a regular file for reading; -1 otherwise, with the reason recorded.
+// The type is tested before the open, so that no FIFO or device is ever
+// opened, and again on the open descriptor in case the name was replaced in
+// between; the open itself never blocks.
+int OpenRegular(const std::string& path)
 {
+    const PathInfo info = QueryPath(path);
+    if (info.kind == PathKind::Missing) {
+        RecordFailure("cannot open: %s", info.reason.c_str());
+        return -1;
+    }
+    if (info.kind != PathKind::RegularFile) {
+        RecordFailure("%s, not a regular file", info.reason.c_str());
+        return -1;
+    }
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     struct stat status;
-    int fd = -1;
-    bool examined = stat(path.c_str(), &status) == 0;
-    if (examined && S_ISREG(status.st_mode)) {
-        fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        examined = fd >= 0 && fstat(fd, &status) == 0;
-    }
-    const bool regular = examined && S_ISREG(status.st_mode);
-    if (!regular && recordReason) {
-        if (examined)
-            RecordFailure("%s, not a regular file", KindOfFile(status.st_mode));
-        else
-            RecordFailure("cannot open: %s", std::strerror(errno));
-    }
-    if (!regular) {
+    if (fd < 0 || fstat(fd, &status) != 0) {
+        RecordFailure("cannot open: %s", std::strerror(errno));
         if (fd >= 0)
             close(fd);
+        return -1;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        RecordFailure("%s, not a regular file", KindOfFile(status.st_mode));
+        close(fd);
         return -1;
     }
     // Reads of a regular file never block anyway; clearing the flag makes the
@@ -58,59 +61,37 @@ int OpenRegular(const std::string& path, bool recordReason)
 
 } // namespace
 
-uint64_t FileModificationTime(const std::string& path)
+PathInfo QueryPath(const std::string& path)
 {
+    PathInfo info;
     struct stat status;
-    if (path.empty() || stat(path.c_str(), &status) != 0)
-        return 0;
+    if (path.empty() || stat(path.c_str(), &status) != 0) {
+        info.reason = std::strerror(path.empty() ? ENOENT : errno);
+        return info;
+    }
+    if (S_ISREG(status.st_mode))
+        info.kind = PathKind::RegularFile;
+    else if (S_ISDIR(status.st_mode))
+        info.kind = PathKind::Folder;
+    else
+        info.kind = PathKind::SpecialFile;
+    if (info.kind != PathKind::RegularFile)
+        info.reason = KindOfFile(status.st_mode);
     // Times before 1970 are clamped to its first nanosecond, so they still
     // count as a file that exists.
-    if (status.st_mtim.tv_sec < 0)
-        return 1;
-    const uint64_t time =
-        static_cast<uint64_t>(status.st_mtim.tv_sec) * 1000000000u + static_cast<uint64_t>(status.st_mtim.tv_nsec);
-    return time == 0 ? 1 : time;
-}
-
-bool OpensAsRegularFile(const std::string& path)
-{
-    const int fd = OpenRegular(path, true);
-    if (fd < 0)
-        return false;
-    close(fd);
-    return true;
-}
-
-bool IsSpecialFile(const std::string& path)
-{
-    struct stat status;
-    return stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode);
-}
-
-bool MayReplaceWithFile(const std::string& path)
-{
-    struct stat status;
-    if (stat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode))
-        return true;
-    RecordFailure("%s, not a regular file: it is not replaced", KindOfFile(status.st_mode));
-    return false;
-}
-
-int PermissionBits(const std::string& path)
-{
-    struct stat status;
-    return stat(path.c_str(), &status) == 0 ? static_cast<int>(status.st_mode & 0777) : -1;
-}
-
-bool IsOwnFile(const std::string& path)
-{
-    struct stat status;
-    return stat(path.c_str(), &status) == 0 && status.st_uid == geteuid();
+    const uint64_t time = status.st_mtim.tv_sec < 0 ? 1
+                                                    : static_cast<uint64_t>(status.st_mtim.tv_sec) * 1000000000u +
+                                                          static_cast<uint64_t>(status.st_mtim.tv_nsec);
+    info.time = time == 0 ? 1 : time;
+    info.size = static_cast<int64_t>(status.st_size);
+    info.permissionBits = static_cast<int>(status.st_mode & 0777);
+    info.ownFile = status.st_uid == geteuid();
+    return info;
 }
 
 std::FILE* OpenRegularFile(const std::string& path)
 {
-    const int fd = OpenRegular(path, true);
+    const int fd = OpenRegular(path);
     if (fd < 0)
         return nullptr;
     std::FILE* file = fdopen(fd, "rb");

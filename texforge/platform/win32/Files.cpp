@@ -5,18 +5,6 @@
 #include <io.h>
 #include <windows.h>
 
-uint64_t FileModificationTime(const std::string& path)
-{
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (path.empty() || !GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
-        return 0;
-    ULARGE_INTEGER ticks;
-    ticks.LowPart = data.ftLastWriteTime.dwLowDateTime;
-    ticks.HighPart = data.ftLastWriteTime.dwHighDateTime;
-    // A file that exists always has a time, even one stamped 1601.
-    return ticks.QuadPart == 0 ? 1 : ticks.QuadPart;
-}
-
 namespace {
 
 // The system's words for a Win32 error code, without the full stop and line
@@ -33,28 +21,25 @@ std::string SystemErrorText(DWORD code)
 }
 
 // Opens a regular file for reading; INVALID_HANDLE_VALUE otherwise, with the
-// reason recorded when recordReason is set. A folder is named as such rather
-// than by the access error its open would give; a device name such as CON or
-// NUL opens, but is no file on disk.
-HANDLE OpenRegular(const std::string& path, bool recordReason)
+// reason recorded. A folder is named as such rather than by the access error
+// its open would give; a device name such as CON or NUL opens, but is no file
+// on disk.
+HANDLE OpenRegular(const std::string& path)
 {
     const DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        if (recordReason)
-            RecordFailure("a folder, not a regular file");
+        RecordFailure("a folder, not a regular file");
         return INVALID_HANDLE_VALUE;
     }
     const HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
-        if (recordReason)
-            RecordFailure("cannot open: %s", SystemErrorText(GetLastError()).c_str());
+        RecordFailure("cannot open: %s", SystemErrorText(GetLastError()).c_str());
         return handle;
     }
     const DWORD type = GetFileType(handle);
     if (type != FILE_TYPE_DISK) {
-        if (recordReason)
-            RecordFailure("%s, not a regular file", type == FILE_TYPE_PIPE ? "a pipe" : "a device");
+        RecordFailure("%s, not a regular file", type == FILE_TYPE_PIPE ? "a pipe" : "a device");
         CloseHandle(handle);
         return INVALID_HANDLE_VALUE;
     }
@@ -63,57 +48,47 @@ HANDLE OpenRegular(const std::string& path, bool recordReason)
 
 } // namespace
 
-bool OpensAsRegularFile(const std::string& path)
+PathInfo QueryPath(const std::string& path)
 {
-    const HANDLE handle = OpenRegular(path, true);
-    if (handle == INVALID_HANDLE_VALUE)
-        return false;
-    CloseHandle(handle);
-    return true;
-}
-
-bool IsSpecialFile(const std::string& path)
-{
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-        return false;
-    const HANDLE handle = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
-        return false;
-    const bool special = GetFileType(handle) != FILE_TYPE_DISK;
-    CloseHandle(handle);
-    return special;
-}
-
-bool MayReplaceWithFile(const std::string& path)
-{
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES)
-        return true;
-    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        RecordFailure("a folder, not a regular file: it is not replaced");
-        return false;
+    PathInfo info;
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (path.empty() || !GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) {
+        info.reason = SystemErrorText(path.empty() ? ERROR_FILE_NOT_FOUND : GetLastError());
+        return info;
     }
-    if (!IsSpecialFile(path))
-        return true;
-    RecordFailure("a device or pipe, not a regular file: it is not replaced");
-    return false;
-}
-
-int PermissionBits(const std::string&)
-{
-    return -1;
-}
-
-bool IsOwnFile(const std::string&)
-{
-    return true;
+    info.kind = PathKind::RegularFile;
+    if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        info.kind = PathKind::Folder;
+        info.reason = "a folder";
+    } else {
+        // A pipe or a device answers the attribute query too; only an open
+        // handle tells it from a file on disk. Opening it for no access
+        // neither reads nor waits.
+        const HANDLE handle = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle != INVALID_HANDLE_VALUE) {
+            const DWORD type = GetFileType(handle);
+            if (type != FILE_TYPE_DISK) {
+                info.kind = PathKind::SpecialFile;
+                info.reason = type == FILE_TYPE_PIPE ? "a pipe" : "a device";
+            }
+            CloseHandle(handle);
+        }
+    }
+    ULARGE_INTEGER ticks;
+    ticks.LowPart = data.ftLastWriteTime.dwLowDateTime;
+    ticks.HighPart = data.ftLastWriteTime.dwHighDateTime;
+    // A file that exists always has a time, even one stamped 1601.
+    info.time = ticks.QuadPart == 0 ? 1 : ticks.QuadPart;
+    info.size = static_cast<int64_t>((static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
+    // Files have neither owners that matter nor rwx bits here.
+    info.ownFile = true;
+    return info;
 }
 
 std::FILE* OpenRegularFile(const std::string& path)
 {
-    const HANDLE handle = OpenRegular(path, true);
+    const HANDLE handle = OpenRegular(path);
     if (handle == INVALID_HANDLE_VALUE)
         return nullptr;
     const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
