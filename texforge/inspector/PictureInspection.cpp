@@ -28,9 +28,7 @@ void InspectTga(FileFacts& facts, ByteSource& in)
         facts.damage = ReasonOr("cannot be read as a TGA file");
         return;
     }
-    static const char* const kKinds[] = {"", "colour-mapped", "true colour", "grey"};
-    facts.layout =
-        std::string(kKinds[static_cast<int>(header.Kind())]) + ", " + std::to_string(header.depth) + " bits per pixel";
+    facts.layout = std::string(TgaKindName(header.Kind())) + ", " + std::to_string(header.depth) + " bits per pixel";
     if (header.Kind() == TgaKind::ColourMapped)
         facts.paletteSize = header.mapLength;
     int width = 0;
