@@ -187,12 +187,11 @@ WrittenPng ReadWrittenPng(const std::string& path)
     InputFile in;
     in.Open(path);
     PngHeader header;
-    uint32_t* plane = ReadPngFile(in, header);
+    const ColourPlane plane = ReadPngFile(in, header);
     if (!plane)
         return png;
     png.width = static_cast<int>(header.width);
-    png.pixels.assign(plane, plane + size_t{header.width} * header.height);
-    DeletePlane(plane);
+    png.pixels.assign(plane.get(), plane.get() + size_t{header.width} * header.height);
     return png;
 }
 

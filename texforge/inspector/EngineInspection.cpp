@@ -40,9 +40,9 @@ void UnpackLevel(ByteSource& in, const LevelHeader& header, int64_t count, Level
             level.checksum = Checksum::Holds;
         } else if (result == kLzssChecksumMismatch) {
             level.checksum = Checksum::Fails;
-            level.damage = "the checksum does not match";
+            level.damage = ReadResultText(kLzssChecksumMismatch);
         } else if (result == kLzssOverrun) {
-            level.damage = "the packed data unpacks to more than the level holds";
+            level.damage = ReadResultText(kLzssOverrun);
         } else {
             level.damage = "the file ends inside the packed data";
         }

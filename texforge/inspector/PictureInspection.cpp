@@ -6,7 +6,6 @@
 #include "formats/interchange/Tga.h"
 #include "formats/interchange/TgaHeader.h"
 #include "formats/stream/ByteSource.h"
-#include "picture/Planes.h"
 #include "platform/FailureReason.h"
 
 // TGA, GIF, PNG and JPEG pictures hold one image: one level, read by the
@@ -29,21 +28,17 @@ void InspectTga(FileFacts& facts, ByteSource& in)
         facts.damage = ReasonOr("cannot be read as a TGA file");
         return;
     }
-    static const char* const kKinds[] = {"", "colour-mapped", "true colour", "grey"};
-    facts.layout =
-        std::string(kKinds[static_cast<int>(header.Kind())]) + ", " + std::to_string(header.depth) + " bits per pixel";
+    facts.layout = std::string(TgaKindName(header.Kind())) + ", " + std::to_string(header.depth) + " bits per pixel";
     if (header.Kind() == TgaKind::ColourMapped)
         facts.paletteSize = header.mapLength;
     int width = 0;
     int height = 0;
     // The reader reads the header again itself.
     in.Skip(-in.Position());
-    uint32_t* plane = ReadTgaFile(in, width, height);
-    if (!plane) {
+    if (!ReadTgaFile(in, width, height)) {
         facts.damage = ReasonOr("cannot be read as a TGA file");
         return;
     }
-    DeletePlane(plane);
     LevelFacts level;
     level.width = width;
     level.height = height;
@@ -99,14 +94,13 @@ void InspectPng(FileFacts& facts, ByteSource& in)
 {
     facts.format = "PNG";
     PngHeader header;
-    uint32_t* plane = ReadPngFile(in, header);
+    const bool read = ReadPngFile(in, header) != nullptr;
     if (header.width > 0)
         facts.layout = PngLayout(header);
-    if (!plane) {
+    if (!read) {
         facts.damage = ReasonOr("cannot be read as a PNG picture");
         return;
     }
-    DeletePlane(plane);
     AddWholeLevel(facts, header.width, header.height, "deflate");
 }
 
@@ -114,17 +108,16 @@ void InspectJpeg(FileFacts& facts, ByteSource& in)
 {
     facts.format = "JPEG";
     JpegHeader header;
-    uint32_t* plane = ReadJpegFile(in, header);
+    const bool read = ReadJpegFile(in, header) != nullptr;
     if (header.width > 0) {
         static const char* const kComponents[] = {"", "grey", "", "colour", "CMYK"};
         const char* kind = header.components >= 1 && header.components <= 4 ? kComponents[header.components] : "";
         facts.layout = std::string(kind) + ", " + std::to_string(header.components) + " components, " +
                        (header.progressive ? "progressive" : "baseline");
     }
-    if (!plane) {
+    if (!read) {
         facts.damage = ReasonOr("cannot be read as a JPEG picture");
         return;
     }
-    DeletePlane(plane);
     AddWholeLevel(facts, header.width, header.height, "DCT");
 }

@@ -3,6 +3,7 @@
 #include "GifTestSupport.h"
 
 #include "TestSupport.h"
+#include "platform/FailureReason.h"
 
 #include <gtest/gtest.h>
 
@@ -176,9 +177,12 @@ TEST(GifReader, CodeSizeOutsideTwoToNineIsRefused)
     ASSERT_EQ(bytes.at(codeSizeAt), 4);
     for (const uint8_t codeSize : {0, 1, 10, 12}) {
         bytes[codeSizeAt] = codeSize;
+        ClearFailureReason();
         const GifRead read = ReadGifBytes(bytes);
         EXPECT_EQ(read.result, -20) << int{codeSize};
         EXPECT_EQ(read.errors, "");
+        EXPECT_EQ(FailureReason(),
+                  "the GIF image data has an LZW code size of " + std::to_string(codeSize) + " (2 to 9 allowed)");
     }
 }
 

@@ -5,11 +5,11 @@
 #include "formats/engine/Lzss.h"
 #include "formats/engine/Rle.h"
 #include "formats/stream/LittleEndian.h"
-#include "picture/Planes.h"
 #include "platform/FailureReason.h"
 
 #include <atomic>
 #include <system_error>
+#include <utility>
 
 namespace {
 
@@ -30,16 +30,14 @@ LevelPipeline::~LevelPipeline()
 {
     if (packer.joinable())
         packer.join();
-    for (Level& level : held)
-        Drop(level);
 }
 
 void LevelPipeline::Pack(Level& level) const
 {
     if (coding == LevelCoding::RunLength)
-        RleEncode(level.packed, level.plane, level.size);
+        RleEncode(level.packed, level.plane.get(), level.size);
     else
-        LzssPackBuffer(level.packed, level.plane, level.size);
+        LzssPackBuffer(level.packed, level.plane.get(), level.size);
 }
 
 uint64_t FewestPackedBytes(LevelCoding coding, uint64_t size)
@@ -49,28 +47,25 @@ uint64_t FewestPackedBytes(LevelCoding coding, uint64_t size)
     return size / 144 * 17 + 4;
 }
 
-int LevelPipeline::Add(int32_t width, int32_t height, uint8_t* plane, size_t size)
+int LevelPipeline::Add(int32_t width, int32_t height, IndexPlane plane, size_t size)
 {
     // Packing such a level would take long only to fail at its size field.
     if (FewestPackedBytes(coding, size) > static_cast<uint64_t>(kMaxPackedLevelSize)) {
         RecordFailure("a %d x %d texture level cannot fit the texture format however it packs; "
                       "make it smaller with -size=",
                       width, height);
-        DeletePlane(plane);
         return -1;
     }
     // The level before this one is packed already, or both held levels are:
     // they are due.
     if (!packer.joinable() || heldCount == 2) {
-        if (WriteHeld() < 0) {
-            DeletePlane(plane);
+        if (WriteHeld() < 0)
             return -1;
-        }
     }
     Level& level = held[heldCount++];
     level.width = width;
     level.height = height;
-    level.plane = plane;
+    level.plane = std::move(plane);
     level.size = size;
     if (heldCount == 1 && backgroundPacking.load() && size >= kBackgroundLevelBytes) {
         // A thread that cannot be started only means packing here instead.
@@ -104,26 +99,17 @@ int LevelPipeline::WriteHeld()
             return -1;
     }
     for (int i = 0; i < heldCount; ++i)
-        Drop(held[i]);
+        held[i] = Level();
     heldCount = 0;
     return 0;
 }
 
-void LevelPipeline::Drop(Level& level)
-{
-    DeletePlane(level.plane);
-    level = Level();
-}
-
-int LevelPipeline::Finish(uint8_t*& lastPlane)
+int LevelPipeline::Finish(IndexPlane& lastPlane)
 {
     if (packer.joinable())
         packer.join();
-    lastPlane = nullptr;
-    if (heldCount > 0) {
-        Level& last = held[heldCount - 1];
-        lastPlane = last.plane;
-        last.plane = nullptr;
-    }
+    lastPlane.reset();
+    if (heldCount > 0)
+        lastPlane = std::move(held[heldCount - 1].plane);
     return WriteHeld();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "formats/stream/ByteSink.h"
+#include "picture/Planes.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -26,21 +27,21 @@ public:
     // Waits for a level still packing and drops the levels not written.
     ~LevelPipeline();
 
-    // Takes the next level, width x height texels in size bytes of plane (a
-    // plane from NewIndexPlane, which the pipeline owns from here on), writing
-    // the levels before it as they become due. -1, and nothing more written,
-    // when a level fails: it does not fit its header fields, or memory runs out.
-    int Add(int32_t width, int32_t height, uint8_t* plane, size_t size);
+    // Takes the next level, width x height texels in size bytes of plane,
+    // writing the levels before it as they become due. -1, and nothing more
+    // written, when a level fails: it does not fit its header fields, or
+    // memory runs out.
+    int Add(int32_t width, int32_t height, IndexPlane plane, size_t size);
 
-    // Writes the levels still held and hands the last level's plane back to
-    // the caller (null when no level was added); -1 when one fails.
-    int Finish(uint8_t*& lastPlane);
+    // Writes the levels still held and gives back the last level's plane
+    // (null when no level was added); -1 when one fails.
+    int Finish(IndexPlane& lastPlane);
 
 private:
     struct Level {
         int32_t width = 0;
         int32_t height = 0;
-        uint8_t* plane = nullptr;
+        IndexPlane plane;
         size_t size = 0;
         ByteBuffer packed;
     };
@@ -50,7 +51,6 @@ private:
     // levels in order and drops them.
     int WriteHeld();
     int Write(const Level& level);
-    void Drop(Level& level);
 
     ByteSink& out;
     const LevelCoding coding;

@@ -2,6 +2,7 @@
 
 #include "formats/stream/ByteSink.h"
 #include "formats/stream/ByteSource.h"
+#include "formats/stream/ReadResult.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -23,13 +24,11 @@ int64_t LzssEncode(ByteSink& out, ByteSource& in, int64_t size);
 void LzssPackBuffer(ByteSink& out, const void* data, size_t size);
 
 // Unpacks exactly count bytes from in into plane (count bytes) and checks the
-// checksum that follows them. Returns 0, or a negative value: -1 when the input
-// ends early, kLzssOverrun when a reference would run past count (nothing is
-// ever written past the plane) and kLzssChecksumMismatch when every byte was
-// produced but the checksum differs; the last two record their reason. A count
-// of 0 reads nothing.
-constexpr int kLzssOverrun = -2;
-constexpr int kLzssChecksumMismatch = -3;
+// checksum that follows them. Returns kReadDone (0), or a negative ReadResult:
+// kReadFailed when the input ends early, kLzssOverrun when a reference would
+// run past count (nothing is ever written past the plane) and
+// kLzssChecksumMismatch when every byte was produced but the checksum differs;
+// the last two record their reason. A count of 0 reads nothing.
 int LzssDecode(uint8_t* plane, ByteSource& in, int64_t count);
 
 // An upper bound of the bytes that packedSize bytes of stream can unpack to:

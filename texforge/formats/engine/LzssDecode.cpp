@@ -37,7 +37,7 @@ void CopyReference(uint8_t* plane, int64_t at, int64_t end, int distance, int le
 int LzssDecode(uint8_t* plane, ByteSource& in, int64_t count)
 {
     if (count <= 0)
-        return 0;
+        return kReadDone;
     int64_t at = 0;
     unsigned flags = 0;
     while (at < count) {
@@ -45,24 +45,24 @@ int LzssDecode(uint8_t* plane, ByteSource& in, int64_t count)
         if ((flags & 0x100) == 0) {
             const int c = in.Get();
             if (c < 0)
-                return -1;
+                return kReadFailed;
             flags = static_cast<unsigned>(c) | 0xFF00;
         }
         if (flags & 1) {
             const int c = in.Get();
             if (c < 0)
-                return -1;
+                return kReadFailed;
             plane[at++] = static_cast<uint8_t>(c);
         } else {
             const int b0 = in.Get();
             const int b1 = in.Get();
             if (b1 < 0)
-                return -1;
+                return kReadFailed;
             const int length = (b1 & 0x0F) + kThreshold + 1;
             // A stream that would produce more than the level holds is damaged:
             // refuse it rather than write past the caller's plane.
             if (length > count - at) {
-                RecordFailure("the packed data unpacks to more than the level holds");
+                RecordFailure("%s", ReadResultText(kLzssOverrun));
                 return kLzssOverrun;
             }
             CopyReference(plane, at, count, b0 | (b1 & 0xF0) << 4, length);
@@ -71,12 +71,12 @@ int LzssDecode(uint8_t* plane, ByteSource& in, int64_t count)
     }
     const uint32_t stored = static_cast<uint32_t>(ReadInt32(in));
     if (in.Failed())
-        return -1;
+        return kReadFailed;
     if (stored != Checksum(plane, static_cast<size_t>(count))) {
-        RecordFailure("the checksum does not match");
+        RecordFailure("%s", ReadResultText(kLzssChecksumMismatch));
         return kLzssChecksumMismatch;
     }
-    return 0;
+    return kReadDone;
 }
 
 int64_t LzssMaxUnpackedSize(int64_t packedSize)

@@ -21,7 +21,7 @@ static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
 namespace {
 
 // Reads the first level's 16-bit words and expands them; null on any failure.
-uint32_t* ReadFirstLevel(ByteSource& in, bool alphaGrey, int32_t& width, int32_t& height)
+ColourPlane ReadFirstLevel(ByteSource& in, bool alphaGrey, int32_t& width, int32_t& height)
 {
     LevelHeader level;
     if (!ReadPaaLevelHeader(in, level) || !LevelHasTexels(level) || !FitsPictureBound(level.width, level.height))
@@ -32,20 +32,19 @@ uint32_t* ReadFirstLevel(ByteSource& in, bool alphaGrey, int32_t& width, int32_t
     if (!FileCanBack(in, count * 2, LzssMaxUnpackedSize))
         return nullptr;
     std::unique_ptr<uint16_t[]> words(new (std::nothrow) uint16_t[static_cast<size_t>(count)]);
-    uint32_t* plane = words ? NewColourPlane(count) : nullptr;
+    ColourPlane plane(words ? NewColourPlane(count) : nullptr);
     if (!plane) {
         RecordFailure("out of memory");
         return nullptr;
     }
     if (LzssDecode(reinterpret_cast<uint8_t*>(words.get()), in, count * 2) < 0) {
         RecordUnpackFailure(in);
-        DeletePlane(plane);
         return nullptr;
     }
     if (alphaGrey)
-        ExpandAlphaGrey88(plane, words.get(), count);
+        ExpandAlphaGrey88(plane.get(), words.get(), count);
     else
-        ExpandArgb4444(plane, words.get(), count);
+        ExpandArgb4444(plane.get(), words.get(), count);
     return plane;
 }
 
@@ -62,7 +61,7 @@ int LoadPaa(Picture& picture, ByteSource& in)
     if (!SkipTagSection(in) || ReadPaletteRecord(in, nullptr) < 0)
         return -1;
     picture.paletteSize = 0;
-    picture.pixels = ReadFirstLevel(in, magic == kPaaMagic88, picture.width, picture.height);
+    picture.pixels = ReadFirstLevel(in, magic == kPaaMagic88, picture.width, picture.height).release();
     picture.premultiplied = false;
     picture.alphaIsOpacity = true;
     picture.hardAlpha = false;

@@ -10,6 +10,8 @@
 #include "picture/Planes.h"
 #include "platform/FailureReason.h"
 
+#include <utility>
+
 // PAA files: 16-bit pixels in one layout for the whole file, every mip level
 // LZSS-packed. Pixels are written with opacity in their alpha field.
 
@@ -19,16 +21,16 @@ using PackFunction = void (*)(uint8_t*, const uint32_t*, int32_t, int32_t);
 
 // The level's 16-bit words, for the pipeline to pack while the next level is
 // halved; null, with the reason recorded, when there is nothing to pack.
-uint8_t* PackLevelWords(const Picture& picture, PackFunction pack)
+IndexPlane PackLevelWords(const Picture& picture, PackFunction pack)
 {
     if (!picture.pixels)
         return nullptr;
-    uint8_t* words = NewIndexPlane(picture.PixelCount() * 2);
+    IndexPlane words(NewIndexPlane(picture.PixelCount() * 2));
     if (!words) {
         RecordFailure("out of memory");
         return nullptr;
     }
-    pack(words, picture.pixels, picture.width, picture.height);
+    pack(words.get(), picture.pixels, picture.width, picture.height);
     return words;
 }
 
@@ -42,15 +44,13 @@ int WritePaa(Picture& picture, ByteSink& out, int32_t magic, bool withTags, Pack
     picture.UseOpacity();
     LevelPipeline levels(out, LevelCoding::Lzss);
     do {
-        uint8_t* words = PackLevelWords(picture, pack);
-        if (!words ||
-            levels.Add(picture.width, picture.height, words, static_cast<size_t>(picture.PixelCount()) * 2) < 0)
+        IndexPlane words = PackLevelWords(picture, pack);
+        if (!words || levels.Add(picture.width, picture.height, std::move(words),
+                                 static_cast<size_t>(picture.PixelCount()) * 2) < 0)
             return -1;
     } while (picture.HalveMip());
-    uint8_t* last = nullptr;
-    const int result = levels.Finish(last);
-    DeletePlane(last);
-    if (result < 0)
+    IndexPlane last;
+    if (levels.Finish(last) < 0)
         return -1;
     WriteEndMarker(out);
     return out.Failed() ? -1 : 0;

@@ -13,7 +13,7 @@
 namespace {
 
 // Reads the first level into a new index plane; null on any failure.
-uint8_t* ReadFirstLevel(ByteSource& in, int32_t& width, int32_t& height)
+IndexPlane ReadFirstLevel(ByteSource& in, int32_t& width, int32_t& height)
 {
     LevelHeader level;
     if (!ReadPacLevelHeader(in, level) || !LevelHasTexels(level) || !FitsPictureBound(level.width, level.height))
@@ -23,20 +23,19 @@ uint8_t* ReadFirstLevel(ByteSource& in, int32_t& width, int32_t& height)
     const int64_t count = int64_t{width} * height;
     if (!FileCanBack(in, count, level.lzss ? LzssMaxUnpackedSize : RleMaxUnpackedSize))
         return nullptr;
-    uint8_t* plane = NewIndexPlane(count);
+    IndexPlane plane(NewIndexPlane(count));
     if (!plane) {
         RecordFailure("out of memory");
         return nullptr;
     }
     int result;
     if (level.lzss) {
-        result = LzssDecode(plane, in, count);
+        result = LzssDecode(plane.get(), in, count);
     } else {
-        result = RleDecode(plane, in, count);
+        result = RleDecode(plane.get(), in, count);
     }
     if (result < 0) {
         RecordUnpackFailure(in);
-        DeletePlane(plane);
         return nullptr;
     }
     return plane;
@@ -53,7 +52,7 @@ int LoadPac(Picture& picture, ByteSource& in)
     if (count < 0)
         return -1;
     picture.paletteSize = count;
-    picture.indices = ReadFirstLevel(in, picture.width, picture.height);
+    picture.indices = ReadFirstLevel(in, picture.width, picture.height).release();
     picture.premultiplied = true;
     picture.alphaIsOpacity = false;
     return picture.indices ? 0 : -1;

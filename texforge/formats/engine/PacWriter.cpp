@@ -13,6 +13,7 @@
 #include "quantizer/SortPalette.h"
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -25,18 +26,18 @@ bool bestPalettes = false;
 // afresh from the halved colour plane. A picture with indices alone (its
 // palette kept as it is) needs them to expand for halving, so the pipeline
 // gets a copy of them. Null when there is nothing to pack.
-uint8_t* TakeLevelPlane(Picture& picture)
+IndexPlane TakeLevelPlane(Picture& picture)
 {
     if (!picture.indices)
         return nullptr;
     if (picture.pixels) {
-        uint8_t* plane = picture.indices;
+        IndexPlane plane(picture.indices);
         picture.indices = nullptr;
         return plane;
     }
-    uint8_t* copy = NewIndexPlane(picture.PixelCount());
+    IndexPlane copy(NewIndexPlane(picture.PixelCount()));
     if (copy)
-        std::memcpy(copy, picture.indices, static_cast<size_t>(picture.PixelCount()));
+        std::memcpy(copy.get(), picture.indices, static_cast<size_t>(picture.PixelCount()));
     else
         RecordFailure("out of memory");
     return copy;
@@ -76,20 +77,17 @@ int WritePac(Picture& picture, ByteSink& out, bool compress)
     LevelPipeline levels(out, compress ? LevelCoding::MarkedLzss : LevelCoding::RunLength);
     do {
         best ? picture.MapToPaletteExactly() : picture.MapToPalette();
-        uint8_t* plane = TakeLevelPlane(picture);
-        if (!plane || levels.Add(picture.width, picture.height, plane, static_cast<size_t>(picture.PixelCount())) < 0)
+        IndexPlane plane = TakeLevelPlane(picture);
+        if (!plane ||
+            levels.Add(picture.width, picture.height, std::move(plane), static_cast<size_t>(picture.PixelCount())) < 0)
             return -1;
     } while (picture.HalveMip());
-    uint8_t* last = nullptr;
-    if (levels.Finish(last) < 0) {
-        DeletePlane(last);
+    IndexPlane last;
+    if (levels.Finish(last) < 0)
         return -1;
-    }
     // The picture is left at its smallest level, with that level's indices.
-    if (picture.indices)
-        DeletePlane(last);
-    else
-        picture.indices = last;
+    if (!picture.indices)
+        picture.indices = last.release();
     WriteEndMarker(out);
     return out.Failed() ? -1 : 0;
 }

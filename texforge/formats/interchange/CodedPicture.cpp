@@ -61,20 +61,20 @@ void RgbBytesToWords(uint32_t* plane, int64_t count)
     }
 }
 
-uint32_t* NewPicturePlane(uint32_t width, uint32_t height)
+ColourPlane NewPicturePlane(uint32_t width, uint32_t height)
 {
-    uint32_t* plane = NewColourPlane(int64_t{width} * height);
+    ColourPlane plane(NewColourPlane(int64_t{width} * height));
     if (!plane)
         RecordFailure("not enough memory for a %u x %u picture", width, height);
     return plane;
 }
 
-int TakeColourPlane(Picture& picture, uint32_t* plane, uint32_t width, uint32_t height)
+int TakeColourPlane(Picture& picture, ColourPlane plane, uint32_t width, uint32_t height)
 {
     picture.Free();
     if (!plane)
         return -1;
-    picture.pixels = plane;
+    picture.pixels = plane.release();
     picture.width = static_cast<int32_t>(width);
     picture.height = static_cast<int32_t>(height);
     picture.alphaIsOpacity = true;

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "picture/Planes.h"
+
 class ByteSource;
 class Picture;
 
@@ -34,8 +36,8 @@ void RgbBytesToWords(uint32_t* plane, int64_t count);
 
 // A colour plane of width x height texels for the codec to fill; null, with
 // the reason recorded, when memory runs out.
-uint32_t* NewPicturePlane(uint32_t width, uint32_t height);
+ColourPlane NewPicturePlane(uint32_t width, uint32_t height);
 
 // Makes plane (null when the read failed) the picture's colour plane, with
 // opacity in the alpha byte as every file reader gives it: 0, or -1.
-int TakeColourPlane(Picture& picture, uint32_t* plane, uint32_t width, uint32_t height);
+int TakeColourPlane(Picture& picture, ColourPlane plane, uint32_t width, uint32_t height);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "formats/stream/ReadResult.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -33,8 +35,8 @@ struct GifImage {
 // Reads the first image of the GIF file path from in, printing its own
 // messages (they name path); a failed source is a file that could not be
 // opened. Returns 0 on success (also for a file cut short inside the image
-// data, with the rows decoded so far), -20 for an LZW code size outside 2..9,
-// and -1 for every other failure.
+// data, with the rows decoded so far), kGifCodeSizeOutOfRange (-20) for an
+// LZW code size outside 2..9, and -1 for every other failure.
 int32_t ReadGif(GifImage& image, ByteSource& in, const std::string& path);
 
 // Loads the first image of the GIF file path, read from in, as an index plane

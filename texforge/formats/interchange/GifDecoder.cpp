@@ -92,8 +92,8 @@ int32_t GifDecoder::DecodeGifLzw(int32_t width)
         return codeSize;
     }
     if (codeSize < 2 || codeSize > 9) {
-        RecordFailure("the GIF image data has an LZW code size of %d (2 to 9 allowed)", codeSize);
-        return -20;
+        RecordFailure(ReadResultText(kGifCodeSizeOutOfRange), codeSize);
+        return kGifCodeSizeOutOfRange;
     }
     const int32_t clearCode = 1 << codeSize;
     const int32_t endCode = clearCode + 1;

@@ -27,7 +27,8 @@ public:
 
     // Decodes the image data that follows an image descriptor into the target:
     // 0 (also when the data ends early), -1 for a pixel outside the colour
-    // table or a corrupt code stream, -20 for a code size outside 2..9.
+    // table or a corrupt code stream, kGifCodeSizeOutOfRange (-20) for a code
+    // size outside 2..9.
     int32_t DecodeGifLzw(int32_t lineWidth);
 
 private:

@@ -6,6 +6,8 @@
 #include "picture/SizeBound.h"
 #include "platform/FailureReason.h"
 
+#include <utility>
+
 namespace {
 
 constexpr uint8_t kStartOfScan = 0xDA;
@@ -116,7 +118,7 @@ JpegMarkers WalkJpegMarkers(const uint8_t* data, size_t size)
     return markers;
 }
 
-uint32_t* ReadJpegFile(ByteSource& in, JpegHeader& header)
+ColourPlane ReadJpegFile(ByteSource& in, JpegHeader& header)
 {
     WholeInput whole;
     if (!ReadWholeInput(in, whole))
@@ -148,22 +150,21 @@ uint32_t* ReadJpegFile(ByteSource& in, JpegHeader& header)
     if (!FitsPictureBound(header.width, header.height))
         return nullptr;
     const int64_t count = int64_t{header.width} * header.height;
-    uint32_t* plane = NewPicturePlane(header.width, header.height);
+    ColourPlane plane = NewPicturePlane(header.width, header.height);
     if (!plane)
         return nullptr;
     // The codec's bytes fill the plane's own memory: three or four per texel.
-    auto* bytes = reinterpret_cast<uint8_t*>(plane);
+    auto* bytes = reinterpret_cast<uint8_t*>(plane.get());
     const bool cmyk = header.components == 4;
     if (!decoder.Decode(bytes, static_cast<size_t>(count) * (cmyk ? 4 : 3))) {
         RecordCodecFailure(decoder.Status());
-        DeletePlane(plane);
         return nullptr;
     }
     if (cmyk) {
         for (int64_t i = 0; i < count; ++i)
             plane[i] = InvertedCmykToWord(bytes + 4 * i);
     } else {
-        RgbBytesToWords(plane, count);
+        RgbBytesToWords(plane.get(), count);
     }
     return plane;
 }
@@ -172,6 +173,6 @@ int LoadJpeg(Picture& picture, ByteSource& in)
 {
     picture.Free();
     JpegHeader header;
-    uint32_t* plane = ReadJpegFile(in, header);
-    return TakeColourPlane(picture, plane, header.width, header.height);
+    ColourPlane plane = ReadJpegFile(in, header);
+    return TakeColourPlane(picture, std::move(plane), header.width, header.height);
 }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "picture/Planes.h"
 #include "platform/ImageCodecs.h"
 
 class ByteSource;
@@ -33,9 +34,8 @@ JpegMarkers WalkJpegMarkers(const uint8_t* data, size_t size);
 
 // Reads a JPEG file's picture from in as width x height opaque colour words
 // 0xFF<<24 | R<<16 | G<<8 | B, rows top first; header receives what the
-// file's header says. Returns a plane from NewColourPlane (the caller owns
-// it), or null with the reason recorded.
-uint32_t* ReadJpegFile(ByteSource& in, JpegHeader& header);
+// file's header says. Null with the reason recorded.
+ColourPlane ReadJpegFile(ByteSource& in, JpegHeader& header);
 
 // Loads a JPEG file from in as the picture's colour plane, alpha as opacity.
 int LoadJpeg(Picture& picture, ByteSource& in);

@@ -10,6 +10,7 @@
 #include "platform/FailureReason.h"
 
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -88,7 +89,7 @@ constexpr int kPaletteColourType = 3;
 
 } // namespace
 
-uint32_t* ReadPngFile(ByteSource& in, PngHeader& header)
+ColourPlane ReadPngFile(ByteSource& in, PngHeader& header)
 {
     WholeInput whole;
     if (!ReadWholeInput(in, whole))
@@ -101,20 +102,18 @@ uint32_t* ReadPngFile(ByteSource& in, PngHeader& header)
     if (!FitsPictureBound(header.width, header.height) || !PngChunksCanHold(whole.bytes.get(), whole.size, header))
         return nullptr;
     const int64_t count = int64_t{header.width} * header.height;
-    uint32_t* plane = NewPicturePlane(header.width, header.height);
+    ColourPlane plane = NewPicturePlane(header.width, header.height);
     if (!plane)
         return nullptr;
     bool decoded;
     if (header.colourType == kPaletteColourType)
-        decoded = DecodePalette(decoder, plane, count);
+        decoded = DecodePalette(decoder, plane.get(), count);
     else if (header.bitDepth == 16)
-        decoded = DecodeSixteenBits(decoder, plane, count);
+        decoded = DecodeSixteenBits(decoder, plane.get(), count);
     else
-        decoded = DecodeEightBits(decoder, plane, count);
-    if (!decoded || !PngImageDataFits(whole.bytes.get(), whole.size, header)) {
-        DeletePlane(plane);
+        decoded = DecodeEightBits(decoder, plane.get(), count);
+    if (!decoded || !PngImageDataFits(whole.bytes.get(), whole.size, header))
         return nullptr;
-    }
     return plane;
 }
 
@@ -122,8 +121,8 @@ int LoadPng(Picture& picture, ByteSource& in)
 {
     picture.Free();
     PngHeader header;
-    uint32_t* plane = ReadPngFile(in, header);
-    return TakeColourPlane(picture, plane, header.width, header.height);
+    ColourPlane plane = ReadPngFile(in, header);
+    return TakeColourPlane(picture, std::move(plane), header.width, header.height);
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "picture/Planes.h"
 #include "platform/ImageCodecs.h"
 
 class ByteSink;
@@ -14,9 +15,8 @@ class Picture;
 
 // Reads a PNG file's picture from in as width x height colour words A<<24 |
 // R<<16 | G<<8 | B (A the opacity), rows top first; header receives what the
-// file's header says. Returns a plane from NewColourPlane (the caller owns
-// it), or null with the reason recorded.
-uint32_t* ReadPngFile(ByteSource& in, PngHeader& header);
+// file's header says. Null with the reason recorded.
+ColourPlane ReadPngFile(ByteSource& in, PngHeader& header);
 
 // Loads a PNG file from in as the picture's colour plane, alpha as opacity.
 int LoadPng(Picture& picture, ByteSource& in);

@@ -5,7 +5,6 @@
 #include "formats/stream/ByteSource.h"
 #include "formats/stream/OutputFile.h"
 #include "picture/Picture.h"
-#include "picture/Planes.h"
 #include "picture/SizeBound.h"
 #include "platform/FailureReason.h"
 
@@ -16,7 +15,7 @@ constexpr int kMaxEdge = 65535;
 
 } // namespace
 
-uint32_t* ReadTgaFile(ByteSource& in, int& width, int& height)
+ColourPlane ReadTgaFile(ByteSource& in, int& width, int& height)
 {
     TgaHeader header;
     if (!ReadTgaHeader(in, header) || !FitsPictureBound(header.width, header.height))
@@ -29,15 +28,13 @@ uint32_t* ReadTgaFile(ByteSource& in, int& width, int& height)
     TgaColourMap map;
     if (!ReadTgaColourMap(in, header, map) || !TgaFileCanHoldPixels(in, header))
         return nullptr;
-    uint32_t* plane = NewColourPlane(int64_t{header.width} * header.height);
+    ColourPlane plane(NewColourPlane(int64_t{header.width} * header.height));
     if (!plane) {
         RecordFailure("not enough memory for a %d x %d picture", header.width, header.height);
         return nullptr;
     }
-    if (!ReadTgaPixels(in, header, map, plane)) {
-        DeletePlane(plane);
+    if (!ReadTgaPixels(in, header, map, plane.get()))
         return nullptr;
-    }
     width = header.width;
     height = header.height;
     return plane;
@@ -97,7 +94,7 @@ int WriteTgaFile(const std::string& path, int width, int height, const uint32_t*
 int LoadTga(Picture& picture, ByteSource& in)
 {
     picture.Free();
-    picture.pixels = ReadTgaFile(in, picture.width, picture.height);
+    picture.pixels = ReadTgaFile(in, picture.width, picture.height).release();
     if (!picture.pixels)
         return -1;
     picture.alphaIsOpacity = true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "picture/Planes.h"
+
 #include <cstdint>
 #include <string>
 
@@ -11,9 +13,9 @@ class Picture;
 // Huffman-coded ones is read; 32-bit uncompressed files are written.
 
 // Reads a TGA file's picture from in as width x height colour words A<<24 |
-// R<<16 | G<<8 | B (A the opacity), rows top first. Returns a plane from
-// NewColourPlane (the caller owns it), or null with the reason recorded.
-uint32_t* ReadTgaFile(ByteSource& in, int& width, int& height);
+// R<<16 | G<<8 | B (A the opacity), rows top first; null with the reason
+// recorded.
+ColourPlane ReadTgaFile(ByteSource& in, int& width, int& height);
 
 // Writes a 32-bit top-first TGA file: 0, or -1 when it cannot be written (an
 // edge beyond 65535 included; the header fields cannot hold it).

@@ -25,19 +25,6 @@ bool IsSupportedDepth(TgaKind kind, int depth)
     return false;
 }
 
-const char* KindName(TgaKind kind)
-{
-    switch (kind) {
-    case TgaKind::ColourMapped:
-        return "colour-mapped";
-    case TgaKind::Grey:
-        return "grey";
-    case TgaKind::TrueColour:
-        break;
-    }
-    return "true-colour";
-}
-
 bool CheckHeader(const TgaHeader& header)
 {
     const int type = header.imageType;
@@ -65,7 +52,7 @@ bool CheckHeader(const TgaHeader& header)
         }
     }
     if (!IsSupportedDepth(kind, header.depth)) {
-        RecordFailure("%s TGA images of %d bits per pixel are not supported", KindName(kind), header.depth);
+        RecordFailure("%s TGA images of %d bits per pixel are not supported", TgaKindQualifier(kind), header.depth);
         return false;
     }
     if (header.descriptor & kInterleaveBits) {
@@ -79,7 +66,39 @@ bool CheckHeader(const TgaHeader& header)
     return true;
 }
 
+struct KindNames {
+    TgaKind kind;
+    const char* name;
+    const char* qualifier;
+};
+
+constexpr KindNames kKindNames[] = {
+    {TgaKind::ColourMapped, "colour-mapped", "colour-mapped"},
+    {TgaKind::TrueColour, "true colour", "true-colour"},
+    {TgaKind::Grey, "grey", "grey"},
+};
+
+// A header that passed its check holds one of the three kinds.
+const KindNames& NamesOf(TgaKind kind)
+{
+    for (const KindNames& names : kKindNames) {
+        if (names.kind == kind)
+            return names;
+    }
+    return kKindNames[1];
+}
+
 } // namespace
+
+const char* TgaKindName(TgaKind kind)
+{
+    return NamesOf(kind).name;
+}
+
+const char* TgaKindQualifier(TgaKind kind)
+{
+    return NamesOf(kind).qualifier;
+}
 
 bool ReadTgaHeader(ByteSource& in, TgaHeader& header)
 {

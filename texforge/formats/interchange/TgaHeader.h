@@ -7,6 +7,11 @@ class ByteSource;
 // What a TGA image type holds; the run-length variants are the same plus 8.
 enum class TgaKind { ColourMapped = 1, TrueColour = 2, Grey = 3 };
 
+// The kind's name as a layout states it ("true colour"), and as it qualifies
+// the images of the kind ("true-colour images").
+const char* TgaKindName(TgaKind kind);
+const char* TgaKindQualifier(TgaKind kind);
+
 // The 18-byte header of a TGA file, fields as stored (little-endian words).
 struct TgaHeader {
     int idLength = 0;
