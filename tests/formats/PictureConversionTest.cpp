@@ -69,26 +69,27 @@ TEST(ConvertPicture, ReducesToTheLimitBeforeSaving)
     EXPECT_EQ(ends.savedHeight, 4);
 }
 
-TEST(ConvertPicture, FailedLoadIsTheSourcesFailure)
+// A failed load is the source's failure, a failed save the destination's,
+// with the save's own reason alone.
+TEST(ConvertPicture, FailuresSayWhichEndFailedAndWhy)
 {
-    Picture picture;
-    TestEnds ends;
-    ends.loadFails = true;
-    ClearFailureReason();
-    EXPECT_EQ(ConvertPicture(picture, ends, 0), ConversionOutcome::SourceFailed);
-    EXPECT_EQ(FailureReason(), "cannot load");
-    EXPECT_EQ(ends.savedWidth, 0);
-}
-
-TEST(ConvertPicture, FailedSaveIsTheDestinationsFailureWithItsOwnReason)
-{
-    Picture picture;
-    TestEnds ends;
-    ends.saveFails = true;
-    ClearFailureReason();
-    EXPECT_EQ(ConvertPicture(picture, ends, 0), ConversionOutcome::DestinationFailed);
-    EXPECT_EQ(FailureReason(), "the disk is full");
-    EXPECT_EQ(ends.savedWidth, 64);
+    struct Case {
+        bool loadFails, saveFails;
+        ConversionOutcome outcome;
+        const char* reason;
+        int32_t savedWidth;
+    };
+    for (const Case& c : {Case{true, false, ConversionOutcome::SourceFailed, "cannot load", 0},
+                          Case{false, true, ConversionOutcome::DestinationFailed, "the disk is full", 64}}) {
+        Picture picture;
+        TestEnds ends;
+        ends.loadFails = c.loadFails;
+        ends.saveFails = c.saveFails;
+        ClearFailureReason();
+        EXPECT_EQ(ConvertPicture(picture, ends, 0), c.outcome) << c.reason;
+        EXPECT_EQ(FailureReason(), c.reason);
+        EXPECT_EQ(ends.savedWidth, c.savedWidth) << c.reason;
+    }
 }
 
 } // namespace
