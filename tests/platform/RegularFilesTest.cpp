@@ -4,13 +4,21 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
+#ifdef _WIN32
+TEST(RegularFile, OnlyRegularFilesOpenAndNothingElseIsWaitedOn)
+{
+    GTEST_SKIP() << "POSIX only: FIFOs, sockets and device files";
+}
+#else
 // Nothing here may block: a FIFO without a writer would hold an ordinary open
 // forever, and the test with it.
 TEST(RegularFile, OnlyRegularFilesOpenAndNothingElseIsWaitedOn)
@@ -51,5 +59,6 @@ TEST(RegularFile, OnlyRegularFilesOpenAndNothingElseIsWaitedOn)
     }
     close(sock);
 }
+#endif
 
 } // namespace

@@ -97,8 +97,8 @@ bool RunsUnderEmulator();
 const char* TexforgeExecutable();
 
 // Runs texforge (path from the TEXFORGE_EXE environment variable, started
-// through the build's emulator in a cross build) with the arguments in the
-// working folder dir; standard input is empty. beforeStart, when given, is
+// through the build's emulator in a cross build for Linux) with the arguments
+// in the working folder dir; standard input is empty. beforeStart, when given, is
 // called with the process id of the run before texforge starts under it.
 RunResult RunTexforge(const std::vector<std::string>& arguments, const std::string& dir,
                       const std::vector<std::string>& environment = {},
@@ -108,6 +108,9 @@ RunResult RunTexforge(const std::vector<std::string>& arguments, const std::stri
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& arguments, const std::string& dir,
                      const std::vector<std::string>& environment = {},
                      const std::function<void(pid_t)>& beforeStart = nullptr);
+
+#ifndef _WIN32
+// POSIX only (Windows has no pseudo-terminals and no signals to send):
 
 // Runs texforge as RunTexforge does, with standard output and standard error on
 // one pseudo-terminal: output holds everything it printed, as the terminal
@@ -120,3 +123,4 @@ RunResult RunTexforgeOnTerminal(const std::vector<std::string>& arguments, const
 // holds further NAME=value settings.
 pid_t StartTexforge(const std::vector<std::string>& arguments, const std::string& dir,
                     const std::vector<std::string>& environment = {});
+#endif

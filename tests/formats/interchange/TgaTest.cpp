@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <algorithm>
 
 #include <sys/stat.h>
@@ -197,7 +199,7 @@ TEST(TgaRead, DamagedAndUnsupportedFilesFailWithAReason)
     ClearFailureReason();
     EXPECT_EQ(picture.Load(dir / "missing.tga"), -1);
     EXPECT_EQ(FailureReason(), "cannot open: No such file or directory");
-    mkdir((dir / "folder.tga").c_str(), 0755);
+    std::filesystem::create_directory(dir / "folder.tga");
     ClearFailureReason();
     EXPECT_EQ(picture.Load(dir / "folder.tga"), -1);
     EXPECT_EQ(FailureReason(), "a folder, not a regular file");
