@@ -34,7 +34,13 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
 fi
 
 case ${1:-} in
-  --start-server) exec "$wineserver" -p ;;
+  --start-server)
+    # The server and the services that the first program starts (winedevice)
+    # stay up: they must not hold on to a caller's output, or whoever reads it
+    # (CTest) would wait for them.
+    "$wineserver" -p </dev/null >/dev/null 2>&1 || true # already up
+    exec "$wine" wineboot </dev/null >/dev/null 2>&1
+    ;;
   --stop-server) exec "$wineserver" -k ;;
 esac
 exec "$wine" "$@"

@@ -17,6 +17,11 @@ for preset in release asan tsan portable linux-i686 fuzz mingw-x86_64 mingw-i686
   echo "=== $preset (at ${SECONDS}s)"
   cmake --workflow --preset "$preset"
 done
+# The count of tests that ran under wine64 and of those skipped there (each
+# skipped test names its reason in build/mingw-x86_64/junit.xml).
+junit=build/mingw-x86_64/junit.xml
+echo "mingw-x86_64 under wine64: $(grep -o -m1 'tests="[0-9]*"' "$junit" | tr -dc 0-9) tests," \
+  "$(grep -o -m1 'skipped="[0-9]*"' "$junit" | tr -dc 0-9) of them skipped"
 
 echo "=== release packages (at ${SECONDS}s)"
 bash scripts/package-tests.sh

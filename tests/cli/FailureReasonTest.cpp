@@ -53,7 +53,7 @@ TEST(FailureReasons, EachFailedConversionSaysWhy)
          "Invalid GIF file format: untabled.gif\ntexforge: untabled.gif: the GIF has no colour table\n"},
         {"cut.pac", "out.paa", "texforge: cut.pac: the file ends inside the packed level data (byte 1500)\n"},
         {"good.tga", "nofolder/out.paa",
-         "texforge: nofolder/out.paa: cannot create a file beside the destination: No such file or directory\n"},
+         "texforge: nofolder/out.paa: cannot create a file beside the destination" NO_SUCH_PATH "\n"},
     };
     for (const Case& c : cases) {
         const RunResult result = RunIn(dir, {c.source, c.destination});

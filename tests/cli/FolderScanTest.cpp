@@ -91,7 +91,7 @@ TEST(FolderScan, MissingPathFailsButAnEmptyPatternDoesNot)
     RunResult result = RunIn(dir, {"nothere"});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.output, "Scanning folder nothere\n");
-    EXPECT_EQ(result.errors, "texforge: nothere: cannot open: No such file or directory\n");
+    EXPECT_EQ(result.errors, "texforge: nothere: cannot open" NO_SUCH_PATH "\n");
 
     MakeFolder(dir / "empty");
     result = RunIn(dir, {"empty/*.tga"});

@@ -15,6 +15,14 @@ TempDir::~TempDir()
     fs::remove_all(path, ignored);
 }
 
+std::string NativePath(std::string path)
+{
+#ifdef _WIN32
+    std::replace(path.begin(), path.end(), '/', '\\');
+#endif
+    return path;
+}
+
 std::vector<uint8_t> ReadBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);

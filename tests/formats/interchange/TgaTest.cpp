@@ -198,7 +198,7 @@ TEST(TgaRead, DamagedAndUnsupportedFilesFailWithAReason)
     TempDir dir;
     ClearFailureReason();
     EXPECT_EQ(picture.Load(dir / "missing.tga"), -1);
-    EXPECT_EQ(FailureReason(), "cannot open: No such file or directory");
+    EXPECT_EQ(FailureReason(), "cannot open" NO_SUCH_FILE);
     std::filesystem::create_directory(dir / "folder.tga");
     ClearFailureReason();
     EXPECT_EQ(picture.Load(dir / "folder.tga"), -1);

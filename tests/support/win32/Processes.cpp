@@ -93,6 +93,18 @@ struct OwnedHandle {
     }
 };
 
+// The tests write paths with '/'; the Windows build's separator is the
+// backslash, which each '/' becomes, but for a leading one: that starts an
+// option ("/help").
+std::wstring WithWindowsSeparators(const std::string& text)
+{
+    std::wstring wide = Wide(text);
+    for (size_t i = 1; i < wide.size(); ++i)
+        if (wide[i] == L'/')
+            wide[i] = L'\\';
+    return wide;
+}
+
 // The tests expect what the POSIX build prints. The Windows build prints the
 // same with its own line ends and path separators, which are put back here:
 // each "\r\n" becomes "\n" and each '\\' a '/'.
@@ -170,9 +182,9 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
         return result;
 
     std::wstring commandLine;
-    AppendArgument(commandLine, Wide(program));
+    AppendArgument(commandLine, WithWindowsSeparators(program));
     for (const std::string& argument : arguments)
-        AppendArgument(commandLine, Wide(argument));
+        AppendArgument(commandLine, WithWindowsSeparators(argument));
     std::wstring block = EnvironmentBlock(environment);
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
@@ -181,7 +193,7 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
     startup.hStdOutput = outputWrite.handle;
     startup.hStdError = errors.handle;
     PROCESS_INFORMATION process = {};
-    if (!CreateProcessW(Wide(program).c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+    if (!CreateProcessW(WithWindowsSeparators(program).c_str(), commandLine.data(), nullptr, nullptr, TRUE,
                         CREATE_UNICODE_ENVIRONMENT | CREATE_SUSPENDED, block.data(), Wide(dir).c_str(), &startup,
                         &process))
         return result;
