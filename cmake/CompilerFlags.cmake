@@ -5,6 +5,10 @@ add_library(project_options INTERFACE)
 target_compile_options(project_options INTERFACE
   -Wall -Wextra -Wpedantic
   -ffp-contract=off)
+if(TEXFORGE_WERROR)
+  # The Windows builds are checked this way: a warning there fails the build.
+  target_compile_options(project_options INTERFACE -Werror)
+endif()
 if(UNIX)
   # 64-bit file sizes, offsets and inode numbers in 32-bit builds too: without
   # them readdir and stat fail with EOVERFLOW on today's file systems. 64-bit

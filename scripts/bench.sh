@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # One benchmark run, one table (Markdown, on standard output).
 #
-# Installs its yardsticks from Debian (pngquant, ImageMagick, zlib, gzip, GNU
-# time), builds the bench preset, makes a 2048 x 2048 picture with
+# Has install-deps.sh install its yardsticks from Debian (pngquant,
+# ImageMagick, netpbm, djpeg, zlib, gzip, GNU time), builds the bench preset, makes a 2048 x 2048 picture with
 # photographic-like content and an alpha channel from fixed seeds (ImageMagick's
 # plasma fractal), and measures on it, in one run:
 #   - whole-process TGA -> PAC (classic and -best), TGA -> PAA and PAC -> TGA: wall time and peak
@@ -26,17 +26,9 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
-packages=(cmake make g++ pkg-config libbenchmark-dev zlib1g-dev imagemagick pngquant gzip time netpbm
-          libjpeg-turbo-progs libspng-dev libjpeg62-turbo-dev)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ "${#missing[@]}" -gt 0 ]; then
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update >&2
-  apt-get install -y --no-install-recommends "${missing[@]}" >&2
-fi
+# The yardsticks and the build's packages, from install-deps.sh's own list
+# (it installs only what is missing, so a prepared machine needs no root).
+bash scripts/install-deps.sh bench >&2
 
 cmake --preset bench >/dev/null
 cmake --build --preset bench -j"$(nproc)" --target texforge bench_lzss >/dev/null

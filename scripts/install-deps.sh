@@ -20,7 +20,8 @@ if [ "$what" = test ]; then
 fi
 # The benchmarks and their yardsticks (scripts/bench.sh, bench/palette_quality.py).
 if [ "$what" = bench ]; then
-  packages+=(libbenchmark-dev zlib1g-dev libboost-dev imagemagick pngquant gzip time python3)
+  packages+=(libbenchmark-dev zlib1g-dev libboost-dev imagemagick pngquant gzip time netpbm libjpeg-turbo-progs
+             python3)
 fi
 # Only for regenerating the checked-in picture fixtures (tests/fixtures).
 if [ "$what" = fixtures ]; then

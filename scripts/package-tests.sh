@@ -16,15 +16,31 @@
 #    wine64 to the same bytes as the installed Linux texforge.
 # Prints "N passed, M failed" and exits non-zero when anything failed.
 #
-# Environment: WINE, WINESERVER, WINE_SMOKE_PREFIX as for windows-smoke.sh.
+# Environment: TEXFORGE_WINEPREFIX, the wine prefix (default build/wine-prefix).
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 out=$root/build/out
 work=$root/build/package-tests
 
-source "$root/scripts/script-report.sh"
-use_wine
+# Step headings, pass/fail counters and the closing "N passed, M failed" line
+# (finish exits non-zero when anything failed).
+started=$SECONDS
+step() { echo "=== $* (at ${SECONDS}s)"; }
+passed=0
+failed=0
+pass() { echo "PASS  $1"; passed=$((passed + 1)); }
+fail() { echo "FAIL  $1: $2"; failed=$((failed + 1)); }
+finish() {
+  echo "=== done in $((SECONDS - started))s"
+  echo "$passed passed, $failed failed"
+  [ "$failed" = 0 ]
+  exit
+}
+
+# wine64 in the project's own prefix, made when missing (as for the Windows
+# build's test suite).
+WINE=$root/cmake/wine64-run.sh
 
 # check LABEL COMMAND...: passes when the command succeeds; its output is kept
 # in the log named after the label.
@@ -199,9 +215,8 @@ wine_same_bytes() {
   local dir=$work/wine
   local exe=$work/win64/texforge-$version-win64/texforge.exe
   mkdir -p "$dir/linux" "$dir/windows"
-  [ -f "$WINEPREFIX/system.reg" ] || "$WINE" wineboot --init </dev/null || return 1
   local source target
-  for source in samples/checker.tga tests/windows/gradient.tga; do
+  for source in samples/checker.tga tests/fixtures/tga/gradient.tga; do
     cp "$source" "$dir/linux/" && cp "$source" "$dir/windows/"
   done
   for target in checker.pac checker.paa gradient.pac gradient.paa; do

@@ -62,7 +62,11 @@ std::vector<std::string> NamesIn(const std::string& folder)
 mode_t ModeOf(const std::string& path)
 {
     struct stat status;
+#ifdef _WIN32
+    return stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0; // no links to tell apart
+#else
     return lstat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
+#endif
 }
 
 std::vector<uint8_t> NoisyTga(int edge, uint32_t seed)

@@ -188,7 +188,7 @@ TEST_F(Combine, Failures)
         const char* output;
         const char* errors;
     };
-    const char* const missing = ": cannot open: No such file or directory\n";
+    const char* const missing = ": cannot open" NO_SUCH_FILE "\n";
     const Case cases[] = {
         {{"-mask=none.tga", "s1.tga", "s2.tga", "s3.tga", "s4.tga", "out.pac"}, "Bank none.tga\n", "none.tga"},
         {{"-water=none.tga", "s1.tga", "s2.tga", "s3.tga", "s4.tga", "out.pac"}, "Water none.tga\n", "none.tga"},
@@ -199,7 +199,7 @@ TEST_F(Combine, Failures)
          "none.tga"},
         {{"s1.tga", "s2.tga", "s3.tga", "s4.tga", "missing/out.pac"},
          "missing/out.pac=s1.tga+s2.tga+s3.tga+s4.tga\nCannot save missing/out.pac.\n",
-         "missing/out.pac: cannot create a file beside the destination: No such file or directory\n"},
+         "missing/out.pac: cannot create a file beside the destination" NO_SUCH_PATH "\n"},
         {{"s1.tga", "s2.tga", "s5.tga", "s4.tga", "out.pac"},
          "out.pac=s1.tga+s2.tga+s5.tga+s4.tga\n"
          "Cannot combine out.pac: source sizes differ (64x64, 64x64, 32x64, 64x64).\n",
@@ -228,7 +228,7 @@ TEST_F(Combine, MissingInputOfAnUpToDateTextureFails)
     RunResult result = Combine4({});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.output, "");
-    EXPECT_EQ(result.errors, "texforge: s3.tga: cannot open: No such file or directory\n");
+    EXPECT_EQ(result.errors, "texforge: s3.tga: cannot open" NO_SUCH_FILE "\n");
 }
 
 TEST_F(Combine, OverlayThatCannotReachTheTextureSizeFailsTheCombine)
@@ -245,6 +245,9 @@ TEST_F(Combine, OverlayThatCannotReachTheTextureSizeFailsTheCombine)
 // The transition shows every source, so it is no more readable than any.
 TEST_F(Combine, TextureGetsThePermissionsAllItsSourcesShare)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: permission bits";
+#endif
     WriteSources(64);
     const mode_t modes[] = {0644, 0640, 0664, 0604};
     for (int i = 0; i < 4; ++i)

@@ -130,13 +130,13 @@ TEST(CommandLine, MissingSourcesFail)
     RunResult result = RunIn(dir, {"typo.tga", "out.paa"});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.output, "Limit size of out.paa to 1024Error typo.tga->out.paa\n");
-    EXPECT_EQ(result.errors, "texforge: typo.tga: cannot open: No such file or directory\n");
+    EXPECT_EQ(result.errors, "texforge: typo.tga: cannot open" NO_SUCH_FILE "\n");
 
     // Alone, a path that is neither file nor folder is scanned as before, and fails.
     result = RunIn(dir, {"nosuch.tga"});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.output, "Scanning folder nosuch.tga\n");
-    EXPECT_EQ(result.errors, "texforge: nosuch.tga: cannot open: No such file or directory\n");
+    EXPECT_EQ(result.errors, "texforge: nosuch.tga: cannot open" NO_SUCH_PATH "\n");
 
     // A numbered name whose file and first frame are both missing.
     result = RunIn(dir, {"water.00.tga", "out.00.paa"});

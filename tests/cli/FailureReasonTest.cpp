@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <sys/stat.h>
 
 namespace {
@@ -28,7 +30,7 @@ TEST(FailureReasons, EachFailedConversionSaysWhy)
     std::vector<uint8_t> huge = {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 24, 0x20};
     huge.resize(30, 0xFF);
     WriteBytes(dir / "huge.tga", huge);
-    mkdir((dir / "folder.tga").c_str(), 0755);
+    std::filesystem::create_directory(dir / "folder.tga");
     // A GIF whose screen has no colour table and whose image brings none.
     WriteBytes(dir / "untabled.gif", {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0,    0,    0, 0x2C, 0,
                                       0,   0,   0,   1,   0,   1,   0, 0, 2, 2, 0x4C, 0x01, 0, 0x3B});
@@ -51,7 +53,7 @@ TEST(FailureReasons, EachFailedConversionSaysWhy)
          "Invalid GIF file format: untabled.gif\ntexforge: untabled.gif: the GIF has no colour table\n"},
         {"cut.pac", "out.paa", "texforge: cut.pac: the file ends inside the packed level data (byte 1500)\n"},
         {"good.tga", "nofolder/out.paa",
-         "texforge: nofolder/out.paa: cannot create a file beside the destination: No such file or directory\n"},
+         "texforge: nofolder/out.paa: cannot create a file beside the destination" NO_SUCH_PATH "\n"},
     };
     for (const Case& c : cases) {
         const RunResult result = RunIn(dir, {c.source, c.destination});
@@ -68,7 +70,7 @@ TEST(FailureReasons, EachFailedConversionSaysWhy)
 TEST(FailureReasons, OneLinePerFailedFileOfAScan)
 {
     TempDir dir;
-    mkdir((dir / "root").c_str(), 0755);
+    std::filesystem::create_directory(dir / "root");
     WriteBytes(dir / "root/a.tga", {0, 0, 2});
     WriteBytes(dir / "root/b.gif", {'G', 'I', 'F'});
     WriteBytes(dir / "root/c.tga", MakeFlatTga32(8, 8, 0xFF336699));

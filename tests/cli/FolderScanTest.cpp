@@ -3,15 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
 void MakeFolder(const std::string& path)
 {
-    mkdir(path.c_str(), 0755);
+    std::filesystem::create_directory(path);
 }
 
 void WriteSmallTga(const std::string& path)
@@ -88,7 +91,7 @@ TEST(FolderScan, MissingPathFailsButAnEmptyPatternDoesNot)
     RunResult result = RunIn(dir, {"nothere"});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.output, "Scanning folder nothere\n");
-    EXPECT_EQ(result.errors, "texforge: nothere: cannot open: No such file or directory\n");
+    EXPECT_EQ(result.errors, "texforge: nothere: cannot open" NO_SUCH_PATH "\n");
 
     MakeFolder(dir / "empty");
     result = RunIn(dir, {"empty/*.tga"});
@@ -112,6 +115,24 @@ TEST(FolderScan, AFailingFileFailsTheRunButTheScanGoesOn)
     EXPECT_TRUE(FileExists(dir / "root/b-good.paa"));
 }
 
+#ifdef _WIN32
+TEST(FolderScan, LinkLoopEndsNormally)
+{
+    GTEST_SKIP() << "POSIX only: symbolic links";
+}
+TEST(FolderScan, UnreadableFolderFailsTheRunAndTheScanGoesOn)
+{
+    GTEST_SKIP() << "POSIX only: permission bits";
+}
+TEST(FolderScan, TextureBeyondTheLongestPathFailsWithItsReason)
+{
+    GTEST_SKIP() << "POSIX only: folders past the longest path, built through descriptors";
+}
+TEST(FolderScan, UnreadableNamedFileFailsAsAPicture)
+{
+    GTEST_SKIP() << "POSIX only: permission bits";
+}
+#else
 TEST(FolderScan, LinkLoopEndsNormally)
 {
     TempDir dir;
@@ -129,21 +150,21 @@ TEST(FolderScan, LinkLoopEndsNormally)
 // Runs texforge in dir as a user who is not root, so that folder permissions
 // apply: setpriv drops to "nobody" when the test runs as root. Skips the test
 // when that cannot be done.
-#define RUN_WITHOUT_ROOT(result, dir, arguments)                                                                     \
-    RunResult result;                                                                                                \
-    if (geteuid() != 0) {                                                                                            \
-        result = RunIn(dir, arguments);                                                                              \
-    } else {                                                                                                         \
-        const char* exe = std::getenv("TEXFORGE_EXE");                                                               \
-        if (!exe || access("/usr/bin/setpriv", X_OK) != 0)                                                           \
-            GTEST_SKIP() << "root reads any folder, and setpriv is missing to run as another user";                  \
-        if (RunsUnderEmulator())                                                                                     \
-            GTEST_SKIP() << "setpriv is a program of the build machine, which the emulator cannot start";            \
-        std::vector<std::string> asNobody = {"--reuid=65534", "--regid=65534", "--clear-groups", exe};               \
-        asNobody.insert(asNobody.end(), arguments.begin(), arguments.end());                                         \
-        result = RunProgram("/usr/bin/setpriv", asNobody, dir.Path(), {"TEXFORGE_REGISTRY=/dev/null"});              \
-        if (result.status == 127)                                                                                    \
-            GTEST_SKIP() << "the texforge build cannot be run by user nobody here";                                  \
+#define RUN_WITHOUT_ROOT(result, dir, arguments)                                                                       \
+    RunResult result;                                                                                                  \
+    if (geteuid() != 0) {                                                                                              \
+        result = RunIn(dir, arguments);                                                                                \
+    } else {                                                                                                           \
+        const char* exe = std::getenv("TEXFORGE_EXE");                                                                 \
+        if (!exe || access("/usr/bin/setpriv", X_OK) != 0)                                                             \
+            GTEST_SKIP() << "root reads any folder, and setpriv is missing to run as another user";                    \
+        if (RunsUnderEmulator())                                                                                       \
+            GTEST_SKIP() << "setpriv is a program of the build machine, which the emulator cannot start";              \
+        std::vector<std::string> asNobody = {"--reuid=65534", "--regid=65534", "--clear-groups", exe};                 \
+        asNobody.insert(asNobody.end(), arguments.begin(), arguments.end());                                           \
+        result = RunProgram("/usr/bin/setpriv", asNobody, dir.Path(), {"TEXFORGE_REGISTRY=/dev/null"});                \
+        if (result.status == 127)                                                                                      \
+            GTEST_SKIP() << "the texforge build cannot be run by user nobody here";                                    \
     }
 
 // A folder that cannot be read fails the run with its reason; the scan goes
@@ -261,5 +282,6 @@ TEST(FolderScan, TextureBeyondTheLongestPathFailsWithItsReason)
     EXPECT_EQ(result.errors, "texforge: " + deepPath + ".tga: cannot open: File name too long\n");
     EXPECT_TRUE(FileExists(dir / "in/near.paa"));
 }
+#endif
 
 } // namespace

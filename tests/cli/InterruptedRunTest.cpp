@@ -11,6 +11,13 @@
 
 namespace {
 
+#ifdef _WIN32
+TEST(InterruptedRun, EveryTextureWrittenIsListedAndComplete)
+{
+    GTEST_SKIP() << "POSIX only: an interrupt sent as SIGINT";
+}
+#else
+
 constexpr int kTextures = 48;
 
 std::vector<std::string> TexturesIn(const std::string& folder)
@@ -56,5 +63,6 @@ TEST(InterruptedRun, EveryTextureWrittenIsListedAndComplete)
         EXPECT_EQ(RunProgram(TEXINFO_EXE, paths, dir.Path()).status, 0);
     }
 }
+#endif
 
 } // namespace

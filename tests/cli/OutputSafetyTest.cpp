@@ -7,14 +7,38 @@
 
 #include <chrono>
 #include <csignal>
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
+#endif
+#include <thread>
 
 namespace {
 
+#ifdef _WIN32
+TEST(TemporaryFile, PlantedLinksAreNeverWrittenThrough)
+{
+    GTEST_SKIP() << "POSIX only: symbolic links";
+}
+TEST(TemporaryFile, DestinationGetsTheModeOfItsSourceLessTheUmask)
+{
+    GTEST_SKIP() << "POSIX only: permission bits";
+}
+TEST(TemporaryFile, PlantedLinkToAPrivatePictureGivesAPrivateTexture)
+{
+    GTEST_SKIP() << "POSIX only: symbolic links and permission bits";
+}
+TEST(TemporaryFile, TerminationRemovesItAndLeavesTheOldDestination)
+{
+    GTEST_SKIP() << "POSIX only: signals";
+}
+TEST(TemporaryFile, FileSizeLimitRemovesItAndEndsTheRunAsTheSignalWould)
+{
+    GTEST_SKIP() << "POSIX only: file size limits (SIGXFSZ)";
+}
+#else
 const std::vector<uint8_t> kPrecious = {'p', 'r', 'e', 'c', 'i', 'o', 'u', 's'};
 
 // Anyone who may write to the destination's folder plants links where the
@@ -127,6 +151,7 @@ TEST(TemporaryFile, FileSizeLimitRemovesItAndEndsTheRunAsTheSignalWould)
     EXPECT_EQ(NamesIn(dir.Path()), (std::vector<std::string>{"big.paa", "big.tga"}));
     EXPECT_EQ(ReadBytes(dir / "big.paa"), kPrecious);
 }
+#endif
 
 // A destination name with no room left for the temporary file's suffix
 // still converts: the temporary file then gets a short name of its own.

@@ -95,6 +95,12 @@ class JpegToTga : public testing::TestWithParam<const char*> {};
 TEST_P(JpegToTga, MatchesDjpeg)
 {
     const std::string name = GetParam();
+#ifdef _WIN32
+    // The Windows Imaging Component upsamples subsampled colour (and the
+    // black of CMYK) otherwise than libjpeg-turbo.
+    if (name == "subsampled" || name == "progressive" || name == "cmyk")
+        GTEST_SKIP() << "libjpeg-turbo only: these pixels are libjpeg-turbo's upsampling";
+#endif
     const WrittenTga tga = ConvertToTga("jpeg/" + name + ".jpg", "photo.JPG");
     ASSERT_EQ(tga.width, 32);
     ASSERT_EQ(tga.height, 24);

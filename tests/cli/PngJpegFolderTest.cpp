@@ -83,7 +83,7 @@ Outcome ScanAt(int threads)
                               {"TEXFORGE_REGISTRY=/dev/null", "TEXFORGE_THREADS=" + std::to_string(threads)});
     for (const auto& entry : fs::recursive_directory_iterator(dir / "tree")) {
         if (entry.is_regular_file())
-            outcome.files[fs::relative(entry.path(), dir.Path()).string()] = ReadBytes(entry.path().string());
+            outcome.files[fs::relative(entry.path(), dir.Path()).generic_string()] = ReadBytes(entry.path().string());
     }
     return outcome;
 }

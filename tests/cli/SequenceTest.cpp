@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <sys/stat.h>
 
 namespace {
@@ -56,7 +58,7 @@ TEST_F(Sequences, FramesAreNamedWithAtLeastTwoDigits)
 
 TEST_F(Sequences, OnlyTheFileNamePartCounts)
 {
-    mkdir((dir / "tex.d").c_str(), 0755);
+    std::filesystem::create_directory(dir / "tex.d");
     Frames("tex.d/water.", {"00"});
     const RunResult result = RunIn(dir, {"tex.d/water.00.tga", "tex.d/out.00.tga"});
     EXPECT_EQ(result.status, 0) << result.output;

@@ -10,12 +10,25 @@
 #include <csignal>
 #include <cstdio>
 #include <random>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
+#endif
+#include <thread>
 
 namespace {
+
+#ifdef _WIN32
+TEST(SignalCleanup, HeldFramesOfALongAnimationAreRemoved)
+{
+    GTEST_SKIP() << "POSIX only: signals";
+}
+TEST(SignalCleanup, SignalsAtRandomMomentsOfAFolderRunLeaveNothing)
+{
+    GTEST_SKIP() << "POSIX only: signals";
+}
+#else
 
 size_t CountEndingIn(const std::vector<std::string>& names, const std::string& ending)
 {
@@ -117,5 +130,6 @@ TEST(SignalCleanup, SignalsAtRandomMomentsOfAFolderRunLeaveNothing)
         }
     }
 }
+#endif
 
 } // namespace

@@ -2,12 +2,43 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <cstdio>
 
 namespace {
 
+#ifdef _WIN32
+// Windows reads the machine setting from the registry, not from a file.
+constexpr const char* kPosixOnly = "POSIX only: the machine setting read from a registry export file";
+
+TEST(SizeLimits, TableEntriesCombineWithTheCommandLimit)
+{
+    GTEST_SKIP() << kPosixOnly;
+}
+TEST(SizeLimits, UnlistedNamesAreLimitedTo1024)
+{
+    GTEST_SKIP() << kPosixOnly;
+}
+TEST(SizeLimits, PartialRecordsAndFullLengthNamesAreHandled)
+{
+    GTEST_SKIP() << kPosixOnly;
+}
+TEST(SizeLimits, MissingSettingOrTableMeans1024)
+{
+    GTEST_SKIP() << kPosixOnly;
+}
+TEST(SizeLimits, UnreadableOrInvalidSettingsFileIsWarnedAbout)
+{
+    GTEST_SKIP() << kPosixOnly;
+}
+TEST(SizeLimits, SettingsFileInUtf16OrUtf8WithByteOrderMark)
+{
+    GTEST_SKIP() << kPosixOnly;
+}
+#else
 // A TexInfo.bin folder with the machine setting pointing at it.
 class SizeLimits : public ::testing::Test {
 protected:
@@ -141,5 +172,6 @@ TEST_F(SizeLimits, SettingsFileInUtf16OrUtf8WithByteOrderMark)
         EXPECT_EQ(TgaSize(dir / "l256.tga"), std::make_pair(256, 256)) << name;
     }
 }
+#endif
 
 } // namespace

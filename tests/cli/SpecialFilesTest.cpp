@@ -7,11 +7,36 @@
 
 #include <cstdio>
 #include <functional>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#endif
 
 namespace {
+
+#ifdef _WIN32
+TEST(SpecialFiles, FifoNamedAloneFailsWithoutWaiting)
+{
+    GTEST_SKIP() << "POSIX only: FIFOs";
+}
+TEST(SpecialFiles, FifoAndVanishedEntryFailInAScanThatGoesOn)
+{
+    GTEST_SKIP() << "POSIX only: FIFOs";
+}
+TEST(SpecialFiles, DeviceIsNoPicture)
+{
+    GTEST_SKIP() << "POSIX only: device files";
+}
+TEST(SpecialFiles, DestinationThatIsNoRegularFileFailsAndStays)
+{
+    GTEST_SKIP() << "POSIX only: FIFOs and device files";
+}
+TEST(SpecialFiles, DestinationOwnedByAnotherUserIsNeverUpToDate)
+{
+    GTEST_SKIP() << "POSIX only: file owners";
+}
+#else
 
 TEST(SpecialFiles, FifoNamedAloneFailsWithoutWaiting)
 {
@@ -68,7 +93,6 @@ TEST(SpecialFiles, DeviceIsNoPicture)
     EXPECT_EQ(result.errors, "texforge: zero.tga: a device, not a regular file\n");
 }
 
-
 // A destination that is no regular file is never replaced, also through a
 // link, and fails before its source is read.
 TEST(SpecialFiles, DestinationThatIsNoRegularFileFailsAndStays)
@@ -101,7 +125,8 @@ TEST(SpecialFiles, DestinationThatIsNoRegularFileFailsAndStays)
         EXPECT_FALSE(result.timedOut);
         EXPECT_EQ(result.status, 1) << test.kind;
         EXPECT_EQ(result.output, "Limit size of old.paa to 1024fresh.tga\nError fresh.tga->old.paa\n");
-        EXPECT_EQ(result.errors, std::string("texforge: old.paa: ") + test.kind + ", not a regular file: it is not replaced\n");
+        EXPECT_EQ(result.errors,
+                  std::string("texforge: old.paa: ") + test.kind + ", not a regular file: it is not replaced\n");
         struct stat status;
         ASSERT_EQ(stat((dir / "old.paa").c_str(), &status), 0);
         EXPECT_EQ(status.st_mode & S_IFMT, test.type) << test.kind;
@@ -136,5 +161,6 @@ TEST(SpecialFiles, DestinationOwnedByAnotherUserIsNeverUpToDate)
     EXPECT_EQ(again.status, 0);
     EXPECT_EQ(again.output, "Limit size of wall.paa to 1024");
 }
+#endif
 
 } // namespace

@@ -6,6 +6,13 @@
 
 namespace {
 
+#ifdef _WIN32
+TEST(Terminal, LineBreaksProgressAndSummaryOnlyOnATerminal)
+{
+    GTEST_SKIP() << "POSIX only: pseudo-terminals";
+}
+#else
+
 void WriteArt(const TempDir& dir)
 {
     WriteBytes(dir / "art/a.tga", MakeFlatTga32(8, 8, 0xFF112233));
@@ -41,5 +48,6 @@ TEST(Terminal, LineBreaksProgressAndSummaryOnlyOnATerminal)
     const RunResult again = RunTexforgeOnTerminal({"art/a.tga"}, terminal.Path(), environment);
     EXPECT_EQ(again.output, "Limit size of art/a.paa to 1024\r\n");
 }
+#endif
 
 } // namespace

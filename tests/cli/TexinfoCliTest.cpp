@@ -49,7 +49,7 @@ TEST(TexinfoCli, DamagedFileGivesItsLevelOnStandardErrorAndExitStatus1)
     EXPECT_EQ(json.status, 1);
     // A file that cannot be opened is named with the system's reason.
     EXPECT_EQ(json.errors, "texinfo: bad.pac: level 2: the checksum does not match\n"
-                           "texinfo: missing.paa: cannot open: No such file or directory\n");
+                           "texinfo: missing.paa: cannot open" NO_SUCH_FILE "\n");
     EXPECT_EQ(json.output.rfind("[\n  {\"file\": \"bad.pac\", \"format\": \"PAC\", \"layout\": \"palettised\", ", 0),
               0u)
         << json.output;
@@ -87,7 +87,7 @@ TEST(TexinfoCli, AFileThatCannotBeOpenedGetsItsReasonAndNoDescription)
     const RunResult run = RunTexinfo(dir, {"nosuch.paa"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.output, "");
-    EXPECT_EQ(run.errors, "texinfo: nosuch.paa: cannot open: No such file or directory\n");
+    EXPECT_EQ(run.errors, "texinfo: nosuch.paa: cannot open" NO_SUCH_FILE "\n");
 }
 
 TEST(TexinfoCli, HelpAndVersionSucceed)
@@ -117,6 +117,9 @@ TEST(TexinfoCli, WrongArgumentsPrintTheUsage)
 // Well-formed sequences pass; every other byte becomes U+FFFD.
 TEST(TexinfoCli, JsonNamesAreAlwaysValidUtf8)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: file names of any bytes";
+#endif
     TempDir dir;
     const std::pair<std::string, std::string> cases[] = {
         {"caf\xC3\xA9.paa", "caf\xC3\xA9.paa"},                         // UTF-8 stays

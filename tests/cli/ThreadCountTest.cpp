@@ -91,7 +91,7 @@ Outcome RunAt(int threads, const std::string& memory = "")
     for (const char* folder : {"art", "anim"}) {
         for (const auto& entry : fs::recursive_directory_iterator(dir / folder)) {
             if (entry.is_regular_file())
-                outcome.files[fs::relative(entry.path(), dir.Path()).string()] = ReadBytes(entry.path().string());
+                outcome.files[fs::relative(entry.path(), dir.Path()).generic_string()] = ReadBytes(entry.path().string());
         }
     }
     return outcome;
@@ -165,6 +165,9 @@ TEST(ThreadCount, UnusableMemoryBudgetIsWarnedAbout)
 // whichever conversion a pool would have finished last.
 TEST(ThreadCount, TwoSourcesOfOneDestinationWriteItOnce)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: two files whose names differ in letter case only";
+#endif
     std::vector<Bytes> written;
     std::vector<RunResult> runs;
     for (const char* threads : {"TEXFORGE_THREADS=1", "TEXFORGE_THREADS=4"}) {

@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include "driver/DestinationName.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@ TEST(Naming, DestinationReplacesTheExtensionOfTheFileNamePart)
         {"photo.jpeg", "photo.pac"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(DestinationName(c.first), c.second) << c.first;
+        EXPECT_EQ(DestinationName(NativePath(c.first)), NativePath(c.second)) << c.first;
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include "driver/Sequences.h"
 
 #include <gtest/gtest.h>
@@ -31,10 +32,11 @@ TEST(SequenceNames, NumberPrefixAndSuffix)
     };
     for (const Case& c : cases) {
         std::string prefix, suffix;
-        const int32_t split = SplitSequenceName(c.path, prefix, suffix);
-        EXPECT_EQ(prefix, c.prefix) << c.path;
+        const std::string path = NativePath(c.path);
+        const int32_t split = SplitSequenceName(path, prefix, suffix);
+        EXPECT_EQ(prefix, NativePath(c.prefix)) << c.path;
         EXPECT_EQ(suffix, c.suffix) << c.path;
-        EXPECT_EQ(SequenceNumber(c.path), c.number) << c.path;
+        EXPECT_EQ(SequenceNumber(path), c.number) << c.path;
         if (c.number < INT32_MAX) {
             EXPECT_EQ(split, c.split) << c.path;
         }

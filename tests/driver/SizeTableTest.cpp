@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include "driver/SizeLimits.h"
 #include "formats/stream/ByteSource.h"
 
@@ -29,7 +30,7 @@ TEST(SizeTable, LookupIgnoresCaseAndFindsTheFirstOfEqualNames)
 {
     const std::string full(32, 'f');
     LoadTable({{"Grass.paa", 256}, {"rock.paa", 0}, {"GRASS.PAA", 64}, {full, 512}, {"grass.paa", 32}});
-    EXPECT_EQ(SizeLimitFor("textures/grass.PAA"), 256);
+    EXPECT_EQ(SizeLimitFor(NativePath("textures/grass.PAA")), 256);
     EXPECT_EQ(SizeLimitFor("ROCK.paa"), 0);
     EXPECT_EQ(SizeLimitFor(full), 512); // the whole field, no terminator
     EXPECT_EQ(SizeLimitFor(full.substr(0, 31)), 1024);

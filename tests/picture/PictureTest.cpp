@@ -93,6 +93,18 @@ TEST(PictureSave, FailedWriteLeavesTheOlderDestinationUntouched)
     EXPECT_FALSE(FileExists(dir / "missing-folder"));
 }
 
+// A palette of count distinct colours from first on (steps of 0x010000).
+void SetDistinctPalette(Picture& picture, uint32_t first, uint32_t count)
+{
+    std::vector<uint32_t> entries;
+    for (uint32_t i = 0; i < count; ++i)
+        entries.push_back(first + 0x010000u * i);
+    SetPalette(picture, entries);
+}
+
+// The list grows by 64 entries at a time. Growing moves it to a new block (the
+// old one is still held while the new one is filled), so where its storage
+// stays put it had room, and where it moves it was full.
 TEST(PictureColours, CollectPaletteColoursAddsEachColourOnceAndGrowsBy64)
 {
     Picture target, a, b;
@@ -102,17 +114,33 @@ TEST(PictureColours, CollectPaletteColoursAddsEachColourOnceAndGrowsBy64)
     target.CollectPaletteColours(b);
     ASSERT_EQ(target.requiredColours.Count(), 4);
     EXPECT_EQ(target.requiredColours[3], 0x333333u);
-    EXPECT_EQ(target.requiredColours.Capacity(), 64);
 
-    Picture many;
-    std::vector<uint32_t> entries;
-    for (uint32_t i = 0; i < 65; ++i)
-        entries.push_back(0x010000u * (i + 10));
-    SetPalette(many, entries);
+    const uint32_t* const first = target.requiredColours.Data();
+    Picture fill, over;
+    SetDistinctPalette(fill, 0x400000, 60);
+    target.CollectPaletteColours(fill);
+    ASSERT_EQ(target.requiredColours.Count(), 64);
+    EXPECT_EQ(target.requiredColours.Data(), first);
+    SetDistinctPalette(over, 0x400001, 1);
+    target.CollectPaletteColours(over);
+    ASSERT_EQ(target.requiredColours.Count(), 65);
+    EXPECT_NE(target.requiredColours.Data(), first);
+
+    // 65 colours at once: two steps, room for 128.
+    Picture many, upTo128, beyond;
+    SetDistinctPalette(many, 0x0A0000, 65);
     target.requiredColours.Release();
     target.CollectPaletteColours(many);
-    EXPECT_EQ(target.requiredColours.Count(), 65);
-    EXPECT_EQ(target.requiredColours.Capacity(), 128);
+    ASSERT_EQ(target.requiredColours.Count(), 65);
+    const uint32_t* const second = target.requiredColours.Data();
+    SetDistinctPalette(upTo128, 0x0A0002, 63);
+    target.CollectPaletteColours(upTo128);
+    ASSERT_EQ(target.requiredColours.Count(), 128);
+    EXPECT_EQ(target.requiredColours.Data(), second);
+    SetDistinctPalette(beyond, 0x0A0003, 1);
+    target.CollectPaletteColours(beyond);
+    ASSERT_EQ(target.requiredColours.Count(), 129);
+    EXPECT_NE(target.requiredColours.Data(), second);
 }
 
 TEST(PictureColours, AlphaConventionSwitchesInvertOnlyTheAlphaByte)

@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include "platform/Paths.h"
 
 #include <gtest/gtest.h>
@@ -6,11 +7,11 @@ namespace {
 
 TEST(Paths, FileNameAndExtensionParts)
 {
-    EXPECT_EQ(FileNamePart("a/b/c.tga"), 4u);
+    EXPECT_EQ(FileNamePart(NativePath("a/b/c.tga")), 4u);
     EXPECT_EQ(FileNamePart("c.tga"), 0u);
     EXPECT_EQ(ExtensionPart("c.tga.bak"), 5u);
     EXPECT_EQ(ExtensionPart("texture"), 7u);
-    EXPECT_EQ(ExtensionOf("old.dir/texture"), "");
+    EXPECT_EQ(ExtensionOf(NativePath("old.dir/texture")), "");
     EXPECT_EQ(ExtensionOf("picture.GIF"), ".GIF");
 }
 

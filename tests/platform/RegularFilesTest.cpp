@@ -4,13 +4,23 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#ifndef _WIN32
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
+#ifdef _WIN32
+TEST(RegularFile, OnlyRegularFilesOpenAndNothingElseIsWaitedOn)
+{
+    GTEST_SKIP() << "POSIX only: FIFOs, sockets and device files";
+}
+#else
 // Nothing here may block: a FIFO without a writer would hold an ordinary open
 // forever, and the test with it.
 TEST(RegularFile, OnlyRegularFilesOpenAndNothingElseIsWaitedOn)
@@ -57,21 +67,37 @@ TEST(RegularFile, OnlyRegularFilesOpenAndNothingElseIsWaitedOn)
     }
     close(sock);
 }
+#endif
 
 // What the up-to-date test and the new file's mode are decided by.
-TEST(RegularFile, QueryGivesTimeSizeBitsAndOwner)
+TEST(RegularFile, QueryTellsWhatAPathIs)
 {
     TempDir dir;
     const std::string path = dir / "file";
     WriteBytes(path, {1, 2, 3, 4, 5});
+    const PathInfo info = QueryPath(path);
+    EXPECT_EQ(info.kind, PathKind::RegularFile);
+    EXPECT_EQ(info.size, 5);
+    EXPECT_TRUE(info.ownFile);
+    EXPECT_NE(info.time, 0u);
+    EXPECT_EQ(info.time, FileModificationTime(path));
+
+    std::filesystem::create_directory(dir / "folder");
+    const PathInfo folder = QueryPath(dir / "folder");
+    EXPECT_EQ(folder.kind, PathKind::Folder);
+    EXPECT_EQ(folder.reason, "a folder");
+    const PathInfo missing = QueryPath(dir / "missing");
+    EXPECT_EQ(missing.kind, PathKind::Missing);
+    EXPECT_EQ(missing.time, 0u);
+    EXPECT_FALSE(missing.reason.empty());
+
+#ifndef _WIN32
     ASSERT_EQ(chmod(path.c_str(), 0640), 0);
     SetFileTime(path, 1000000000, 123456789);
-    const PathInfo info = QueryPath(path);
-    EXPECT_EQ(info.time, 1000000000123456789u);
-    EXPECT_EQ(info.time, FileModificationTime(path));
-    EXPECT_EQ(info.size, 5);
-    EXPECT_EQ(info.permissionBits, 0640);
-    EXPECT_TRUE(info.ownFile);
+    const PathInfo changed = QueryPath(path);
+    EXPECT_EQ(changed.time, 1000000000123456789u);
+    EXPECT_EQ(changed.permissionBits, 0640);
+#endif
 }
 
 } // namespace

@@ -61,7 +61,7 @@ TEST(TemporaryFile, FolderThatCannotHoldItFailsWithAReason)
     TemporaryFile temporary;
     ClearFailureReason();
     EXPECT_FALSE(CreateTemporaryBeside(dir / "missing/wall.paa", temporary));
-    EXPECT_EQ(FailureReason(), "cannot create a file beside the destination: No such file or directory");
+    EXPECT_EQ(FailureReason(), "cannot create a file beside the destination" NO_SUCH_PATH);
     EXPECT_EQ(temporary.file, nullptr);
 }
 

@@ -1,8 +1,6 @@
 #include "EngineFiles.h"
 #include "GoldenPicture.h"
-#include "PictureSupport.h"
 #include "TestSupport.h"
-#include "picture/Picture.h"
 
 #include <gtest/gtest.h>
 
@@ -12,23 +10,13 @@
 namespace {
 
 // golden64.pac is the PAC file that `texforge golden.tga golden.pac` writes for
-// the golden picture. It was produced once by the converter and is held to
-// account by the second test below: its palette and the unpacked index plane of
-// every level must equal golden64.expected, which an independent model
-// computed from the rules (see tests/fixtures/palette/README.md); the file is
-// parsed for that independently of the converter's reader.
+// the golden picture (tests/cli/GoldenCliTest.cpp runs that conversion). It
+// was produced once by the converter and is held to account here: its palette
+// and the unpacked index plane of every level must equal golden64.expected,
+// which an independent model computed from the rules (see
+// tests/fixtures/palette/README.md); the file is parsed for that independently
+// of the converter's reader.
 const std::string kFixtures = std::string(TEXFORGE_FIXTURES) + "/palette/";
-
-TEST(GoldenPac, TgaToPacThroughTheCommandLineGivesTheGoldenFile)
-{
-    TempDir dir;
-    Picture golden;
-    MakeGoldenPicture(golden);
-    WriteBytes(dir / "golden.tga", MakeTga32(kGoldenSize, kGoldenSize, PixelsOf(golden), 0x08));
-    const RunResult result = RunTexforge({"golden.tga", "golden.pac"}, dir.Path(), {"TEXFORGE_REGISTRY=/dev/null"});
-    ASSERT_EQ(result.status, 0) << result.output;
-    EXPECT_EQ(ReadBytes(dir / "golden.pac"), ReadBytes(kFixtures + "golden64.pac"));
-}
 
 TEST(GoldenPac, GoldenFileCarriesTheIndependentlyComputedPaletteAndLevels)
 {

@@ -22,6 +22,10 @@ private:
     std::string path;
 };
 
+// path with the system's separator for each '/' (a backslash on Windows), for
+// tests of the code that splits paths.
+std::string NativePath(std::string path);
+
 std::vector<uint8_t> ReadBytes(const std::string& path);
 // Writes bytes to path, making the folders above it as needed.
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
@@ -74,7 +78,22 @@ WrittenTga ReadTga32(const std::string& path);
 // A width x height TGA of one colour word.
 std::vector<uint8_t> MakeFlatTga32(int width, int height, uint32_t colour);
 
-// Result of running the texforge executable.
+// The system's reason for a file that does not exist (NO_SUCH_FILE) and for a
+// path through a folder that does not exist (NO_SUCH_PATH), as the programs
+// print them after "cannot open" or "cannot create a file beside the
+// destination".
+#ifdef _WIN32
+#define NO_SUCH_FILE ": File not found"
+#define NO_SUCH_PATH " (Windows error 3)"
+#else
+#define NO_SUCH_FILE ": No such file or directory"
+#define NO_SUCH_PATH ": No such file or directory"
+#endif
+
+// Result of running the texforge executable. On Windows each '/' of the
+// arguments is passed as a backslash, and the output and errors come back with
+// each backslash as '/' and each "\r\n" as "\n": the tests compare what the
+// POSIX build prints.
 struct RunResult {
     int status = -1; // the exit status; -1 when ended by a signal or timed out
     int signal = 0;  // the signal that ended the run, 0 when it exited
@@ -97,8 +116,8 @@ bool RunsUnderEmulator();
 const char* TexforgeExecutable();
 
 // Runs texforge (path from the TEXFORGE_EXE environment variable, started
-// through the build's emulator in a cross build) with the arguments in the
-// working folder dir; standard input is empty. beforeStart, when given, is
+// through the build's emulator in a cross build for Linux) with the arguments
+// in the working folder dir; standard input is empty. beforeStart, when given, is
 // called with the process id of the run before texforge starts under it.
 RunResult RunTexforge(const std::vector<std::string>& arguments, const std::string& dir,
                       const std::vector<std::string>& environment = {},
@@ -108,6 +127,9 @@ RunResult RunTexforge(const std::vector<std::string>& arguments, const std::stri
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& arguments, const std::string& dir,
                      const std::vector<std::string>& environment = {},
                      const std::function<void(pid_t)>& beforeStart = nullptr);
+
+#ifndef _WIN32
+// POSIX only (Windows has no pseudo-terminals and no signals to send):
 
 // Runs texforge as RunTexforge does, with standard output and standard error on
 // one pseudo-terminal: output holds everything it printed, as the terminal
@@ -120,3 +142,4 @@ RunResult RunTexforgeOnTerminal(const std::vector<std::string>& arguments, const
 // holds further NAME=value settings.
 pid_t StartTexforge(const std::vector<std::string>& arguments, const std::string& dir,
                     const std::vector<std::string>& environment = {});
+#endif

@@ -84,10 +84,7 @@ TexInfoEntry* FindOrAddTexInfo(const std::string& name)
     // A large table grows by a share of its size, not by the step alone, so
     // that names missing from a table of a million entries do not copy it
     // again every 64 lookups.
-    const int32_t count = texInfo.Count();
-    if (count == texInfo.Capacity() && count / 4 > GrowableArray<TexInfoEntry>::kGrowthStep)
-        texInfo.Reserve(count + count / 4);
-    if (!texInfo.Append(entry))
+    if (!texInfo.AppendGrowingByShare(entry))
         return nullptr;
     texInfoIndex.Add(texInfo.Data(), texInfo.Count() - 1);
     return &texInfo[texInfo.Count() - 1];

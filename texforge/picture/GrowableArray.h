@@ -7,8 +7,7 @@
 
 // An array of plain records that grows by a fixed step (64 entries): when an
 // append finds it full, the capacity becomes count + step. Used for the
-// required-colour list, the size-limit table and the quantizer's lists, whose
-// growth the rest of the system can observe through Capacity().
+// required-colour list, the size-limit table and the quantizer's lists.
 template <typename T> class GrowableArray {
     static_assert(std::is_trivially_copyable<T>::value, "GrowableArray holds plain records");
 
@@ -27,6 +26,16 @@ public:
             return false;
         items[count++] = item;
         return true;
+    }
+
+    // Appends like Append, but a full array of more than four steps grows by
+    // a quarter of its count instead of by one step, so that a large array
+    // that keeps growing is not copied again every 64 appends.
+    bool AppendGrowingByShare(const T& item)
+    {
+        if (count == capacity && count / 4 > kGrowthStep)
+            Reserve(count + count / 4); // failing that, the step may still fit
+        return Append(item);
     }
 
     // Makes room for at least wanted items in one step, for a caller that
@@ -61,7 +70,6 @@ public:
     T* Data() { return items; }
     const T* Data() const { return items; }
     int32_t Count() const { return count; }
-    int32_t Capacity() const { return capacity; }
 
 private:
     T* items = nullptr;

@@ -7,7 +7,7 @@
 
 std::string GifFixture(const std::string& name)
 {
-    return std::string(TEXFORGE_GIF_FIXTURES) + "/" + name;
+    return std::string(TEXFORGE_FIXTURES) + "/gif/" + name;
 }
 
 std::vector<std::vector<uint8_t>> RowsOf(const GifImage& image)

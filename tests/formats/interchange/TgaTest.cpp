@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <algorithm>
 
 #include <sys/stat.h>
@@ -197,8 +199,8 @@ TEST(TgaRead, DamagedAndUnsupportedFilesFailWithAReason)
     TempDir dir;
     ClearFailureReason();
     EXPECT_EQ(LoadPicture(picture, dir / "missing.tga"), -1);
-    EXPECT_EQ(FailureReason(), "cannot open: No such file or directory");
-    mkdir((dir / "folder.tga").c_str(), 0755);
+    EXPECT_EQ(FailureReason(), "cannot open" NO_SUCH_FILE);
+    std::filesystem::create_directory(dir / "folder.tga");
     ClearFailureReason();
     EXPECT_EQ(LoadPicture(picture, dir / "folder.tga"), -1);
     EXPECT_EQ(FailureReason(), "a folder, not a regular file");
