@@ -158,6 +158,24 @@ TEST_F(SharedQueueTest, EveryMessageReachesOneOfSeveralSleepers)
     EXPECT_EQ(received.load(), kMessages);
 }
 
+// A writer killed between its put and its wake-up call leaves a message that
+// no wake-up announces: a reader asleep without a time-out still finds it.
+TEST_F(SharedQueueTest, SleeperFindsAMessageWhoseWakeUpNeverCame)
+{
+    auto reader = std::async(std::launch::async, [this] {
+        SOrxMessage message;
+        return queue.Wait(message, -1) == 1 ? NumberOf(message) : ~0u;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // asleep by now
+    const SFrontItemTag item{MakeMessage(0, 7), nullptr};
+    ASSERT_EQ(queue.PutListUnannounced(&item), 1);
+    const bool found = reader.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    if (!found)
+        PutNumbers(8, 9); // the wake-up that ends the test
+    EXPECT_TRUE(found);
+    EXPECT_EQ(reader.get(), 7u);
+}
+
 TEST(SharedQueueUnattached, DoesNothingAndReportsZero)
 {
     SharedQueue queue;
@@ -202,6 +220,42 @@ TEST_F(SharedQueueTest, NextHolderFinishesTheUpdateOfAHolderThatDied)
     EXPECT_EQ(queue.Put(MakeMessage(0, 9)), 1);
     ExpectTake(2);
     ExpectTake(9);
+}
+
+// A writer that died holding the lock in the middle of a put never woke the
+// readers asleep on the queue: whoever takes the lock next finishes the put
+// and wakes every one of them.
+TEST_F(SharedQueueTest, NextHolderAfterAHolderThatDiedWakesEverySleeper)
+{
+    constexpr int kSleepers = 3;
+    std::atomic<int> counted{0};
+    std::vector<std::future<void>> sleepers;
+    for (int i = 0; i < kSleepers; ++i)
+        sleepers.push_back(std::async(std::launch::async, [this, &counted] {
+            const uint32_t ticket = queue.semaphore.BeginWait();
+            ++counted;
+            queue.semaphore.Sleep(ticket, -1);
+            queue.semaphore.EndWait();
+        }));
+    while (counted.load() < kSleepers)
+        std::this_thread::yield();
+    std::thread([this] {
+        ASSERT_TRUE(queue.Lock());
+        block.slots[0] = MakeMessage(0, 42);
+        QueueJournal& journal = queue.semaphore.Journal();
+        journal.count = 1;
+        journal.first = 0;
+        journal.pending = 1;
+    }).join();
+    EXPECT_EQ(queue.Count(), 1);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    int woken = 0;
+    for (std::future<void>& sleeper : sleepers)
+        woken += sleeper.wait_until(deadline) == std::future_status::ready ? 1 : 0;
+    if (woken < kSleepers)
+        queue.semaphore.Announce(); // the wake-up that ends the test
+    EXPECT_EQ(woken, kSleepers);
+    ExpectTake(42);
 }
 
 // Polling an empty queue or retrying on a full one never waits for the lock.
