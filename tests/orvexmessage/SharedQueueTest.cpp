@@ -38,6 +38,18 @@ protected:
         for (uint32_t n = from; n < to; ++n)
             ASSERT_EQ(queue.Put(MakeMessage(0, n)), 1) << n;
     }
+    // A holder that dies inside an update: a thread that takes the lock,
+    // journals the new `count` and `first`, and ends without unlocking.
+    void DieAfterJournalling(int32_t count, int32_t first)
+    {
+        std::thread([=] {
+            ASSERT_TRUE(queue.Lock());
+            QueueJournal& journal = queue.semaphore.Journal();
+            journal.count = count;
+            journal.first = first;
+            journal.pending = 1;
+        }).join();
+    }
     void ExpectTake(uint32_t number)
     {
         SOrxMessage message;
@@ -239,14 +251,8 @@ TEST_F(SharedQueueTest, NextHolderAfterAHolderThatDiedWakesEverySleeper)
         }));
     while (counted.load() < kSleepers)
         std::this_thread::yield();
-    std::thread([this] {
-        ASSERT_TRUE(queue.Lock());
-        block.slots[0] = MakeMessage(0, 42);
-        QueueJournal& journal = queue.semaphore.Journal();
-        journal.count = 1;
-        journal.first = 0;
-        journal.pending = 1;
-    }).join();
+    block.slots[0] = MakeMessage(0, 42);
+    DieAfterJournalling(1, 0);
     EXPECT_EQ(queue.Count(), 1);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     int woken = 0;
@@ -289,24 +295,12 @@ TEST_F(SharedQueueTest, EmptyTakesAndCountsAndFullPutsAnswerWithoutTheLock)
 // finishes the update instead of answering from the count.
 TEST_F(SharedQueueTest, UpdateJournalledByAHolderThatDiedIsNotHiddenByTheCount)
 {
-    std::thread([this] {
-        ASSERT_TRUE(queue.Lock());
-        block.slots[0] = MakeMessage(0, 42);
-        QueueJournal& journal = queue.semaphore.Journal();
-        journal.count = 1;
-        journal.first = 0;
-        journal.pending = 1;
-    }).join();
+    block.slots[0] = MakeMessage(0, 42);
+    DieAfterJournalling(1, 0);
     ExpectTake(42);
 
     PutNumbers(0, 500);
-    std::thread([this] {
-        ASSERT_TRUE(queue.Lock());
-        QueueJournal& journal = queue.semaphore.Journal();
-        journal.count = 499;
-        journal.first = 1;
-        journal.pending = 1;
-    }).join();
+    DieAfterJournalling(499, 1);
     EXPECT_EQ(queue.Put(MakeMessage(0, 500)), 1);
     ExpectTake(1);
 }
