@@ -180,22 +180,23 @@ TEST_F(MultiProcess, SleepingReaderGetsTheMessageOfAWriterKilledBeforeItsWakeUpC
     EXPECT_LE(quickest.count(), 200);
 }
 
-// A process that forks and then leaves through exit(): its child is a member
-// of the area like any process that attached, so a peer that comes later
-// meets the child's messages, and the area goes away with the child.
-TEST_F(MultiProcess, ChildOfAProcessThatLeftKeepsTheAreaForLaterPeers)
+// A process that forks, and then one of the two leaves through exit(): the
+// other is still a member of the area, so a peer that comes later meets its
+// messages, and the area goes away with the last of them.
+TEST_F(MultiProcess, ParentOrChildThatStaysAfterAForkKeepsTheAreaForLaterPeers)
 {
-    PeerProcess forked({"fork-post", "5"});
-    EXPECT_EQ(forked.Wait(), 0); // the parent
-    ASSERT_EQ(forked.ReadLine(60000), "posted");
-    ASSERT_EQ(Run({"count"}), "5 0\n");
-    Run({"read", "server", "1", "5"});
-    std::string output;
-    forked.Finish(output); // the child's end closes its output
-    EXPECT_EQ(output, "");
-    for (const char* name : kObjectNames) {
-        struct stat status;
-        EXPECT_NE(stat(ObjectPath(name).c_str(), &status), 0) << name;
+    for (const char* leaver : {"parent", "child"}) {
+        PeerProcess forked({"fork-post", "5", leaver});
+        ASSERT_EQ(forked.ReadLine(60000), "posted") << leaver << " left";
+        ASSERT_EQ(Run({"count"}), "5 0\n") << leaver << " left";
+        Run({"read", "server", "1", "5"});
+        std::string output;
+        EXPECT_EQ(forked.Finish(output), 0) << output; // ends when both have closed their output
+        EXPECT_EQ(output, "");
+        for (const char* name : kObjectNames) {
+            struct stat status;
+            EXPECT_NE(stat(ObjectPath(name).c_str(), &status), 0) << name << " after the " << leaver << " left";
+        }
     }
 }
 

@@ -14,6 +14,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using orvextest::IsIntact;
@@ -178,19 +179,27 @@ int WaitEach(bool fromServer)
     }
 }
 
-// fork-post COUNT: forks, and the parent ends through exit() at once. Once it
-// has gone, the child posts COUNT numbered messages to the server, says
-// "posted" and keeps the library until stdin closes.
-int ForkAndPost(uint32_t count)
+// fork-post COUNT parent|child: forks, and the one named ends through exit()
+// at once. Once it has gone, the other posts COUNT numbered messages to the
+// server, says "posted" and keeps the library until stdin closes.
+int ForkAndPost(uint32_t count, bool parentLeaves)
 {
     const pid_t parent = getpid();
     const pid_t child = fork();
-    if (child != 0)
-        return child > 0 ? 0 : 1;
-    for (int waited = 0; getppid() == parent; ++waited) {
-        if (waited == 30000)
+    if (child < 0)
+        return 1;
+    if ((child > 0) == parentLeaves)
+        return 0;
+    if (child > 0) {
+        int status = 0;
+        if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
             return 1;
-        usleep(1000);
+    } else {
+        for (int waited = 0; getppid() == parent; ++waited) {
+            if (waited == 30000)
+                return 1;
+            usleep(1000);
+        }
     }
     if (PostNumbered(true, 0, count) != 0)
         return 1;
@@ -298,7 +307,7 @@ int main(int argc, char** argv)
     if (command == "wait-each")
         return WaitEach(ToServer(direction));
     if (command == "fork-post")
-        return ForkAndPost(number(2));
+        return ForkAndPost(number(2), std::string(argc > 3 ? argv[3] : "") == "parent");
     if (command == "exchange")
         return Exchange(ToServer(direction), number(3));
     if (command == "hammer")

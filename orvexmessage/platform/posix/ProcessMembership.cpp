@@ -118,10 +118,10 @@ void ProcessMembership::Leave()
     // it. So this process gives its hold up and then asks, through an open of
     // its own, whether anybody still holds the byte.
     const int door = ReopenOwnObject(guard, kGuardName);
-    const bool alone = door >= 0 && SetLock(door, F_WRLCK, kAttachByte, true);
+    const bool serialised = door >= 0 && SetLock(door, F_WRLCK, kAttachByte, true);
     close(guard);
     guard = -1;
-    if (alone && SetLock(door, F_WRLCK, kMemberByte, false)) {
+    if (serialised && SetLock(door, F_WRLCK, kMemberByte, false)) {
         RemoveObjects(names, nameCount);
         RemoveOwnObject(kGuardName);
     }
