@@ -1,6 +1,8 @@
 #include "SharedQueue.h"
 #include "TestMessages.h"
+#if !defined(_WIN32)
 #include "posix/SharedMemory.h"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -8,7 +10,6 @@
 #include <chrono>
 #include <cstring>
 #include <future>
-#include <pthread.h>
 #include <thread>
 #include <vector>
 
@@ -30,7 +31,9 @@ protected:
     void TearDown() override
     {
         queue.Detach();
+#if !defined(_WIN32)
         RemoveOwnObject(kLockName);
+#endif
     }
 
     void PutNumbers(uint32_t from, uint32_t to)
@@ -38,6 +41,7 @@ protected:
         for (uint32_t n = from; n < to; ++n)
             ASSERT_EQ(queue.Put(MakeMessage(0, n)), 1) << n;
     }
+#if !defined(_WIN32)
     // A holder that dies inside an update: a thread that takes the lock,
     // journals the new `count` and `first`, and ends without unlocking.
     void DieAfterJournalling(int32_t count, int32_t first)
@@ -50,6 +54,7 @@ protected:
             journal.pending = 1;
         }).join();
     }
+#endif
     void ExpectTake(uint32_t number)
     {
         SOrxMessage message;
@@ -205,11 +210,46 @@ TEST(SharedQueueUnattached, StaysUnattachedWhenItsLockCannotBeOpened)
 {
     QueueBlock block{};
     SharedQueue queue;
+    // A folder that does not exist, or on Windows a namespace that does not.
+#if defined(_WIN32)
+    EXPECT_FALSE(queue.Attach(&block, "no\\such\\lock"));
+#else
     EXPECT_FALSE(queue.Attach(&block, "no/such/lock"));
+#endif
     EXPECT_EQ(queue.block, nullptr);
     EXPECT_EQ(queue.Put(MakeMessage(0, 0)), 0);
     EXPECT_EQ(block.count, 0);
 }
+
+// Polling an empty queue or retrying on a full one never waits for the lock.
+TEST_F(SharedQueueTest, EmptyTakesAndCountsAndFullPutsAnswerWithoutTheLock)
+{
+    for (const bool full : {false, true}) {
+        if (full)
+            PutNumbers(0, 500);
+        std::promise<void> held, release;
+        std::thread holder([&] {
+            ASSERT_TRUE(queue.Lock());
+            held.set_value();
+            release.get_future().wait();
+            queue.Unlock();
+        });
+        held.get_future().wait();
+        auto answers = std::async(std::launch::async, [&] {
+            SOrxMessage message;
+            return full ? queue.Put(MakeMessage(0, 500)) : queue.Take(message) + queue.Count();
+        });
+        const bool answered = answers.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+        release.set_value();
+        holder.join();
+        EXPECT_TRUE(answered) << (full ? "full" : "empty");
+        EXPECT_EQ(answers.get(), 0);
+    }
+}
+
+#if !defined(_WIN32)
+// A Windows semaphore stays taken when its holder dies, so only the robust
+// locks of POSIX have a next holder.
 
 // A holder that dies inside an update hands the lock on; the next holder
 // finishes the update the holder had journalled, or finds the old state.
@@ -264,32 +304,6 @@ TEST_F(SharedQueueTest, NextHolderAfterAHolderThatDiedWakesEverySleeper)
     ExpectTake(42);
 }
 
-// Polling an empty queue or retrying on a full one never waits for the lock.
-TEST_F(SharedQueueTest, EmptyTakesAndCountsAndFullPutsAnswerWithoutTheLock)
-{
-    for (const bool full : {false, true}) {
-        if (full)
-            PutNumbers(0, 500);
-        std::promise<void> held, release;
-        std::thread holder([&] {
-            ASSERT_TRUE(queue.Lock());
-            held.set_value();
-            release.get_future().wait();
-            queue.Unlock();
-        });
-        held.get_future().wait();
-        auto answers = std::async(std::launch::async, [&] {
-            SOrxMessage message;
-            return full ? queue.Put(MakeMessage(0, 500)) : queue.Take(message) + queue.Count();
-        });
-        const bool answered = answers.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
-        release.set_value();
-        holder.join();
-        EXPECT_TRUE(answered) << (full ? "full" : "empty");
-        EXPECT_EQ(answers.get(), 0);
-    }
-}
-
 // A holder that died after journalling an update the block does not show yet:
 // the queue looks empty (or full), but the next caller takes the lock and
 // finishes the update instead of answering from the count.
@@ -304,6 +318,8 @@ TEST_F(SharedQueueTest, UpdateJournalledByAHolderThatDiedIsNotHiddenByTheCount)
     EXPECT_EQ(queue.Put(MakeMessage(0, 500)), 1);
     ExpectTake(1);
 }
+
+#endif
 
 } // namespace
 } // namespace orvex
