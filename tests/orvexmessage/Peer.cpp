@@ -167,6 +167,14 @@ int ReadNumbered(bool fromServer, bool sleep, uint32_t writers, uint32_t count)
     return 0;
 }
 
+// Keeps the library loaded until stdin closes.
+void HoldUntilInputCloses()
+{
+    char buffer[16];
+    while (read(0, buffer, sizeof buffer) > 0) {
+    }
+}
+
 // wait-each server|client: says "waiting", then "got NUMBER" for each message
 // it takes, sleeping without a time-out in between, until it is killed.
 int WaitEach(bool fromServer)
@@ -204,9 +212,7 @@ int ForkAndPost(uint32_t count, bool parentLeaves)
     if (PostNumbered(true, 0, count) != 0)
         return 1;
     std::printf("posted\n");
-    char buffer[16];
-    while (read(0, buffer, sizeof buffer) > 0) {
-    }
+    HoldUntilInputCloses();
     return 0;
 }
 
@@ -341,11 +347,8 @@ int main(int argc, char** argv)
         return 0;
     }
     if (command == "hold") {
-        // Keeps the library loaded until stdin closes.
         std::printf("ready\n");
-        char buffer[16];
-        while (read(0, buffer, sizeof buffer) > 0) {
-        }
+        HoldUntilInputCloses();
         return 0;
     }
     if (command == "die") {
