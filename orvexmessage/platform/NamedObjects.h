@@ -126,7 +126,6 @@ private:
 #if !defined(_WIN32)
     bool LockGuard();
     int guard = -1;
-    long memberPid = 0;
     const char* const* names = nullptr;
     int nameCount = 0;
 #endif

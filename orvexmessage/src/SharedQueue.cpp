@@ -13,6 +13,11 @@ namespace {
 // sleeps until a writer wakes it.
 constexpr int kPollsBeforeSleep = 100;
 
+// The longest a sleeping reader goes without looking at its queue. A writer
+// killed after its put and before its wake-up call leaves a message that no
+// wake-up announces; the reader finds it at its next look.
+constexpr int kLongestSleepMs = 100;
+
 // Keeps the compiler from moving stores across the steps of an update: a
 // process can be killed between any two instructions, and the next holder of
 // the lock must find either the old or the journalled new state.
@@ -69,6 +74,9 @@ bool SharedQueue::Lock()
             StoreOrder();
             StoreShared(journal.pending, 0);
         }
+        // A holder that died inside a put never woke the readers asleep on the
+        // queue, and the put may now be complete: every one of them looks again.
+        semaphore.Announce();
     }
     return true;
 }
@@ -141,6 +149,14 @@ int32_t SharedQueue::Put(const SOrxMessage& message)
 
 int32_t SharedQueue::PutList(const SFrontItemTag* item)
 {
+    const int32_t put = PutListUnannounced(item);
+    if (put > 0)
+        semaphore.Announce();
+    return put;
+}
+
+int32_t SharedQueue::PutListUnannounced(const SFrontItemTag* item)
+{
     if (item == nullptr || block == nullptr || LooksLike(kQueueSlots) || !Lock())
         return 0;
     const State state = Current();
@@ -158,8 +174,6 @@ int32_t SharedQueue::PutList(const SFrontItemTag* item)
         Store(State{count, first});
     }
     Unlock();
-    if (count > state.count)
-        semaphore.Announce();
     return count - state.count;
 }
 
@@ -217,7 +231,7 @@ int32_t SharedQueue::Wait(SOrxMessage& message, int timeoutMs)
                 semaphore.Announce();
             return taken;
         }
-        semaphore.Sleep(ticket, left);
+        semaphore.Sleep(ticket, left < 0 ? kLongestSleepMs : std::min(left, kLongestSleepMs));
         semaphore.EndWait();
     }
 }

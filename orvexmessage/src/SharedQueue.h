@@ -31,10 +31,15 @@ public:
     // Puts the list's messages, oldest first, under one hold of the lock until
     // the queue is full; returns how many were put.
     int32_t PutList(const SFrontItemTag* item);
+    // PutList without waking the readers asleep on the queue: what a writer
+    // killed between its put and its wake-up call leaves behind. PutList is
+    // this and the wake-up; the tests use it alone.
+    int32_t PutListUnannounced(const SFrontItemTag* item);
     int32_t Take(SOrxMessage& message);
     // Takes the oldest message, sleeping until one arrives when the queue is
     // empty: 1 with the message, 0 when none came within `timeoutMs`
-    // milliseconds (a negative time-out waits as long as it takes). Returns 0
+    // milliseconds (a negative time-out waits as long as it takes). A sleeper
+    // looks at the queue again at least every 100 ms, woken or not. Returns 0
     // at once while the queue is unattached.
     int32_t Wait(SOrxMessage& message, int timeoutMs);
     void SetAppState(int32_t value);

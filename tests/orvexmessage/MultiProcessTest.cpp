@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -156,6 +157,47 @@ TEST_F(MultiProcess, ProcessesKilledAtRandomLeaveTheOthersWorking)
     std::string output;
     EXPECT_EQ(serverPeer.Finish(output), 0) << output;
     EXPECT_EQ(clientPeer.Finish(output), 0) << output;
+}
+
+// A writer killed after its put and before its wake-up call: a reader asleep
+// without a time-out still gets the message, at its next look at the queue,
+// which comes at least every 100 ms. A busy machine may delay one look, so
+// the promptness is asked of the best of three writers; none may be missed.
+TEST_F(MultiProcess, SleepingReaderGetsTheMessageOfAWriterKilledBeforeItsWakeUpCall)
+{
+    using namespace std::chrono;
+    PeerProcess reader({"wait-each", "server"});
+    ASSERT_EQ(reader.ReadLine(30000), "waiting");
+    milliseconds quickest = hours(1);
+    for (int writer = 0; writer < 3 && quickest > milliseconds(200); ++writer) {
+        std::this_thread::sleep_for(milliseconds(300)); // the reader is asleep by now
+        PeerProcess dying(ORVEX_DYING_WRITER_PATH, {std::to_string(writer)});
+        ASSERT_EQ(dying.Wait(), 128 + SIGKILL);
+        const auto died = steady_clock::now();
+        ASSERT_EQ(reader.ReadLine(30000), "got " + std::to_string(writer));
+        quickest = std::min(quickest, duration_cast<milliseconds>(steady_clock::now() - died));
+    }
+    EXPECT_LE(quickest.count(), 200);
+}
+
+// A process that forks, and then one of the two leaves through exit(): the
+// other is still a member of the area, so a peer that comes later meets its
+// messages, and the area goes away with the last of them.
+TEST_F(MultiProcess, ParentOrChildThatStaysAfterAForkKeepsTheAreaForLaterPeers)
+{
+    for (const char* leaver : {"parent", "child"}) {
+        PeerProcess forked({"fork-post", "5", leaver});
+        ASSERT_EQ(forked.ReadLine(60000), "posted") << leaver << " left";
+        ASSERT_EQ(Run({"count"}), "5 0\n") << leaver << " left";
+        Run({"read", "server", "1", "5"});
+        std::string output;
+        EXPECT_EQ(forked.Finish(output), 0) << output; // ends when both have closed their output
+        EXPECT_EQ(output, "");
+        for (const char* name : kObjectNames) {
+            struct stat status;
+            EXPECT_NE(stat(ObjectPath(name).c_str(), &status), 0) << name << " after the " << leaver << " left";
+        }
+    }
 }
 
 TEST_F(MultiProcess, AreaGoesAwayWithItsLastProcess)

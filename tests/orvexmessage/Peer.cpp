@@ -14,6 +14,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using orvextest::IsIntact;
@@ -166,6 +167,55 @@ int ReadNumbered(bool fromServer, bool sleep, uint32_t writers, uint32_t count)
     return 0;
 }
 
+// Keeps the library loaded until stdin closes.
+void HoldUntilInputCloses()
+{
+    char buffer[16];
+    while (read(0, buffer, sizeof buffer) > 0) {
+    }
+}
+
+// wait-each server|client: says "waiting", then "got NUMBER" for each message
+// it takes, sleeping without a time-out in between, until it is killed.
+int WaitEach(bool fromServer)
+{
+    std::printf("waiting\n");
+    for (;;) {
+        SOrxMessage message;
+        if (Wait(fromServer, message, -1) == 1)
+            std::printf("got %u\n", NumberOf(message));
+    }
+}
+
+// fork-post COUNT parent|child: forks, and the one named ends through exit()
+// at once. Once it has gone, the other posts COUNT numbered messages to the
+// server, says "posted" and keeps the library until stdin closes.
+int ForkAndPost(uint32_t count, bool parentLeaves)
+{
+    const pid_t parent = getpid();
+    const pid_t child = fork();
+    if (child < 0)
+        return 1;
+    if ((child > 0) == parentLeaves)
+        return 0;
+    if (child > 0) {
+        int status = 0;
+        if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            return 1;
+    } else {
+        for (int waited = 0; getppid() == parent; ++waited) {
+            if (waited == 30000)
+                return 1;
+            usleep(1000);
+        }
+    }
+    if (PostNumbered(true, 0, count) != 0)
+        return 1;
+    std::printf("posted\n");
+    HoldUntilInputCloses();
+    return 0;
+}
+
 // exchange server|client COUNT: both directions at once, as the named role.
 int Exchange(bool asServer, uint32_t count)
 {
@@ -260,6 +310,10 @@ int main(int argc, char** argv)
         return PostNumbered(ToServer(direction), number(3), number(4));
     if (command == "read" || command == "wait-read")
         return ReadNumbered(ToServer(direction), command == "wait-read", number(3), number(4));
+    if (command == "wait-each")
+        return WaitEach(ToServer(direction));
+    if (command == "fork-post")
+        return ForkAndPost(number(2), std::string(argc > 3 ? argv[3] : "") == "parent");
     if (command == "exchange")
         return Exchange(ToServer(direction), number(3));
     if (command == "hammer")
@@ -293,11 +347,8 @@ int main(int argc, char** argv)
         return 0;
     }
     if (command == "hold") {
-        // Keeps the library loaded until stdin closes.
         std::printf("ready\n");
-        char buffer[16];
-        while (read(0, buffer, sizeof buffer) > 0) {
-        }
+        HoldUntilInputCloses();
         return 0;
     }
     if (command == "die") {

@@ -1,7 +1,9 @@
 #include "PeerProcess.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -56,12 +58,22 @@ PeerProcess::~PeerProcess()
         close(output);
 }
 
-std::string PeerProcess::ReadLine()
+std::string PeerProcess::ReadLine(int timeoutMs)
 {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     std::string line;
-    char c;
-    while (output >= 0 && read(output, &c, 1) == 1 && c != '\n')
+    for (char c; output >= 0;) {
+        if (timeoutMs >= 0) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            pollfd ready{output, POLLIN, 0};
+            if (left <= 0 || poll(&ready, 1, static_cast<int>(left)) != 1)
+                break;
+        }
+        if (read(output, &c, 1) != 1 || c == '\n')
+            break;
         line += c;
+    }
     return line;
 }
 

@@ -19,8 +19,9 @@ public:
     PeerProcess& operator=(const PeerProcess&) = delete;
 
     bool Started() const { return pid > 0; }
-    // Reads one line of the peer's output (without the newline).
-    std::string ReadLine();
+    // Reads one line of the peer's output (without the newline). With a
+    // time-out, what came of the line within `timeoutMs` milliseconds.
+    std::string ReadLine(int timeoutMs = -1);
     // Closes the peer's stdin, which ends a "hold" peer.
     void CloseInput();
     void Kill();

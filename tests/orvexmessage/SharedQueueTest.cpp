@@ -1,6 +1,8 @@
 #include "SharedQueue.h"
 #include "TestMessages.h"
+#if !defined(_WIN32)
 #include "posix/SharedMemory.h"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -8,7 +10,6 @@
 #include <chrono>
 #include <cstring>
 #include <future>
-#include <pthread.h>
 #include <thread>
 #include <vector>
 
@@ -30,7 +31,9 @@ protected:
     void TearDown() override
     {
         queue.Detach();
+#if !defined(_WIN32)
         RemoveOwnObject(kLockName);
+#endif
     }
 
     void PutNumbers(uint32_t from, uint32_t to)
@@ -38,6 +41,20 @@ protected:
         for (uint32_t n = from; n < to; ++n)
             ASSERT_EQ(queue.Put(MakeMessage(0, n)), 1) << n;
     }
+#if !defined(_WIN32)
+    // A holder that dies inside an update: a thread that takes the lock,
+    // journals the new `count` and `first`, and ends without unlocking.
+    void DieAfterJournalling(int32_t count, int32_t first)
+    {
+        std::thread([=] {
+            ASSERT_TRUE(queue.Lock());
+            QueueJournal& journal = queue.semaphore.Journal();
+            journal.count = count;
+            journal.first = first;
+            journal.pending = 1;
+        }).join();
+    }
+#endif
     void ExpectTake(uint32_t number)
     {
         SOrxMessage message;
@@ -158,6 +175,24 @@ TEST_F(SharedQueueTest, EveryMessageReachesOneOfSeveralSleepers)
     EXPECT_EQ(received.load(), kMessages);
 }
 
+// A writer killed between its put and its wake-up call leaves a message that
+// no wake-up announces: a reader asleep without a time-out still finds it.
+TEST_F(SharedQueueTest, SleeperFindsAMessageWhoseWakeUpNeverCame)
+{
+    auto reader = std::async(std::launch::async, [this] {
+        SOrxMessage message;
+        return queue.Wait(message, -1) == 1 ? NumberOf(message) : ~0u;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // asleep by now
+    const SFrontItemTag item{MakeMessage(0, 7), nullptr};
+    ASSERT_EQ(queue.PutListUnannounced(&item), 1);
+    const bool found = reader.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    if (!found)
+        PutNumbers(8, 9); // the wake-up that ends the test
+    EXPECT_TRUE(found);
+    EXPECT_EQ(reader.get(), 7u);
+}
+
 TEST(SharedQueueUnattached, DoesNothingAndReportsZero)
 {
     SharedQueue queue;
@@ -175,33 +210,15 @@ TEST(SharedQueueUnattached, StaysUnattachedWhenItsLockCannotBeOpened)
 {
     QueueBlock block{};
     SharedQueue queue;
+    // A folder that does not exist, or on Windows a namespace that does not.
+#if defined(_WIN32)
+    EXPECT_FALSE(queue.Attach(&block, "no\\such\\lock"));
+#else
     EXPECT_FALSE(queue.Attach(&block, "no/such/lock"));
+#endif
     EXPECT_EQ(queue.block, nullptr);
     EXPECT_EQ(queue.Put(MakeMessage(0, 0)), 0);
     EXPECT_EQ(block.count, 0);
-}
-
-// A holder that dies inside an update hands the lock on; the next holder
-// finishes the update the holder had journalled, or finds the old state.
-TEST_F(SharedQueueTest, NextHolderFinishesTheUpdateOfAHolderThatDied)
-{
-    PutNumbers(0, 3);
-    std::thread([this] {
-        ASSERT_TRUE(queue.Lock());
-        QueueJournal& journal = queue.semaphore.Journal();
-        journal.count = 2;
-        journal.first = 1;
-        journal.pending = 1;
-        block.count = 2; // dies before storing first
-    }).join();
-    EXPECT_EQ(queue.Count(), 2);
-    EXPECT_EQ(block.first, 1);
-    ExpectTake(1);
-
-    std::thread([this] { ASSERT_TRUE(queue.Lock()); }).join(); // dies before journalling
-    EXPECT_EQ(queue.Put(MakeMessage(0, 9)), 1);
-    ExpectTake(2);
-    ExpectTake(9);
 }
 
 // Polling an empty queue or retrying on a full one never waits for the lock.
@@ -230,32 +247,79 @@ TEST_F(SharedQueueTest, EmptyTakesAndCountsAndFullPutsAnswerWithoutTheLock)
     }
 }
 
+#if !defined(_WIN32)
+// A Windows semaphore stays taken when its holder dies, so only the robust
+// locks of POSIX have a next holder.
+
+// A holder that dies inside an update hands the lock on; the next holder
+// finishes the update the holder had journalled, or finds the old state.
+TEST_F(SharedQueueTest, NextHolderFinishesTheUpdateOfAHolderThatDied)
+{
+    PutNumbers(0, 3);
+    std::thread([this] {
+        ASSERT_TRUE(queue.Lock());
+        QueueJournal& journal = queue.semaphore.Journal();
+        journal.count = 2;
+        journal.first = 1;
+        journal.pending = 1;
+        block.count = 2; // dies before storing first
+    }).join();
+    EXPECT_EQ(queue.Count(), 2);
+    EXPECT_EQ(block.first, 1);
+    ExpectTake(1);
+
+    std::thread([this] { ASSERT_TRUE(queue.Lock()); }).join(); // dies before journalling
+    EXPECT_EQ(queue.Put(MakeMessage(0, 9)), 1);
+    ExpectTake(2);
+    ExpectTake(9);
+}
+
+// A writer that died holding the lock in the middle of a put never woke the
+// readers asleep on the queue: whoever takes the lock next finishes the put
+// and wakes every one of them.
+TEST_F(SharedQueueTest, NextHolderAfterAHolderThatDiedWakesEverySleeper)
+{
+    constexpr int kSleepers = 3;
+    std::atomic<int> counted{0};
+    std::vector<std::future<void>> sleepers;
+    for (int i = 0; i < kSleepers; ++i)
+        sleepers.push_back(std::async(std::launch::async, [this, &counted] {
+            const uint32_t ticket = queue.semaphore.BeginWait();
+            ++counted;
+            queue.semaphore.Sleep(ticket, -1);
+            queue.semaphore.EndWait();
+        }));
+    while (counted.load() < kSleepers)
+        std::this_thread::yield();
+    block.slots[0] = MakeMessage(0, 42);
+    DieAfterJournalling(1, 0);
+    EXPECT_EQ(queue.Count(), 1);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    int woken = 0;
+    for (std::future<void>& sleeper : sleepers)
+        woken += sleeper.wait_until(deadline) == std::future_status::ready ? 1 : 0;
+    if (woken < kSleepers)
+        queue.semaphore.Announce(); // the wake-up that ends the test
+    EXPECT_EQ(woken, kSleepers);
+    ExpectTake(42);
+}
+
 // A holder that died after journalling an update the block does not show yet:
 // the queue looks empty (or full), but the next caller takes the lock and
 // finishes the update instead of answering from the count.
 TEST_F(SharedQueueTest, UpdateJournalledByAHolderThatDiedIsNotHiddenByTheCount)
 {
-    std::thread([this] {
-        ASSERT_TRUE(queue.Lock());
-        block.slots[0] = MakeMessage(0, 42);
-        QueueJournal& journal = queue.semaphore.Journal();
-        journal.count = 1;
-        journal.first = 0;
-        journal.pending = 1;
-    }).join();
+    block.slots[0] = MakeMessage(0, 42);
+    DieAfterJournalling(1, 0);
     ExpectTake(42);
 
     PutNumbers(0, 500);
-    std::thread([this] {
-        ASSERT_TRUE(queue.Lock());
-        QueueJournal& journal = queue.semaphore.Journal();
-        journal.count = 499;
-        journal.first = 1;
-        journal.pending = 1;
-    }).join();
+    DieAfterJournalling(499, 1);
     EXPECT_EQ(queue.Put(MakeMessage(0, 500)), 1);
     ExpectTake(1);
 }
+
+#endif
 
 } // namespace
 } // namespace orvex

@@ -10,6 +10,10 @@
 // attaches, everything found is a leftover of processes that are all gone
 // (perhaps killed half-way through a queue operation) and is removed, so the
 // area starts zeroed; when it detaches, it removes the objects, guard included.
+// A child forked after the attach keeps the library and the parent's open of
+// the guard, and with it the hold on byte 1: it is a member like any process
+// that attached, until it ends or unloads the library (or runs another
+// program: the open does not survive exec).
 // Whoever waited for byte 0 on a guard removed meanwhile notices that the name
 // now leads elsewhere and starts over. Only this user's own objects are ever
 // locked or removed: they live in a folder of this user's, and an object of
@@ -96,7 +100,6 @@ bool ProcessMembership::BeginAttach(const char* const* objectNames, int objectCo
         CloseObjectFolder();
         return false;
     }
-    memberPid = getpid();
     return true;
 }
 
@@ -110,15 +113,20 @@ void ProcessMembership::Leave()
 {
     if (guard < 0)
         return;
-    // A forked child shares the parent's open file description and with it the
-    // parent's membership: it must neither count as the last user nor drop it.
-    if (getpid() == memberPid && SetLock(guard, F_WRLCK, kAttachByte, true) &&
-        SetLock(guard, F_WRLCK, kMemberByte, false)) {
+    // The membership's open of the guard is shared with every child forked
+    // since the attach, and its hold on byte 1 lasts while any of them keeps
+    // it. So this process gives its hold up and then asks, through an open of
+    // its own, whether anybody still holds the byte.
+    const int door = ReopenOwnObject(guard, kGuardName);
+    const bool serialised = door >= 0 && SetLock(door, F_WRLCK, kAttachByte, true);
+    close(guard);
+    guard = -1;
+    if (serialised && SetLock(door, F_WRLCK, kMemberByte, false)) {
         RemoveObjects(names, nameCount);
         RemoveOwnObject(kGuardName);
     }
-    close(guard);
-    guard = -1;
+    if (door >= 0)
+        close(door);
     CloseObjectFolder();
 }
 

@@ -165,6 +165,11 @@ int OpenRefusedObject(const char* baseName)
     return -1;
 }
 
+bool IsSameFile(const struct stat& one, const struct stat& other)
+{
+    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
 bool HasSize(int fd, const std::string& name, std::size_t size)
 {
     struct stat status;
@@ -268,8 +273,20 @@ bool IsNamedObject(int fd, const char* baseName)
 {
     struct stat held, named;
     return Folder() >= 0 && fstat(fd, &held) == 0 &&
-           fstatat(folder, FileName(baseName).c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-           held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+           fstatat(folder, FileName(baseName).c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && IsSameFile(held, named);
+}
+
+int ReopenOwnObject(int fd, const char* baseName)
+{
+    if (Folder() < 0)
+        return -1;
+    const int again = openat(folder, FileName(baseName).c_str(), kOpenFlags);
+    struct stat held, reopened;
+    if (again >= 0 && fstat(fd, &held) == 0 && fstat(again, &reopened) == 0 && IsSameFile(held, reopened))
+        return again;
+    if (again >= 0)
+        close(again);
+    return -1;
 }
 
 void RemoveOwnObject(const char* baseName)

@@ -35,6 +35,11 @@ void* MapSharedObject(const char* baseName, std::size_t size, bool& created);
 // Whether the name still leads to the object open as `fd`.
 bool IsNamedObject(int fd, const char* baseName);
 
+// Opens the object open as `fd` once more through its name, as an open of its
+// own: its locks are apart from those of `fd`. Returns the descriptor, or -1
+// when the name no longer leads to that object.
+int ReopenOwnObject(int fd, const char* baseName);
+
 // Removes the named object when it belongs to this user; an object of
 // another user is left where it is (and refused when opened).
 void RemoveOwnObject(const char* baseName);
