@@ -165,4 +165,23 @@ TEST(TexinfoCli, DescribesPngAndJpegFiles)
                            "\"the file ends inside the JPEG scan data\", \"levels\": []}\n]\n");
 }
 
+// The files whose decoding would cost seconds or gigabytes are judged before
+// the codec runs, for texinfo as for the converter.
+TEST(TexinfoCli, CostlyJpegAndPngFilesAreDamagedAtOnce)
+{
+    TempDir dir;
+    const std::string fixtures = TEXFORGE_FIXTURES;
+    WriteBytes(dir / "work.jpg", ReadBytes(fixtures + "/jpeg/hostile/arithmetic-scan-work.jpg"));
+    WriteBytes(dir / "hidden.jpg", ReadBytes(fixtures + "/jpeg/hostile/hidden-frame-501-scans.jpg"));
+    WriteBytes(dir / "wide.png", ReadBytes(fixtures + "/png/hostile/wide-16777216.png"));
+    const RunResult run = RunTexinfo(dir, {"work.jpg", "hidden.jpg", "wide.png"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errors,
+              "texinfo: work.jpg: the JPEG file's 130 scans would take too long to decode (49283072 blocks in 4215 "
+              "bytes)\n"
+              "texinfo: hidden.jpg: the progressive JPEG file has more than 500 scans\n"
+              "texinfo: wide.png: the picture would grow to 16777216 x 2097152 texels, more than 16384 x 16384\n");
+    EXPECT_LT(run.peakKilobytes, 32 * 1024);
+}
+
 } // namespace
