@@ -48,14 +48,6 @@ uint32_t InvertedCmykToWord(const uint8_t* texel)
 constexpr uint64_t kHuffmanBlocksPerByte = 8;
 constexpr uint64_t kArithmeticBlocksPerByte = 256;
 
-// What decoding the scans may cost: every block of every scan is a pass of
-// the decoder, even for a scan of no data. 40 million such passes take about a
-// second with the slowest scans (arithmetic-coded DC scans); beyond that, 16
-// for each byte of the file, so a large picture of many scans is bound by its
-// size as its data is.
-constexpr uint64_t kScanBlocksForAnyFile = 40000000;
-constexpr uint64_t kScanBlocksPerByte = 16;
-
 // The rules the markers are judged by before the codec runs: the decoder
 // gets only a complete file whose every component is coded, whose size can
 // hold its picture, and whose scans it can decode in bounded time.
@@ -87,7 +79,7 @@ bool FitsDecoderBounds(const JpegMarkers& markers, size_t fileSize)
                       static_cast<unsigned long long>(bytes), markers.width, markers.height);
         return false;
     }
-    if (markers.scanBlocks > kScanBlocksForAnyFile + bytes * kScanBlocksPerByte) {
+    if (markers.scanBlocks > JpegScanBlockBudget(bytes)) {
         RecordFailure("the JPEG file's %d scans would take too long to decode (%llu blocks in %llu bytes)",
                       markers.scans, static_cast<unsigned long long>(markers.scanBlocks),
                       static_cast<unsigned long long>(bytes));
@@ -97,6 +89,17 @@ bool FitsDecoderBounds(const JpegMarkers& markers, size_t fileSize)
 }
 
 } // namespace
+
+uint64_t JpegScanBlockBudget(uint64_t fileSize)
+{
+    // 40 million passes take about a second with the slowest scans
+    // (arithmetic-coded DC scans); beyond that, 16 for each byte of the file,
+    // so that a large picture of many scans is bound by its size as its data
+    // is.
+    constexpr uint64_t kScanBlocksForAnyFile = 40000000;
+    constexpr uint64_t kScanBlocksPerByte = 16;
+    return kScanBlocksForAnyFile + fileSize * kScanBlocksPerByte;
+}
 
 bool ReadJpegExtent(ByteSource& in, int32_t& width, int32_t& height)
 {

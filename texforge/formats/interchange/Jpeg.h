@@ -17,6 +17,11 @@ class Picture;
 // frame header is not found there.
 bool ReadJpegExtent(ByteSource& in, int32_t& width, int32_t& height);
 
+// What decoding a file of fileSize bytes may cost, in blocks of all its scans
+// together: every block of every scan is a pass of the decoder, even for a
+// scan of no data. A file beyond it is refused before it is decoded.
+uint64_t JpegScanBlockBudget(uint64_t fileSize);
+
 // Reads a JPEG file's picture from in as width x height opaque colour words
 // 0xFF<<24 | R<<16 | G<<8 | B, rows top first; header receives what the
 // file's header says. Null with the reason recorded.
