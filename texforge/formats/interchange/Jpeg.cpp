@@ -129,8 +129,13 @@ ColourPlane ReadJpegFile(ByteSource& in, JpegHeader& header)
         return nullptr;
     }
     header.progressive = markers.progressive;
-    if (!FitsPictureBound(header.width, header.height))
+    // The bounds were judged on the frame the walk found; a codec that found
+    // another one would decode what was never judged.
+    if (header.width != markers.width || header.height != markers.height ||
+        header.components != markers.components) {
+        RecordFailure("the JPEG data is damaged (the decoder finds another frame header)");
         return nullptr;
+    }
     const int64_t count = int64_t{header.width} * header.height;
     ColourPlane plane = NewPicturePlane(header.width, header.height);
     if (!plane)
