@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 // The texinfo program: its output forms are read by scripts, so the exact
 // text of a small file is pinned down here.
 
@@ -170,10 +172,11 @@ TEST(TexinfoCli, DescribesPngAndJpegFiles)
 TEST(TexinfoCli, CostlyJpegAndPngFilesAreDamagedAtOnce)
 {
     TempDir dir;
-    const std::string fixtures = TEXFORGE_FIXTURES;
-    WriteBytes(dir / "work.jpg", ReadBytes(fixtures + "/jpeg/hostile/arithmetic-scan-work.jpg"));
-    WriteBytes(dir / "hidden.jpg", ReadBytes(fixtures + "/jpeg/hostile/hidden-frame-501-scans.jpg"));
-    WriteBytes(dir / "wide.png", ReadBytes(fixtures + "/png/hostile/wide-16777216.png"));
+    const std::pair<const char*, const char*> copies[] = {{"work.jpg", "jpeg/hostile/arithmetic-scan-work.jpg"},
+                                                          {"hidden.jpg", "jpeg/hostile/hidden-frame-501-scans.jpg"},
+                                                          {"wide.png", "png/hostile/wide-16777216.png"}};
+    for (const auto& copy : copies)
+        WriteBytes(dir / copy.first, ReadBytes(std::string(TEXFORGE_FIXTURES) + "/" + copy.second));
     const RunResult run = RunTexinfo(dir, {"work.jpg", "hidden.jpg", "wide.png"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.errors,
