@@ -93,4 +93,17 @@ TEST(PictureExtent, HeadersGiveThePictureTheReaderTakesOrTheLargestAllowed)
     EXPECT_FALSE(ReadPictureExtent(dir / "missing.jpg", width, height));
 }
 
+// Past 64 MB the walk stops: a later image could be as large as the format
+// allows.
+TEST(PictureExtent, GifBlocksBeyondTheWalkGiveTheLargestSize)
+{
+    TempDir dir;
+    WriteBytes(dir / "long.gif", MakeDeclaredGif(16, 16, size_t{65} << 20));
+    int32_t width = 0;
+    int32_t height = 0;
+    ASSERT_TRUE(ReadPictureExtent(dir / "long.gif", width, height));
+    EXPECT_EQ(width, 65535);
+    EXPECT_EQ(height, 65535);
+}
+
 } // namespace
