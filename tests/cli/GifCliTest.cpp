@@ -135,4 +135,21 @@ TEST_F(GifConversion, PaaChoosesTheLayoutByGreyness)
     EXPECT_EQ(colour[0] | colour[1] << 8, 0x4444);
 }
 
+
+// A GIF cut inside its image data is damaged: the conversion fails with its
+// Error line and the reason after the reader's own end-of-file message, and
+// the run counts it as failed.
+TEST_F(GifConversion, FileCutInsideTheImageDataFails)
+{
+    const std::vector<uint8_t> whole = ReadBytes(GifFixture("rose-large.gif"));
+    WriteBytes(dir / "cut.gif", std::vector<uint8_t>(whole.begin(), whole.begin() + whole.size() / 2));
+    const RunResult run = RunIn(dir, {"cut.gif", "out.tga"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, "Limit size of out.tga to 1024cut.gif\nError cut.gif->out.tga\n");
+    const std::string premature = "Premature End Of File reading GIF image\n";
+    const std::string reason = "texforge: cut.gif: the file ends inside the GIF image data (row ";
+    ASSERT_EQ(run.errors.substr(0, premature.size() + reason.size()), premature + reason) << run.errors;
+    EXPECT_FALSE(FileExists(dir / "out.tga"));
+}
+
 } // namespace

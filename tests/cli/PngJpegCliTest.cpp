@@ -122,6 +122,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, JpegToTga,
 struct HostileCase {
     const char* file;
     const char* reason;
+    int64_t peakMegabytes = 100; // tighter where a file used to be loaded before it was refused
 };
 
 void PrintTo(const HostileCase& hostile, std::ostream* out)
@@ -143,7 +144,7 @@ TEST_P(HostileFile, FailsWithAReason)
     EXPECT_EQ(run.output, "Limit size of out.paa to 1024" + source + "\nError " + source + "->out.paa\n");
     EXPECT_EQ(run.errors, "texforge: " + source + ": " + hostile.reason + "\n");
     EXPECT_FALSE(FileExists(dir / "out.paa"));
-    EXPECT_LT(run.peakKilobytes, 100 * 1024);
+    EXPECT_LT(run.peakKilobytes, hostile.peakMegabytes * 1024);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -160,7 +161,23 @@ INSTANTIATE_TEST_SUITE_P(
                     "the PNG data is damaged (palette index 2 past the 2 entries of the palette)"},
         HostileCase{"jpeg/hostile/huge-frame.jpg", "the picture is 65500 x 65500 texels, more than 16384 x 16384"},
         HostileCase{"jpeg/hostile/many-scans.jpg", "the progressive JPEG file has more than 500 scans"},
-        HostileCase{"jpeg/hostile/truncated-scan.jpg", "the file ends inside the JPEG scan data"}),
+        HostileCase{"jpeg/hostile/truncated-scan.jpg", "the file ends inside the JPEG scan data"},
+        HostileCase{"png/hostile/last-idat-bad-crc.png", "the PNG data is damaged (invalid chunk checksum)"},
+        HostileCase{"png/hostile/iend-bad-crc.png", "the PNG data is damaged (invalid chunk checksum)"},
+        HostileCase{"png/hostile/no-adler.png",
+                    "the PNG data is damaged (its image data ends before the end of its zlib stream)"},
+        HostileCase{"png/hostile/flipped-byte-bad-crc-no-adler.png", "the PNG data is damaged (invalid chunk checksum)"},
+        HostileCase{"png/hostile/flipped-byte-no-adler.png",
+                    "the PNG data is damaged (its image data ends before the end of its zlib stream)"},
+        HostileCase{"png/hostile/wide-16777216.png",
+                    "the picture would grow to 16777216 x 2097152 texels, more than 16384 x 16384", 32},
+        HostileCase{"jpeg/hostile/hidden-frame-501-scans.jpg", "the progressive JPEG file has more than 500 scans"},
+        HostileCase{"jpeg/hostile/tiny-16384.jpg", "the JPEG file of 361 bytes is too small for a 16384 x 16384 picture",
+                    32},
+        HostileCase{"jpeg/hostile/missing-component-scan.jpg",
+                    "the JPEG data is damaged (a component of the frame is coded by no scan)"},
+        HostileCase{"jpeg/hostile/arithmetic-scan-work.jpg",
+                    "the JPEG file's 130 scans would take too long to decode (49283072 blocks in 4215 bytes)", 32}),
     [](const testing::TestParamInfo<HostileCase>& info) {
         return TestName(fs::path(info.param.file).stem().string());
     });

@@ -83,7 +83,7 @@ TEST(SizeBound, MaskThatWouldGrowPastTheBoundFailsTheCombine)
     EXPECT_FALSE(result.timedOut);
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.errors,
-              "texforge: t.pac: the picture would grow to 65535 x 8192 texels, more than 16384 x 16384\n");
+              "texforge: mask.tga: the picture would grow to 65535 x 8192 texels, more than 16384 x 16384\n");
     EXPECT_LT(result.peakKilobytes, kMemoryCeilingKilobytes);
     EXPECT_FALSE(FileExists(dir / "t.pac"));
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 // The texinfo program: its output forms are read by scripts, so the exact
 // text of a small file is pinned down here.
 
@@ -163,6 +165,26 @@ TEST(TexinfoCli, DescribesPngAndJpegFiles)
     EXPECT_EQ(json.output, "[\n  {\"file\": \"cut.jpg\", \"format\": \"JPEG\", \"layout\": \"colour, 3 components, "
                            "baseline\", \"palette\": 0, \"averageColour\": null, \"damaged\": true, \"damage\": "
                            "\"the file ends inside the JPEG scan data\", \"levels\": []}\n]\n");
+}
+
+// The files whose decoding would cost seconds or gigabytes are judged before
+// the codec runs, for texinfo as for the converter.
+TEST(TexinfoCli, CostlyJpegAndPngFilesAreDamagedAtOnce)
+{
+    TempDir dir;
+    const std::pair<const char*, const char*> copies[] = {{"work.jpg", "jpeg/hostile/arithmetic-scan-work.jpg"},
+                                                          {"hidden.jpg", "jpeg/hostile/hidden-frame-501-scans.jpg"},
+                                                          {"wide.png", "png/hostile/wide-16777216.png"}};
+    for (const auto& copy : copies)
+        WriteBytes(dir / copy.first, ReadBytes(std::string(TEXFORGE_FIXTURES) + "/" + copy.second));
+    const RunResult run = RunTexinfo(dir, {"work.jpg", "hidden.jpg", "wide.png"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errors,
+              "texinfo: work.jpg: the JPEG file's 130 scans would take too long to decode (49283072 blocks in 4215 "
+              "bytes)\n"
+              "texinfo: hidden.jpg: the progressive JPEG file has more than 500 scans\n"
+              "texinfo: wide.png: the picture would grow to 16777216 x 2097152 texels, more than 16384 x 16384\n");
+    EXPECT_LT(run.peakKilobytes, 32 * 1024);
 }
 
 } // namespace

@@ -124,21 +124,26 @@ TEST(ResizeTo, ReachesPowersOfTwoOnly)
     EXPECT_EQ(hundred.height, 50);
 }
 
-TEST(SizeBound, AtMost16384By16384TexelsInAnyShape)
+// The bound holds for the picture as declared and for the shape the aspect
+// limit would stretch it to, so a reader refuses both from the header.
+TEST(SizeBound, AtMost16384By16384TexelsInAnyShapeAndAnyStretch)
 {
     struct Case {
         int64_t width, height;
-        bool fits;
+        const char* reason; // empty when it fits
     };
-    for (const Case& c : {Case{16384, 16384, true}, Case{16385, 16384, false}, Case{65535, 4096, true},
-                          Case{65535, 8192, false}, Case{1, 65535, true}, Case{65535, 0, true}}) {
+    for (const Case& c : {Case{16384, 16384, ""}, Case{65535, 0, ""}, Case{32768, 1, ""}, Case{1, 32768, ""},
+                          Case{1, 1, ""},
+                          Case{16385, 16384, "the picture is 16385 x 16384 texels, more than 16384 x 16384"},
+                          Case{65535, 65535, "the picture is 65535 x 65535 texels, more than 16384 x 16384"},
+                          Case{65535, 4096, "the picture would grow to 65535 x 8192 texels, more than 16384 x 16384"},
+                          Case{1, 65535, "the picture would grow to 8192 x 65535 texels, more than 16384 x 16384"},
+                          Case{16777216, 1,
+                               "the picture would grow to 16777216 x 2097152 texels, more than 16384 x 16384"}}) {
         ClearFailureReason();
-        EXPECT_EQ(FitsPictureBound(c.width, c.height), c.fits) << c.width << "x" << c.height;
-        EXPECT_EQ(FailureReason().empty(), c.fits) << c.width << "x" << c.height;
+        EXPECT_EQ(FitsPictureBound(c.width, c.height), *c.reason == '\0') << c.width << "x" << c.height;
+        EXPECT_EQ(FailureReason(), c.reason) << c.width << "x" << c.height;
     }
-    ClearFailureReason();
-    EXPECT_FALSE(FitsPictureBound(65535, 65535));
-    EXPECT_EQ(FailureReason(), "the picture is 65535 x 65535 texels, more than 16384 x 16384");
 }
 
 // Pictures that the bound lets in but that resampling would take past it are

@@ -1,6 +1,7 @@
 #include "driver/MemoryBudget.h"
 
 #include "formats/PictureFiles.h"
+#include "picture/SizeBound.h"
 #include "platform/Output.h"
 #include "platform/Platform.h"
 
@@ -71,7 +72,10 @@ uint64_t EstimateConversionMemory(const std::string& source)
     // A narrow picture is stretched to at most 8:1 before it is reduced.
     if (shorter * kLargestAspect < longer)
         shorter = (longer + kLargestAspect - 1) / kLargestAspect;
-    return longer * shorter * kBytesPerTexel + kFixedBytes;
+    // No conversion holds a larger picture: the readers refuse one.
+    const uint64_t texels = longer * shorter;
+    const uint64_t largest = static_cast<uint64_t>(kMaxPictureTexels);
+    return (texels < largest ? texels : largest) * kBytesPerTexel + kFixedBytes;
 }
 
 uint64_t ConversionMemoryBudget()

@@ -11,8 +11,9 @@
 
 // The bytes converting source is expected to take at its peak, foreseen from
 // its header: its picture at the shape the conversion gives it, times the
-// working copies a conversion holds. A source whose header cannot be read
-// will fail at once and is counted as small.
+// working copies a conversion holds. A source whose header does not tell its
+// size counts as the largest picture allowed; one that cannot be opened fails
+// at once and counts as small.
 uint64_t EstimateConversionMemory(const std::string& source);
 
 // TEXFORGE_MEMORY when it holds a size such as 4G, 512M or 2000000000 (K, M,

@@ -4,6 +4,7 @@
 #include "formats/engine/Pac.h"
 #include "formats/engine/ReaderSections.h"
 #include "formats/interchange/Gif.h"
+#include "formats/interchange/GifExtent.h"
 #include "formats/interchange/Jpeg.h"
 #include "formats/interchange/Png.h"
 #include "formats/interchange/Tga.h"
@@ -12,11 +13,11 @@
 #include "formats/stream/InputFile.h"
 #include "formats/stream/OutputFile.h"
 #include "picture/Picture.h"
+#include "picture/SizeBound.h"
 #include "platform/FailureReason.h"
 #include "platform/Paths.h"
 
 #include <climits>
-#include <vector>
 
 namespace {
 
@@ -146,12 +147,11 @@ bool ReadEngineExtent(ByteSource& in, bool paa, int32_t& width, int32_t& height)
 
 } // namespace
 
-bool ReadPictureExtent(const std::string& name, int32_t& width, int32_t& height)
+namespace {
+
+// The edges the header of in gives, read by the format's own rules.
+bool ReadHeaderExtent(PictureFormat format, ByteSource& in, int32_t& width, int32_t& height)
 {
-    const PictureFormat format = FormatOf(name);
-    InputFile in;
-    if (format == PictureFormat::Unknown || !in.Open(name))
-        return false;
     switch (format) {
     case PictureFormat::Tga: {
         TgaHeader header;
@@ -161,15 +161,8 @@ bool ReadPictureExtent(const std::string& name, int32_t& width, int32_t& height)
         height = header.height;
         return true;
     }
-    case PictureFormat::Gif: {
-        // The logical screen: "GIF8?a", then its width and height.
-        uint8_t bytes[10];
-        if (in.Read(bytes, sizeof bytes) != sizeof bytes)
-            return false;
-        width = bytes[6] | bytes[7] << 8;
-        height = bytes[8] | bytes[9] << 8;
-        return true;
-    }
+    case PictureFormat::Gif:
+        return ReadGifExtent(in, width, height);
     case PictureFormat::Pac:
     case PictureFormat::Paa:
         return ReadEngineExtent(in, format == PictureFormat::Paa, width, height);
@@ -187,19 +180,27 @@ bool ReadPictureExtent(const std::string& name, int32_t& width, int32_t& height)
         height = static_cast<int32_t>(pngHeight);
         return true;
     }
-    case PictureFormat::Jpeg: {
-        // The frame header comes before the image data, near the start.
-        std::vector<uint8_t> head(64 * 1024);
-        head.resize(in.Read(head.data(), head.size()));
-        const JpegMarkers markers = WalkJpegMarkers(head.data(), head.size());
-        if (markers.width == 0)
-            return false;
-        width = static_cast<int32_t>(markers.width);
-        height = static_cast<int32_t>(markers.height);
-        return true;
-    }
+    case PictureFormat::Jpeg:
+        return ReadJpegExtent(in, width, height);
     case PictureFormat::Unknown:
         break;
     }
     return false;
+}
+
+} // namespace
+
+bool ReadPictureExtent(const std::string& name, int32_t& width, int32_t& height)
+{
+    const PictureFormat format = FormatOf(name);
+    InputFile in;
+    if (format == PictureFormat::Unknown || !in.Open(name))
+        return false;
+    if (!ReadHeaderExtent(format, in, width, height)) {
+        // The reader may still find a picture where the header walk found
+        // none; it can be no larger than the largest picture allowed.
+        width = kLargestPictureEdge;
+        height = kLargestPictureEdge;
+    }
+    return true;
 }

@@ -31,6 +31,10 @@ int WritePicture(Picture& picture, ByteSink& out, const std::string& name);
 int LoadPicture(Picture& picture, ByteSource& in, const std::string& name);
 
 // Reads only the header of the picture file name to tell its edges (of the
-// first level, for a texture), so that the memory a conversion will take can
-// be foreseen. False, with the reason recorded, when it cannot tell.
+// first level, for a texture; of the largest image, for a GIF), so that the
+// memory a conversion will take can be foreseen. A header that does not tell
+// them, however it is damaged, gives the largest picture allowed, so that no
+// file can make its conversion look smaller than it may turn out. False, with
+// the reason recorded, when the file cannot be opened or its name names no
+// picture format.
 bool ReadPictureExtent(const std::string& name, int32_t& width, int32_t& height);

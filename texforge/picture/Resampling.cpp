@@ -112,16 +112,6 @@ uint32_t* DoubledAlong(const uint32_t* plane, const EdgeLayout& edge)
     return out;
 }
 
-// The length an edge reaches by doubling until it is at least minimum.
-int64_t DoubledEdge(int64_t edge, int64_t minimum)
-{
-    if (edge <= 0)
-        return edge; // doubling never lengthens it; the doubling itself fails
-    while (edge < minimum)
-        edge *= 2;
-    return edge;
-}
-
 } // namespace
 
 bool Picture::HalveWidth()

@@ -19,10 +19,27 @@ bool WithinBound(int64_t width, int64_t height, const char* verb)
 
 bool FitsPictureBound(int64_t width, int64_t height)
 {
-    return WithinBound(width, height, "is");
+    if (!WithinBound(width, height, "is"))
+        return false;
+    if (width <= 0 || height <= 0)
+        return true;
+    // The stretch of Picture::LimitAspect: height first, then width.
+    const int64_t minHeight = width / 8 > 8 ? width / 8 : 8;
+    const int64_t stretchedHeight = DoubledEdge(height, minHeight);
+    const int64_t minWidth = stretchedHeight / 8 > 8 ? stretchedHeight / 8 : 8;
+    return WithinBound(DoubledEdge(width, minWidth), stretchedHeight, "would grow to");
 }
 
 bool CanGrowTo(int64_t width, int64_t height)
 {
     return WithinBound(width, height, "would grow to");
+}
+
+int64_t DoubledEdge(int64_t edge, int64_t minimum)
+{
+    if (edge <= 0)
+        return edge; // doubling never lengthens it; the doubling itself fails
+    while (edge < minimum)
+        edge *= 2;
+    return edge;
 }

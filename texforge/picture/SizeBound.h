@@ -8,11 +8,20 @@
 // header gives its size, and by the resampling before an edge is doubled. So a
 // tiny hostile file can neither declare nor grow into gigabytes.
 constexpr int64_t kMaxPictureTexels = int64_t{1} << 28;
+// The edges of the largest square picture within the bound.
+constexpr int32_t kLargestPictureEdge = 16384;
 
-// True when a picture of width x height texels is within the bound; otherwise
-// records why ("the picture is 65535 x 65535 texels, more than 16384 x 16384").
+// True when a picture of width x height texels is within the bound, and so
+// is the shape the converter's aspect limit stretches it to (the shorter edge
+// doubled to an eighth of the longer): a source that could never be converted
+// is refused from its header, not once it is loaded. Otherwise records why
+// ("the picture is 65535 x 65535 texels, more than 16384 x 16384", "the
+// picture would grow to 65535 x 8192 texels, ...").
 bool FitsPictureBound(int64_t width, int64_t height);
 
 // The same for the size resampling would give a picture ("the picture would
 // grow to 65535 x 8192 texels, ...").
 bool CanGrowTo(int64_t width, int64_t height);
+
+// The length an edge reaches by doubling until it is at least minimum.
+int64_t DoubledEdge(int64_t edge, int64_t minimum);

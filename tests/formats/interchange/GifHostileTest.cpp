@@ -2,6 +2,7 @@
 // reports, and no crash, overflow or hang on anything.
 
 #include "GifTestSupport.h"
+#include "platform/FailureReason.h"
 
 #include "TestSupport.h"
 
@@ -44,22 +45,39 @@ TEST(GifCodeStream, StreamWithoutALeadingClearCode)
     EXPECT_EQ(RowsOf(read.image), (Rows{{1, 1, 1, 1}}));
 }
 
-TEST(GifCodeStream, PartLineBeforeTheEndCodeIsStored)
-{
-    const GifRead read = ReadGifBytes(MakeGif(4, 2, 4, 2, {kClear, 3, 2, 1, 3, 2, kEnd}));
-    ASSERT_EQ(read.result, 0);
-    EXPECT_EQ(RowsOf(read.image), (Rows{{3, 2, 1, 3}, {2, 0, 0, 0}}));
-}
-
-TEST(GifCodeStream, DataEndingWithoutEndCodeKeepsWholeRows)
+TEST(GifCodeStream, DataEndingWithoutEndCodeKeepsACompletePicture)
 {
     // The zero-length block ends the data before the end code; the file goes
     // on with the trailer. The codes fill whole bytes, so no padding bits
     // remain to be read as a code.
-    const GifRead read = ReadGifBytes(MakeGif(2, 3, 4, 2, {kClear, 3, 2, 1, 3}));
+    ClearFailureReason();
+    const GifRead read = ReadGifBytes(MakeGif(2, 2, 4, 2, {kClear, 3, 2, 1, 3}));
     EXPECT_EQ(read.result, 0);
     EXPECT_EQ(read.errors, "");
-    EXPECT_EQ(RowsOf(read.image), (Rows{{3, 2}, {1, 3}, {0, 0}}));
+    EXPECT_EQ(RowsOf(read.image), (Rows{{3, 2}, {1, 3}}));
+    EXPECT_EQ(FailureReason(), "");
+}
+
+// Rows the data never reaches would be colour 0: the image is damaged,
+// whether its data stops at the sub-block terminator, at the end code, or in
+// the middle of a row.
+TEST(GifCodeStream, DataEndingBeforeTheLastRowFails)
+{
+    struct Case {
+        int width, height;
+        std::vector<int> codes;
+        const char* reason;
+    };
+    for (const Case& c : {Case{2, 3, {kClear, 3, 2, 1, 3}, "the GIF image data ends at row 3 of 3"},
+                          Case{2, 3, {kClear, 3, 2, 1, 3, kEnd}, "the GIF image data ends at row 3 of 3"},
+                          Case{2, 3, {kClear, 3, 2, 1, kEnd}, "the GIF image data ends at row 2 of 3"},
+                          Case{4, 2, {kClear, 3, 2, 1, 3, 2, kEnd}, "the GIF image data ends at row 2 of 2"}}) {
+        ClearFailureReason();
+        const GifRead read = ReadGifBytes(MakeGif(c.width, c.height, 4, 2, c.codes));
+        EXPECT_EQ(read.result, -1) << c.reason;
+        EXPECT_EQ(read.errors, "") << c.reason;
+        EXPECT_EQ(FailureReason(), c.reason);
+    }
 }
 
 TEST(GifCodeStream, LinesAfterTheLastRowAreNotStored)
@@ -170,9 +188,15 @@ TEST(GifFile, EachByteLeftBacksAtMostAThirdOf4096PixelsPerBit)
     // After the descriptor: the code-size byte, one 2-byte sub-block with its
     // length and terminator, and the trailer. 6 bytes are 48 bits, four 12-bit
     // codes, 16384 pixels at most.
+    // The one that fits is allocated, then fails for the rows its data does
+    // not reach.
     const std::vector<uint8_t> fits = MakeGif(128, 128, 4, 2, {kClear, 1, kEnd});
     ASSERT_EQ(fits.size() - (13 + 3 * 4 + 10), 6u);
-    EXPECT_EQ(ReadGifBytes(fits).result, 0);
+    ClearFailureReason();
+    const GifRead allocated = ReadGifBytes(fits);
+    EXPECT_EQ(allocated.result, -1);
+    EXPECT_EQ(allocated.errors, "");
+    EXPECT_EQ(FailureReason(), "the GIF image data ends at row 1 of 128");
     const GifRead tooLarge = ReadGifBytes(MakeGif(129, 128, 4, 2, {kClear, 1, kEnd}));
     EXPECT_EQ(tooLarge.result, -1);
     EXPECT_EQ(tooLarge.errors, "Cannot allocate memory for picture\n");

@@ -46,17 +46,14 @@ TEST(GifLoad, DispatchByExtensionIgnoresCase)
     EXPECT_EQ(picture.palette[0], 0xFA0A0Au);
 }
 
-TEST(GifLoad, CutFileLoadsWithZeroRowsAtTheEnd)
+TEST(GifLoad, CutFileFailsAndLeavesNoPicture)
 {
     const std::vector<uint8_t> whole = ReadBytes(GifFixture("rose-large.gif"));
     Picture picture;
     testing::internal::CaptureStderr();
-    ASSERT_EQ(LoadBytes(picture, std::vector<uint8_t>(whole.begin(), whole.begin() + whole.size() / 2), "cut.gif"), 0);
-    testing::internal::GetCapturedStderr();
-    ASSERT_EQ(picture.width, 140);
-    ASSERT_EQ(picture.height, 92);
-    const uint8_t* lastRow = picture.indices + 91 * 140;
-    EXPECT_EQ(std::vector<uint8_t>(lastRow, lastRow + 140), std::vector<uint8_t>(140, 0));
+    EXPECT_EQ(LoadBytes(picture, std::vector<uint8_t>(whole.begin(), whole.begin() + whole.size() / 2), "cut.gif"), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Premature End Of File reading GIF image\n");
+    EXPECT_FALSE(picture.HasContent());
 }
 
 TEST(GifLoad, FailuresGiveMinusOne)

@@ -147,27 +147,19 @@ TEST(GifReader, ImageWiderThanTheOldLineBuffer)
     EXPECT_EQ(RowsOf(read.image)[0], RowsOf(read.image)[1]);
 }
 
-TEST(GifReader, FileCutInsideTheImageDataKeepsTheDecodedRows)
+TEST(GifReader, FileCutInsideTheImageDataFails)
 {
     // rose-large (140 x 92) fills and clears the string table, so the cut
     // lands well inside 12-bit codes.
     const std::vector<uint8_t> whole = ReadBytes(GifFixture("rose-large.gif"));
-    const GifRead full = ReadGifBytes(whole);
-    ASSERT_EQ(full.result, 0);
+    ASSERT_EQ(ReadGifBytes(whole).result, 0);
+    ClearFailureReason();
     const GifRead cut = ReadGifBytes(std::vector<uint8_t>(whole.begin(), whole.begin() + whole.size() / 2));
-    EXPECT_EQ(cut.result, 0);
+    EXPECT_EQ(cut.result, -1);
     EXPECT_EQ(cut.errors, "Premature End Of File reading GIF image\n");
-    ASSERT_EQ(cut.image.height, 92);
-    const Rows fullRows = RowsOf(full.image);
-    const Rows cutRows = RowsOf(cut.image);
-    int decoded = 0;
-    while (decoded < 92 && cutRows[decoded] == fullRows[decoded])
-        ++decoded;
-    EXPECT_GT(decoded, 20);
-    EXPECT_LT(decoded, 80);
-    // Every row the data never reached is zero.
-    for (int y = decoded; y < 92; ++y)
-        EXPECT_EQ(cutRows[y], std::vector<uint8_t>(140, 0)) << y;
+    const std::string reason = FailureReason();
+    EXPECT_EQ(reason.rfind("the file ends inside the GIF image data (row ", 0), 0u) << reason;
+    EXPECT_EQ(reason.substr(reason.size() - 7), " of 92)") << reason;
 }
 
 TEST(GifReader, CodeSizeOutsideTwoToNineIsRefused)

@@ -34,9 +34,9 @@ struct GifImage {
 
 // Reads the first image of the GIF file path from in, printing its own
 // messages (they name path); a failed source is a file that could not be
-// opened. Returns 0 on success (also for a file cut short inside the image
-// data, with the rows decoded so far), kGifCodeSizeOutOfRange (-20) for an
-// LZW code size outside 2..9, and -1 for every other failure.
+// opened. Returns 0 on success, kGifCodeSizeOutOfRange (-20) for an LZW code
+// size outside 2..9, and -1 for every other failure, image data that ends
+// before the image's last row included.
 int32_t ReadGif(GifImage& image, ByteSource& in, const std::string& path);
 
 // Loads the first image of the GIF file path, read from in, as an index plane

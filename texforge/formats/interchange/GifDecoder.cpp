@@ -113,7 +113,7 @@ int32_t GifDecoder::DecodeGifLzw(int32_t width)
     for (;;) {
         int32_t code = NextGifCode();
         if (code < 0)
-            return 0;
+            return EndOfData();
         if (code == endCode)
             break;
         if (code == clearCode) {
@@ -124,7 +124,7 @@ int32_t GifDecoder::DecodeGifLzw(int32_t width)
                 code = NextGifCode();
             } while (code == clearCode);
             if (code < 0)
-                return 0;
+                return EndOfData();
             if (code == endCode)
                 break;
             oldCode = kNoCode;
@@ -174,7 +174,22 @@ int32_t GifDecoder::DecodeGifLzw(int32_t width)
                 return result;
         }
     }
-    return linePosition > 0 ? StoreGifRow(linePosition) : 0;
+    return EndOfData();
+}
+
+// The data has ended: at the end of the file, the sub-block terminator or the
+// end code. Ending before every row of the image was decoded (a partly filled
+// line included) leaves rows that would come out as colour 0: the picture is
+// damaged. Pixels past the last row are dropped.
+int32_t GifDecoder::EndOfData()
+{
+    if (image->width <= 0 || rowSequence >= image->height)
+        return 0;
+    if (in.AtEnd())
+        RecordFailure("the file ends inside the GIF image data (row %d of %d)", rowSequence + 1, image->height);
+    else
+        RecordFailure("the GIF image data ends at row %d of %d", rowSequence + 1, image->height);
+    return -1;
 }
 
 int32_t GifDecoder::Emit(uint16_t pixel)

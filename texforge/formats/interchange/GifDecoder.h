@@ -26,9 +26,9 @@ public:
     bool SetTarget(GifImage& image, bool interlaced);
 
     // Decodes the image data that follows an image descriptor into the target:
-    // 0 (also when the data ends early), -1 for a pixel outside the colour
-    // table or a corrupt code stream, kGifCodeSizeOutOfRange (-20) for a code
-    // size outside 2..9.
+    // 0, -1 for data that ends before the image's last row, a pixel outside
+    // the colour table or a corrupt code stream, kGifCodeSizeOutOfRange (-20)
+    // for a code size outside 2..9.
     int32_t DecodeGifLzw(int32_t lineWidth);
 
 private:
@@ -38,6 +38,7 @@ private:
     int32_t NextGifCode();
     int32_t Emit(uint16_t pixel);
     int32_t StoreGifRow(int32_t count);
+    int32_t EndOfData();
 
     ByteSource& in;
     bool endReported = false;

@@ -1,6 +1,7 @@
 #include "formats/interchange/Jpeg.h"
 
 #include "formats/interchange/CodedPicture.h"
+#include "formats/interchange/JpegMarkers.h"
 #include "picture/Picture.h"
 #include "picture/Planes.h"
 #include "picture/SizeBound.h"
@@ -9,47 +10,6 @@
 #include <utility>
 
 namespace {
-
-constexpr uint8_t kStartOfScan = 0xDA;
-constexpr uint8_t kEndOfImage = 0xD9;
-
-bool IsRestart(uint8_t marker)
-{
-    return marker >= 0xD0 && marker <= 0xD7;
-}
-
-// The frame markers of progressive coding (Huffman or arithmetic, plain or
-// differential).
-bool IsProgressiveFrame(uint8_t marker)
-{
-    return marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
-}
-
-// Start-of-frame markers: 0xC0 to 0xCF but for the table markers DHT (0xC4),
-// JPG (0xC8) and DAC (0xCC).
-bool IsFrame(uint8_t marker)
-{
-    return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-}
-
-// Markers that stand alone, without a length: the restarts and TEM.
-bool StandsAlone(uint8_t marker)
-{
-    return marker == 0x01 || marker == 0xD8 || IsRestart(marker);
-}
-
-// The offset of the marker that ends the entropy-coded data starting at pos:
-// a 0xFF there is followed by 0 (a stuffed data byte), by a restart marker, or
-// by another 0xFF (fill before the marker).
-size_t EndOfScanData(const uint8_t* data, size_t size, size_t pos)
-{
-    while (pos + 1 < size) {
-        if (data[pos] == 0xFF && data[pos + 1] != 0 && data[pos + 1] != 0xFF && !IsRestart(data[pos + 1]))
-            return pos;
-        ++pos;
-    }
-    return size;
-}
 
 void RecordCodecFailure(const CodecStatus& status)
 {
@@ -79,43 +39,76 @@ uint32_t InvertedCmykToWord(const uint8_t* texel)
     return 0xFF000000u | channel(texel[0]) << 16 | channel(texel[1]) << 8 | channel(texel[2]);
 }
 
+// The fewest bytes a file of so many blocks can hold. With Huffman coding
+// every block costs its first scan at least one bit (a DC code), so a shorter
+// file cannot decode without making up data. Arithmetic coding has no such
+// floor: a flat picture codes in a few hundred bytes. The bound taken for it,
+// 256 blocks per byte (16384 grey texels), is twelve times what a smooth
+// 4096 x 4096 gradient packs to, so only a near-flat picture could pass it.
+constexpr uint64_t kHuffmanBlocksPerByte = 8;
+constexpr uint64_t kArithmeticBlocksPerByte = 256;
+
+// The rules the markers are judged by before the codec runs: the decoder
+// gets only a complete file whose every component is coded, whose size can
+// hold its picture, and whose scans it can decode in bounded time.
+bool FitsDecoderBounds(const JpegMarkers& markers, size_t fileSize)
+{
+    if (markers.scans > kMaxJpegScans) {
+        RecordFailure(markers.progressive ? "the progressive JPEG file has more than %d scans"
+                                          : "the JPEG file has more than %d scans",
+                      kMaxJpegScans);
+        return false;
+    }
+    if (markers.width == 0)
+        return true; // no frame header: the codec gives the reason
+    // Some codecs make up the rest of a picture whose data ends early: a file
+    // without its end marker is cut short, whatever the codec would say.
+    if (!markers.complete) {
+        RecordFailure(markers.scans > 0 ? "the file ends inside the JPEG scan data"
+                                        : "the file ends inside the JPEG header");
+        return false;
+    }
+    if (!markers.CodesEveryComponent()) {
+        RecordFailure("the JPEG data is damaged (a component of the frame is coded by no scan)");
+        return false;
+    }
+    const uint64_t bytes = fileSize;
+    const uint64_t blocksPerByte = markers.arithmetic ? kArithmeticBlocksPerByte : kHuffmanBlocksPerByte;
+    if (markers.FrameBlocks() > bytes * blocksPerByte) {
+        RecordFailure("the JPEG file of %llu bytes is too small for a %u x %u picture",
+                      static_cast<unsigned long long>(bytes), markers.width, markers.height);
+        return false;
+    }
+    if (markers.scanBlocks > JpegScanBlockBudget(bytes)) {
+        RecordFailure("the JPEG file's %d scans would take too long to decode (%llu blocks in %llu bytes)",
+                      markers.scans, static_cast<unsigned long long>(markers.scanBlocks),
+                      static_cast<unsigned long long>(bytes));
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
-JpegMarkers WalkJpegMarkers(const uint8_t* data, size_t size)
+uint64_t JpegScanBlockBudget(uint64_t fileSize)
 {
-    JpegMarkers markers;
-    size_t pos = 2; // after the start-of-image marker
-    while (pos + 1 < size && markers.scans <= kMaxJpegScans) {
-        if (data[pos] != 0xFF || data[pos + 1] == 0xFF) {
-            ++pos; // a stray byte or fill, skipped as the decoder skips it
-            continue;
-        }
-        const uint8_t marker = data[pos + 1];
-        pos += 2;
-        if (marker == kEndOfImage) {
-            markers.complete = true;
-            break;
-        }
-        if (StandsAlone(marker))
-            continue;
-        if (pos + 2 > size)
-            break;
-        const size_t length = size_t{data[pos]} << 8 | data[pos + 1];
-        if (length < 2)
-            break;
-        if (IsFrame(marker) && markers.width == 0 && pos + 8 <= size) {
-            markers.progressive = IsProgressiveFrame(marker);
-            markers.height = uint32_t{data[pos + 3]} << 8 | data[pos + 4];
-            markers.width = uint32_t{data[pos + 5]} << 8 | data[pos + 6];
-            markers.components = data[pos + 7];
-        }
-        pos += length;
-        if (marker == kStartOfScan) {
-            ++markers.scans;
-            pos = EndOfScanData(data, size, pos);
-        }
-    }
-    return markers;
+    // 40 million passes take about a second with the slowest scans
+    // (arithmetic-coded DC scans); beyond that, 16 for each byte of the file,
+    // so that a large picture of many scans is bound by its size as its data
+    // is.
+    constexpr uint64_t kScanBlocksForAnyFile = 40000000;
+    constexpr uint64_t kScanBlocksPerByte = 16;
+    return kScanBlocksForAnyFile + fileSize * kScanBlocksPerByte;
+}
+
+bool ReadJpegExtent(ByteSource& in, int32_t& width, int32_t& height)
+{
+    const JpegMarkers markers = WalkJpegMarkers(in, true);
+    if (markers.width == 0)
+        return false;
+    width = static_cast<int32_t>(markers.width);
+    height = static_cast<int32_t>(markers.height);
+    return true;
 }
 
 ColourPlane ReadJpegFile(ByteSource& in, JpegHeader& header)
@@ -128,27 +121,21 @@ ColourPlane ReadJpegFile(ByteSource& in, JpegHeader& header)
     header.height = markers.height;
     header.components = markers.components;
     header.progressive = markers.progressive;
-    if (!FitsPictureBound(markers.width, markers.height))
+    if (!FitsPictureBound(markers.width, markers.height) || !FitsDecoderBounds(markers, whole.size))
         return nullptr;
-    if (markers.progressive && markers.scans > kMaxJpegScans) {
-        RecordFailure("the progressive JPEG file has more than %d scans", kMaxJpegScans);
-        return nullptr;
-    }
-    // Some codecs make up the rest of a picture whose data ends early: a file
-    // without its end marker is cut short, whatever the codec would say.
-    if (markers.width > 0 && !markers.complete) {
-        RecordFailure(markers.scans > 0 ? "the file ends inside the JPEG scan data"
-                                        : "the file ends inside the JPEG header");
-        return nullptr;
-    }
     JpegDecoder decoder(whole.bytes.get(), whole.size);
     if (!decoder.ReadHeader(header)) {
         RecordCodecFailure(decoder.Status());
         return nullptr;
     }
     header.progressive = markers.progressive;
-    if (!FitsPictureBound(header.width, header.height))
+    // The bounds were judged on the frame the walk found; a codec that found
+    // another one would decode what was never judged.
+    if (header.width != markers.width || header.height != markers.height ||
+        header.components != markers.components) {
+        RecordFailure("the JPEG data is damaged (the decoder finds another frame header)");
         return nullptr;
+    }
     const int64_t count = int64_t{header.width} * header.height;
     ColourPlane plane = NewPicturePlane(header.width, header.height);
     if (!plane)

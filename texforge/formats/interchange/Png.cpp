@@ -99,7 +99,8 @@ ColourPlane ReadPngFile(ByteSource& in, PngHeader& header)
         RecordCodecFailure(decoder.Status());
         return nullptr;
     }
-    if (!FitsPictureBound(header.width, header.height) || !PngChunksCanHold(whole.bytes.get(), whole.size, header))
+    if (!FitsPictureBound(header.width, header.height) || !PngChunksCanHold(whole.bytes.get(), whole.size, header) ||
+        !PngImageDataFits(whole.bytes.get(), whole.size, header))
         return nullptr;
     const int64_t count = int64_t{header.width} * header.height;
     ColourPlane plane = NewPicturePlane(header.width, header.height);
@@ -112,7 +113,7 @@ ColourPlane ReadPngFile(ByteSource& in, PngHeader& header)
         decoded = DecodeSixteenBits(decoder, plane.get(), count);
     else
         decoded = DecodeEightBits(decoder, plane.get(), count);
-    if (!decoded || !PngImageDataFits(whole.bytes.get(), whole.size, header))
+    if (!decoded)
         return nullptr;
     return plane;
 }

@@ -36,18 +36,27 @@ uint32_t ReadBigEndian32(const uint8_t* bytes)
     return uint32_t{bytes[0]} << 24 | uint32_t{bytes[1]} << 16 | uint32_t{bytes[2]} << 8 | bytes[3];
 }
 
-// Inflates the data of every IDAT chunk as one stream, counting the bytes it
-// gives, until the stream ends, the data runs out, or the count passes limit.
-uint64_t InflatedSize(const uint8_t* data, size_t size, uint64_t limit)
+// What inflating the data of every IDAT chunk as one stream gives.
+struct Inflated {
+    uint64_t size = 0;      // bytes, counted up to one chunk of output past the limit
+    bool ended = false;     // the stream reached its end and its Adler-32 matched
+    const char* fault = nullptr; // zlib's words for a damaged stream
+};
+
+// Inflates until the stream ends, the data runs out, it is found damaged, or
+// the count passes limit.
+Inflated Inflate(const uint8_t* data, size_t size, uint64_t limit)
 {
+    Inflated inflated;
     z_stream stream{};
-    if (inflateInit(&stream) != Z_OK)
-        return 0;
+    if (inflateInit(&stream) != Z_OK) {
+        inflated.fault = "not enough memory to inflate";
+        return inflated;
+    }
     uint8_t scratch[16384];
-    uint64_t total = 0;
-    bool ended = false;
+    bool stopped = false;
     size_t offset = kSignatureSize;
-    while (!ended && total <= limit && size - offset >= 12) {
+    while (!stopped && inflated.size <= limit && size - offset >= 12) {
         const uint32_t length = ReadBigEndian32(data + offset);
         const uint8_t* type = data + offset + 4;
         const size_t available = size - offset - 8;
@@ -57,13 +66,19 @@ uint64_t InflatedSize(const uint8_t* data, size_t size, uint64_t limit)
         if (std::memcmp(type, "IDAT", 4) == 0) {
             stream.next_in = const_cast<Bytef*>(data + offset + 8);
             stream.avail_in = static_cast<uInt>(chunk);
-            while (stream.avail_in > 0 && total <= limit) {
+            while (stream.avail_in > 0 && inflated.size <= limit) {
                 stream.next_out = scratch;
                 stream.avail_out = sizeof scratch;
                 const int result = inflate(&stream, Z_NO_FLUSH);
-                total += sizeof scratch - stream.avail_out;
+                inflated.size += sizeof scratch - stream.avail_out;
+                if (result == Z_STREAM_END) {
+                    inflated.ended = true;
+                    stopped = true;
+                    break;
+                }
                 if (result != Z_OK) {
-                    ended = true; // the end of the stream, or data the decoder has judged already
+                    inflated.fault = stream.msg ? stream.msg : "damaged";
+                    stopped = true;
                     break;
                 }
             }
@@ -75,7 +90,20 @@ uint64_t InflatedSize(const uint8_t* data, size_t size, uint64_t limit)
             break;
     }
     inflateEnd(&stream);
-    return total;
+    return inflated;
+}
+
+// Critical chunks have an upper-case first letter; the codec drops an
+// ancillary chunk whose checksum is wrong, which costs the picture nothing.
+bool IsCritical(const uint8_t* type)
+{
+    return (type[0] & 0x20) == 0;
+}
+
+bool ChecksumMatches(const uint8_t* chunk, uint32_t length)
+{
+    const uLong crc = crc32(crc32(0L, Z_NULL, 0), chunk + 4, static_cast<uInt>(length) + 4);
+    return crc == ReadBigEndian32(chunk + 8 + length);
 }
 
 } // namespace
@@ -102,11 +130,28 @@ uint64_t PngImageDataSize(const PngHeader& header)
 bool PngImageDataFits(const uint8_t* data, size_t size, const PngHeader& header)
 {
     const uint64_t expected = PngImageDataSize(header);
-    if (size < kSignatureSize || InflatedSize(data, size, expected) <= expected)
+    if (size < kSignatureSize)
         return true;
-    RecordFailure("the PNG data is damaged (its image data inflates past the %u x %u picture)", header.width,
-                  header.height);
-    return false;
+    const Inflated inflated = Inflate(data, size, expected);
+    if (inflated.size > expected) {
+        RecordFailure("the PNG data is damaged (its image data inflates past the %u x %u picture)", header.width,
+                      header.height);
+        return false;
+    }
+    if (inflated.fault) {
+        RecordFailure("the PNG data is damaged (its image data: %s)", inflated.fault);
+        return false;
+    }
+    if (!inflated.ended) {
+        RecordFailure("the PNG data is damaged (its image data ends before the end of its zlib stream)");
+        return false;
+    }
+    if (inflated.size < expected) {
+        RecordFailure("the PNG data is damaged (its image data holds less than the %u x %u picture)", header.width,
+                      header.height);
+        return false;
+    }
+    return true;
 }
 
 bool PngChunksCanHold(const uint8_t* data, size_t size, const PngHeader& header)
@@ -116,6 +161,12 @@ bool PngChunksCanHold(const uint8_t* data, size_t size, const PngHeader& header)
     size_t offset = kSignatureSize;
     while (size >= offset && size - offset >= 12) {
         const uint32_t length = ReadBigEndian32(data + offset);
+        if (length > size - offset - 12)
+            break;
+        if (IsCritical(data + offset + 4) && !ChecksumMatches(data + offset, length)) {
+            RecordFailure("the PNG data is damaged (invalid chunk checksum)");
+            return false;
+        }
         if (std::memcmp(data + offset + 4, "IEND", 4) == 0) {
             if ((imageData + 1) * kMostInflatedPerByte >= PngImageDataSize(header))
                 return true;
@@ -123,8 +174,6 @@ bool PngChunksCanHold(const uint8_t* data, size_t size, const PngHeader& header)
                           static_cast<unsigned long long>(imageData), header.width, header.height);
             return false;
         }
-        if (length > size - offset - 12)
-            break;
         if (std::memcmp(data + offset + 4, "IDAT", 4) == 0)
             imageData += length;
         offset += 12 + size_t{length};
