@@ -182,6 +182,17 @@ INSTANTIATE_TEST_SUITE_P(
         return TestName(fs::path(info.param.file).stem().string());
     });
 
+// Arithmetic coding packs a flat picture into a few hundred bytes: that alone
+// does not make a file implausible.
+TEST(JpegSource, FlatArithmeticPictureIsNotTooSmallForItsSize)
+{
+    TempDir dir;
+    fs::copy_file(Fixture("jpeg/hostile/flat-arithmetic-2048.jpg"), dir / "flat.jpg");
+    const RunResult run = RunIn(dir, {"flat.jpg", "out.tga"});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(ReadTga32(dir / "out.tga").width, 2048);
+}
+
 TEST(PngSource, WhatTheCodecOnlyWarnsAboutDoesNotFail)
 {
     // A bad checksum on a text chunk, and bytes after the end of the file.

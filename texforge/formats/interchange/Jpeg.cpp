@@ -7,6 +7,7 @@
 #include "picture/SizeBound.h"
 #include "platform/FailureReason.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -42,11 +43,15 @@ uint32_t InvertedCmykToWord(const uint8_t* texel)
 // The fewest bytes a file of so many blocks can hold. With Huffman coding
 // every block costs its first scan at least one bit (a DC code), so a shorter
 // file cannot decode without making up data. Arithmetic coding has no such
-// floor: a flat picture codes in a few hundred bytes. The bound taken for it,
-// 256 blocks per byte (16384 grey texels), is twelve times what a smooth
-// 4096 x 4096 gradient packs to, so only a near-flat picture could pass it.
+// floor: a flat picture codes in a few hundred bytes. So an arithmetic-coded
+// picture of up to 2^20 blocks (4096 x 4096 texels of three full components,
+// 64 MB once decoded) passes whatever its size, and a larger one needs a
+// byte for every 256 blocks (16384 grey texels), twelve times what a smooth
+// 4096 x 4096 gradient packs to: only a tiny file claiming a huge picture is
+// refused.
 constexpr uint64_t kHuffmanBlocksPerByte = 8;
 constexpr uint64_t kArithmeticBlocksPerByte = 256;
+constexpr uint64_t kArithmeticBlocksForAnyFile = uint64_t{1} << 20;
 
 // The rules the markers are judged by before the codec runs: the decoder
 // gets only a complete file whose every component is coded, whose size can
@@ -74,7 +79,8 @@ bool FitsDecoderBounds(const JpegMarkers& markers, size_t fileSize)
     }
     const uint64_t bytes = fileSize;
     const uint64_t blocksPerByte = markers.arithmetic ? kArithmeticBlocksPerByte : kHuffmanBlocksPerByte;
-    if (markers.FrameBlocks() > bytes * blocksPerByte) {
+    const uint64_t blocksForAnyFile = markers.arithmetic ? kArithmeticBlocksForAnyFile : 0;
+    if (markers.FrameBlocks() > std::max(blocksForAnyFile, bytes * blocksPerByte)) {
         RecordFailure("the JPEG file of %llu bytes is too small for a %u x %u picture",
                       static_cast<unsigned long long>(bytes), markers.width, markers.height);
         return false;
