@@ -20,10 +20,11 @@ constexpr int kMaxThreads = 256;
 ConversionPool::ConversionPool(int threadCount)
     : window(2 * threadCount + 16), memoryBudget(ConversionMemoryBudget())
 {
-    // One pool of allocator memory per core, not per thread: what the budget
-    // frees on one thread is reused on the next, not kept beside it.
+    // Large planes go back to the system when a conversion frees them, and
+    // there is one pool of allocator memory per core, not per thread: what a
+    // thread keeps once its conversion is done is not counted by the budget.
     const unsigned cores = std::thread::hardware_concurrency();
-    LimitAllocatorPools(cores == 0 ? 1 : static_cast<int>(cores));
+    BoundAllocatorMemory(cores == 0 ? 1 : static_cast<int>(cores));
     plannerOutputBefore = HoldOutput(nullptr);
     OpenPlannerEntry(std::make_unique<Entry>());
     for (int i = 0; i < threadCount; ++i) {
