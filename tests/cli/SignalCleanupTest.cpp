@@ -28,6 +28,10 @@ TEST(SignalCleanup, SignalsAtRandomMomentsOfAFolderRunLeaveNothing)
 {
     GTEST_SKIP() << "POSIX only: signals";
 }
+TEST(SignalCleanup, AReaderThatStopsEarlyLeavesNothing)
+{
+    GTEST_SKIP() << "POSIX only: signals";
+}
 #else
 
 size_t CountEndingIn(const std::vector<std::string>& names, const std::string& ending)
@@ -128,6 +132,44 @@ TEST(SignalCleanup, SignalsAtRandomMomentsOfAFolderRunLeaveNothing)
             if (CountEndingIn({entry}, ".paa") != 0)
                 unlink((folder + "/" + entry).c_str());
         }
+    }
+}
+// texforge -out=out tiny | head -2: the reader goes after two lines, and the
+// next line written ends the run with SIGPIPE, while other workers are
+// creating and holding temporary files. The output is more than the pipe
+// holds, so the run cannot end before its reader has gone.
+TEST(SignalCleanup, AReaderThatStopsEarlyLeavesNothing)
+{
+    constexpr int kFiles = 400;
+    TempDir dir;
+    const std::string folder = dir / "tiny";
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    const std::vector<uint8_t> tiny = MakeFlatTga32(2, 2, 0xFF102030);
+    char name[32];
+    for (int i = 0; i < kFiles; ++i) {
+        std::snprintf(name, sizeof name, "/t%04d.tga", i);
+        WriteBytes(folder + name, tiny);
+    }
+    for (const int threads : {1, 8, 64}) {
+        int output = -1;
+        const pid_t pid =
+            StartTexforge({"-out=out", "tiny"}, dir.Path(), {"TEXFORGE_THREADS=" + std::to_string(threads)}, &output);
+        ASSERT_GT(pid, 0);
+        int lines = 0;
+        char byte;
+        while (lines < 2 && read(output, &byte, 1) == 1)
+            lines += byte == '\n';
+        close(output);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_EQ(lines, 2);
+        ASSERT_TRUE(WIFSIGNALED(status)) << threads << " threads: exit status " << WEXITSTATUS(status);
+        EXPECT_EQ(WTERMSIG(status), SIGPIPE) << threads << " threads";
+        const std::vector<std::string> names = NamesIn(dir / "out");
+        EXPECT_EQ(CountEndingIn(names, ".tmp"), 0u) << threads << " threads";
+        EXPECT_LT(CountEndingIn(names, ".paa"), static_cast<size_t>(kFiles)) << threads << " threads";
+        for (const std::string& entry : names)
+            unlink((dir / "out/" + entry).c_str());
     }
 }
 #endif

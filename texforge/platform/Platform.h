@@ -108,10 +108,11 @@ void ForgetTemporary(TemporaryFile& temporary);
 // Removes a closed temporary file and takes it off the signal list.
 void RemoveTemporary(TemporaryFile& temporary);
 
-// From here on, an interrupt or termination (SIGINT, SIGTERM, SIGHUP, and
-// SIGXFSZ when a file grows past the size limit; on Windows the console's
-// control events) first removes the temporary files being written, then ends
-// the program as it would have ended anyway. Destinations are never touched.
+// From here on, an interrupt or termination (SIGINT, SIGTERM, SIGHUP,
+// SIGXFSZ when a file grows past the size limit, and SIGPIPE when the reader
+// of the output has gone; on Windows the console's control events) first
+// removes the temporary files being written, then ends the program as it
+// would have ended anyway. Destinations are never touched.
 void RemoveTemporaryFilesOnSignals();
 
 // --- Folder enumeration ------------------------------------------------------
