@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <random>
 #ifndef _WIN32
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -40,6 +39,17 @@ size_t CountEndingIn(const std::vector<std::string>& names, const std::string& e
     for (const std::string& name : names)
         count += name.size() > ending.size() && name.compare(name.size() - ending.size(), ending.size(), ending) == 0;
     return count;
+}
+
+// count TGAs of 2 x 2 texels in folder: t0000.tga, t0001.tga, ...
+void WriteTinyTgas(const std::string& folder, int count)
+{
+    const std::vector<uint8_t> tiny = MakeFlatTga32(2, 2, 0xFF102030);
+    char name[32];
+    for (int i = 0; i < count; ++i) {
+        std::snprintf(name, sizeof name, "/t%04d.tga", i);
+        WriteBytes(folder + name, tiny);
+    }
 }
 
 // Ends pid with signalNumber and reports how it ended.
@@ -104,13 +114,7 @@ TEST(SignalCleanup, SignalsAtRandomMomentsOfAFolderRunLeaveNothing)
     constexpr int kFiles = 5000;
     TempDir dir;
     const std::string folder = dir / "tiny";
-    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
-    const std::vector<uint8_t> tiny = MakeFlatTga32(2, 2, 0xFF102030);
-    char name[32];
-    for (int i = 0; i < kFiles; ++i) {
-        std::snprintf(name, sizeof name, "/t%04d.tga", i);
-        WriteBytes(folder + name, tiny);
-    }
+    WriteTinyTgas(folder, kFiles);
     const unsigned seed = std::random_device()();
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> delayMs(100, 700);
@@ -134,6 +138,7 @@ TEST(SignalCleanup, SignalsAtRandomMomentsOfAFolderRunLeaveNothing)
         }
     }
 }
+
 // texforge -out=out tiny | head -2: the reader goes after two lines, and the
 // next line written ends the run with SIGPIPE, while other workers are
 // creating and holding temporary files. The output is more than the pipe
@@ -143,13 +148,7 @@ TEST(SignalCleanup, AReaderThatStopsEarlyLeavesNothing)
     constexpr int kFiles = 400;
     TempDir dir;
     const std::string folder = dir / "tiny";
-    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
-    const std::vector<uint8_t> tiny = MakeFlatTga32(2, 2, 0xFF102030);
-    char name[32];
-    for (int i = 0; i < kFiles; ++i) {
-        std::snprintf(name, sizeof name, "/t%04d.tga", i);
-        WriteBytes(folder + name, tiny);
-    }
+    WriteTinyTgas(folder, kFiles);
     for (const int threads : {1, 8, 64}) {
         int output = -1;
         const pid_t pid =

@@ -42,39 +42,29 @@ TEST(MemoryBudgetLedger, TheFirstTrueSizeGivesBackWhatWasNotNeeded)
     EXPECT_EQ(ledger.Running(), 30u);
 }
 
-TEST(MemoryBudgetLedger, ALargerPictureWaitsUntilTheDifferenceFits)
+// A picture larger than foreseen waits until the difference fits beside the
+// others; one larger than the whole budget waits until it is alone.
+TEST(MemoryBudgetLedger, ALargerPictureWaitsUntilTheDifferenceFitsOrItIsAlone)
 {
-    MemoryBudgetLedger ledger(kBudget);
-    MemoryShare a, b;
-    ledger.Start(a, 40);
-    ledger.Start(b, 10);
-    EXPECT_TRUE(ledger.Resize(b, 60)); // 40 + 60 fit
-    EXPECT_EQ(ledger.Running(), 100u);
-    EXPECT_FALSE(ledger.Resize(b, 70));
-    EXPECT_FALSE(ledger.MayGrow(b));
-    // Those waiting came first in plan order: nothing starts past them, not
-    // even a conversion that would fit.
-    ledger.Finish(a);
-    EXPECT_FALSE(ledger.MayStart(1));
-    ASSERT_TRUE(ledger.MayGrow(b));
-    ledger.Grow(b);
-    EXPECT_EQ(ledger.Running(), 70u);
-    EXPECT_TRUE(ledger.MayStart(30));
-    EXPECT_FALSE(ledger.MayStart(31));
-}
-
-TEST(MemoryBudgetLedger, APictureLargerThanTheBudgetGoesOnAlone)
-{
-    MemoryBudgetLedger ledger(kBudget);
-    MemoryShare a, b;
-    ledger.Start(a, 50);
-    ledger.Start(b, 50);
-    EXPECT_FALSE(ledger.Resize(b, 300));
-    EXPECT_FALSE(ledger.MayGrow(b));
-    ledger.Finish(a);
-    ASSERT_TRUE(ledger.MayGrow(b));
-    ledger.Grow(b);
-    EXPECT_EQ(ledger.Running(), 300u);
+    for (const uint64_t wanted : {70u, 300u}) {
+        MemoryBudgetLedger ledger(kBudget);
+        MemoryShare a, b;
+        ledger.Start(a, 40);
+        ledger.Start(b, 10);
+        EXPECT_TRUE(ledger.Resize(b, 60)); // 40 + 60 fit
+        EXPECT_EQ(ledger.Running(), 100u);
+        EXPECT_FALSE(ledger.Resize(b, wanted));
+        EXPECT_FALSE(ledger.MayGrow(b));
+        // Those waiting came first in plan order: nothing starts past them,
+        // not even a conversion that would fit.
+        ledger.Finish(a);
+        EXPECT_FALSE(ledger.MayStart(1));
+        ASSERT_TRUE(ledger.MayGrow(b)) << wanted;
+        ledger.Grow(b);
+        EXPECT_EQ(ledger.Running(), wanted);
+        EXPECT_EQ(ledger.MayStart(30), wanted == 70u);
+        EXPECT_FALSE(ledger.MayStart(31));
+    }
 }
 
 // Both readers found pictures larger than foreseen, and neither fits beside
