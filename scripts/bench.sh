@@ -148,11 +148,13 @@ large_run() {
     "$texforge" "$work/large" >/dev/null 2>&1 || { echo "failed: large folder at $1 threads" >&2; exit 1; }
   read -r s kib <"$work/time.txt"
   large_s=$s large_peak=$(awk -v k="$kib" 'BEGIN { printf "%.1f", k / 1024 }')
-  cat "$work"/large/*.paa | sha256sum | cut -c1-16
+  large_sum=$(cat "$work"/large/*.paa | sha256sum | cut -c1-16)
 }
-large1_sum=$(large_run 1); large1_s=$large_s large1_peak=$large_peak
-large2_sum=$(large_run 2); large2_s=$large_s large2_peak=$large_peak
-large64_sum=$(large_run 64); large64_s=$large_s large64_peak=$large_peak
+# Called in this shell, not in a command substitution: its figures are
+# variables of this shell.
+large_run 1; large1_sum=$large_sum large1_s=$large_s large1_peak=$large_peak
+large_run 2; large2_sum=$large_sum large2_s=$large_s large2_peak=$large_peak
+large_run 64; large64_sum=$large_sum large64_s=$large_s large64_peak=$large_peak
 same() { [ "$1" = "$large1_sum" ] && echo "identical to 1 thread" || echo "DIFFERENT from 1 thread"; }
 
 # The budget bounds the whole process: whatever the thread count, the peak
