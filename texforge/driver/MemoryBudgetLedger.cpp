@@ -32,9 +32,11 @@ bool MemoryBudgetLedger::Resize(MemoryShare& share, uint64_t memory)
         }
         return true;
     }
+    // The one step that allocates comes first: should it run out of memory,
+    // the account is as it was.
+    waiting.insert(share.order);
     share.wanted = memory;
     heldByWaiting += share.memory;
-    waiting.insert(share.order);
     if (!MayGrow(share))
         return false;
     Grow(share);

@@ -38,7 +38,8 @@ public:
 
     // Makes memory, what the picture's true size takes, the share's size.
     // True when that is done; false when the share must wait for it: until
-    // MayGrow, then Grow.
+    // MayGrow, then Grow. Running out of memory here throws std::bad_alloc and
+    // leaves the account as it was.
     bool Resize(MemoryShare& share, uint64_t memory);
     bool MayGrow(const MemoryShare& share) const;
     void Grow(MemoryShare& share);
