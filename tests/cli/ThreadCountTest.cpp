@@ -141,12 +141,11 @@ TEST(ThreadCount, ConversionsLargerThanTheMemoryBudgetRunAloneWithTheSameResult)
     ExpectSameOutcome(RunAt(1), RunAt(4, "1K"));
 }
 
-// Each GIF's logical screen says 1 x 1 while its image is 1024 x 1024: the
-// budget foresees small conversions and starts several, and each grows once
-// its reader has read the image's size, more than the budget has left (one
-// alone takes nearly all of it). They wait for one another in turn, and the
-// run converts them all as one thread does.
-TEST(ThreadCount, PicturesLargerThanTheirHeadersSaidWaitForRoom)
+// Each GIF's logical screen says 1 x 1 while its image is 1024 x 1024, and
+// the budget has room for about one such conversion: the estimate, then the
+// size each reader tells the pool before it takes the picture's memory,
+// decide what runs side by side, and eight threads give the one-thread run.
+TEST(ThreadCount, SmallScreenGifsUnderATightBudgetGiveTheOneThreadRun)
 {
     const Bytes gif = MakeFlatGif(1024, 1024);
     std::map<int, std::map<std::string, Bytes>> files;
