@@ -16,6 +16,10 @@
 #   - a folder of 32 textures of 4096 x 4096 to PAA at 1, 2 and 64 threads
 #     under TEXFORGE_MEMORY=512M: peak memory of each, and whether the 2- and
 #     64-thread textures are byte-identical to the 1-thread ones;
+#   - the memory budget as a bound of the process: 12 textures of 2048 x 2048
+#     under TEXFORGE_MEMORY=160M and 20 of 4096 x 4096 under 512M, each folder
+#     at 2, 15, 32 and 64 threads: peak memory against the budget plus 64 MiB,
+#     and whether the textures are byte-identical to the 2-thread ones;
 #   - LZSS encode and decode on the real levels of the picture, beside zlib -6,
 #     zlib -1 and inflate (bench_lzss).
 # Whole processes count their best of three runs, folders one run each. Run it
@@ -144,12 +148,50 @@ large_run() {
     "$texforge" "$work/large" >/dev/null 2>&1 || { echo "failed: large folder at $1 threads" >&2; exit 1; }
   read -r s kib <"$work/time.txt"
   large_s=$s large_peak=$(awk -v k="$kib" 'BEGIN { printf "%.1f", k / 1024 }')
-  cat "$work"/large/*.paa | sha256sum | cut -c1-16
+  large_sum=$(cat "$work"/large/*.paa | sha256sum | cut -c1-16)
 }
-large1_sum=$(large_run 1); large1_s=$large_s large1_peak=$large_peak
-large2_sum=$(large_run 2); large2_s=$large_s large2_peak=$large_peak
-large64_sum=$(large_run 64); large64_s=$large_s large64_peak=$large_peak
+# Called in this shell, not in a command substitution: its figures are
+# variables of this shell.
+large_run 1; large1_sum=$large_sum large1_s=$large_s large1_peak=$large_peak
+large_run 2; large2_sum=$large_sum large2_s=$large_s large2_peak=$large_peak
+large_run 64; large64_sum=$large_sum large64_s=$large_s large64_peak=$large_peak
 same() { [ "$1" = "$large1_sum" ] && echo "identical to 1 thread" || echo "DIFFERENT from 1 thread"; }
+
+# The budget bounds the whole process: whatever the thread count, the peak
+# stays within the budget and 64 MiB for code, stacks and small blocks. Twelve
+# textures of 2048 x 2048 (the picture in three positions, four names each)
+# under 160M, twenty of 4096 x 4096 (the large ones, five names each) under 512M.
+mkdir -p "$work/budget2048" "$work/budget4096"
+for k in 0 1 2; do
+  "$magick" "$picture" -roll +$((k * 512))+$((k * 256)) -depth 8 -compress none "TGA:$work/budget2048/base$k.tga"
+  for n in 0 1 2 3; do ln "$work/budget2048/base$k.tga" "$work/budget2048/t$k$n.tga"; done
+  rm "$work/budget2048/base$k.tga"
+done
+for k in 0 1 2 3; do
+  for n in 0 1 2 3 4; do ln "$work/large/t${k}0.tga" "$work/budget4096/t$k$n.tga"; done
+done
+# budget_rows FOLDER MEMORY: one table row per thread count.
+budget_rows() {
+  local folder=$1 memory=$2 bound reference= threads s kib peak sum verdict
+  bound=$(($(echo "$memory" | tr -d M) + 64))
+  for threads in 2 15 32 64; do
+    rm -f "$work/$folder"/*.paa
+    TEXFORGE_MEMORY=$memory TEXFORGE_THREADS=$threads /usr/bin/time -f "%e %M" -o "$work/time.txt" \
+      "$texforge" "$work/$folder" >/dev/null 2>&1 || { echo "failed: $folder at $threads threads" >&2; exit 1; }
+    read -r s kib <"$work/time.txt"
+    peak=$(awk -v k="$kib" 'BEGIN { printf "%.1f", k / 1024 }')
+    sum=$(cat "$work/$folder"/*.paa | sha256sum | cut -c1-16)
+    if [ -z "$reference" ]; then
+      reference=$sum verdict="the reference"
+    elif [ "$sum" = "$reference" ]; then
+      verdict="identical to 2 threads"
+    else
+      verdict="DIFFERENT from 2 threads"
+    fi
+    echo "| $(ls "$work/$folder" | grep -c '\.tga$') textures of ${folder#budget} x ${folder#budget} -> PAA, TEXFORGE_MEMORY=$memory, $threads threads | $s s, peak $peak MiB, $verdict | the budget + 64 MiB: $bound MiB | $(ratio "$peak" "$bound") | <= 1.0 |"
+  done
+}
+budget_table=$(budget_rows budget2048 160M; budget_rows budget4096 512M)
 
 tga_mib=$(mib "$picture")
 folder_mb=$(cat "$work"/folder/*.tga | wc -c | awk '{ printf "%.0f", $1 / 1e6 }')
@@ -178,4 +220,5 @@ echo "| the same folder, default threads | $all_s s, peak $all_peak MiB | one th
 echo "| 32 textures of 4096 x 4096 -> PAA, 1 thread, TEXFORGE_MEMORY=512M | $large1_s s, peak $large1_peak MiB | | | |"
 echo "| the same, 2 threads | $large2_s s, peak $large2_peak MiB, $(same "$large2_sum") | | | |"
 echo "| the same, 64 threads | $large64_s s, peak $large64_peak MiB, $(same "$large64_sum") | 2 threads: $large2_peak MiB | $(ratio "$large64_peak" "$large2_peak") | <= 1.5 |"
+echo "$budget_table"
 "$bench_lzss" "$picture" 3 --rows

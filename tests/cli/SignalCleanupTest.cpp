@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <random>
 #ifndef _WIN32
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -28,6 +27,10 @@ TEST(SignalCleanup, SignalsAtRandomMomentsOfAFolderRunLeaveNothing)
 {
     GTEST_SKIP() << "POSIX only: signals";
 }
+TEST(SignalCleanup, AReaderThatStopsEarlyLeavesNothing)
+{
+    GTEST_SKIP() << "POSIX only: signals";
+}
 #else
 
 size_t CountEndingIn(const std::vector<std::string>& names, const std::string& ending)
@@ -36,6 +39,17 @@ size_t CountEndingIn(const std::vector<std::string>& names, const std::string& e
     for (const std::string& name : names)
         count += name.size() > ending.size() && name.compare(name.size() - ending.size(), ending.size(), ending) == 0;
     return count;
+}
+
+// count TGAs of 2 x 2 texels in folder: t0000.tga, t0001.tga, ...
+void WriteTinyTgas(const std::string& folder, int count)
+{
+    const std::vector<uint8_t> tiny = MakeFlatTga32(2, 2, 0xFF102030);
+    char name[32];
+    for (int i = 0; i < count; ++i) {
+        std::snprintf(name, sizeof name, "/t%04d.tga", i);
+        WriteBytes(folder + name, tiny);
+    }
 }
 
 // Ends pid with signalNumber and reports how it ended.
@@ -100,13 +114,7 @@ TEST(SignalCleanup, SignalsAtRandomMomentsOfAFolderRunLeaveNothing)
     constexpr int kFiles = 5000;
     TempDir dir;
     const std::string folder = dir / "tiny";
-    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
-    const std::vector<uint8_t> tiny = MakeFlatTga32(2, 2, 0xFF102030);
-    char name[32];
-    for (int i = 0; i < kFiles; ++i) {
-        std::snprintf(name, sizeof name, "/t%04d.tga", i);
-        WriteBytes(folder + name, tiny);
-    }
+    WriteTinyTgas(folder, kFiles);
     const unsigned seed = std::random_device()();
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> delayMs(100, 700);
@@ -128,6 +136,39 @@ TEST(SignalCleanup, SignalsAtRandomMomentsOfAFolderRunLeaveNothing)
             if (CountEndingIn({entry}, ".paa") != 0)
                 unlink((folder + "/" + entry).c_str());
         }
+    }
+}
+
+// texforge -out=out tiny | head -2: the reader goes after two lines, and the
+// next line written ends the run with SIGPIPE, while other workers are
+// creating and holding temporary files. The output is more than the pipe
+// holds, so the run cannot end before its reader has gone.
+TEST(SignalCleanup, AReaderThatStopsEarlyLeavesNothing)
+{
+    constexpr int kFiles = 400;
+    TempDir dir;
+    const std::string folder = dir / "tiny";
+    WriteTinyTgas(folder, kFiles);
+    for (const int threads : {1, 8, 64}) {
+        int output = -1;
+        const pid_t pid =
+            StartTexforge({"-out=out", "tiny"}, dir.Path(), {"TEXFORGE_THREADS=" + std::to_string(threads)}, &output);
+        ASSERT_GT(pid, 0);
+        int lines = 0;
+        char byte;
+        while (lines < 2 && read(output, &byte, 1) == 1)
+            lines += byte == '\n';
+        close(output);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_EQ(lines, 2);
+        ASSERT_TRUE(WIFSIGNALED(status)) << threads << " threads: exit status " << WEXITSTATUS(status);
+        EXPECT_EQ(WTERMSIG(status), SIGPIPE) << threads << " threads";
+        const std::vector<std::string> names = NamesIn(dir / "out");
+        EXPECT_EQ(CountEndingIn(names, ".tmp"), 0u) << threads << " threads";
+        EXPECT_LT(CountEndingIn(names, ".paa"), static_cast<size_t>(kFiles)) << threads << " threads";
+        for (const std::string& entry : names)
+            unlink((dir / "out/" + entry).c_str());
     }
 }
 #endif

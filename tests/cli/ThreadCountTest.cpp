@@ -141,6 +141,32 @@ TEST(ThreadCount, ConversionsLargerThanTheMemoryBudgetRunAloneWithTheSameResult)
     ExpectSameOutcome(RunAt(1), RunAt(4, "1K"));
 }
 
+// Each GIF's logical screen says 1 x 1 while its image is 1024 x 1024, and
+// the budget has room for about one such conversion: the estimate, then the
+// size each reader tells the pool before it takes the picture's memory,
+// decide what runs side by side, and eight threads give the one-thread run.
+TEST(ThreadCount, SmallScreenGifsUnderATightBudgetGiveTheOneThreadRun)
+{
+    const Bytes gif = MakeFlatGif(1024, 1024);
+    std::map<int, std::map<std::string, Bytes>> files;
+    std::map<int, RunResult> runs;
+    for (const int threads : {1, 8}) {
+        TempDir dir;
+        for (int i = 0; i < 6; ++i)
+            WriteBytes(dir / ("art/g" + std::to_string(i) + ".gif"), gif);
+        runs[threads] = RunTexforge({"art"}, dir.Path(),
+                                    {"TEXFORGE_REGISTRY=/dev/null", "TEXFORGE_THREADS=" + std::to_string(threads),
+                                     "TEXFORGE_MEMORY=24M"});
+        for (const auto& entry : fs::directory_iterator(dir / "art"))
+            files[threads][entry.path().filename().string()] = ReadBytes(entry.path().string());
+    }
+    EXPECT_FALSE(runs[8].timedOut);
+    EXPECT_EQ(runs[8].status, 0) << runs[8].errors;
+    ExpectSameRun(runs[1], runs[8], "scan");
+    EXPECT_EQ(files[1].size(), 12u);
+    EXPECT_TRUE(files[1] == files[8]);
+}
+
 // The budget matters only beside other threads: it is read with the pool.
 TEST(ThreadCount, UnusableMemoryBudgetIsWarnedAbout)
 {

@@ -139,7 +139,9 @@ RunResult RunTexforgeOnTerminal(const std::vector<std::string>& arguments, const
 
 // Starts texforge in the background (no machine setting, output and errors
 // discarded) and returns its process id; the caller waits for it. environment
-// holds further NAME=value settings.
+// holds further NAME=value settings. With output given, standard output goes
+// to a pipe of one page (4096 bytes), whose read end is stored there for the
+// caller to read and close.
 pid_t StartTexforge(const std::vector<std::string>& arguments, const std::string& dir,
-                    const std::vector<std::string>& environment = {});
+                    const std::vector<std::string>& environment = {}, int* output = nullptr);
 #endif

@@ -4,6 +4,7 @@
 #include "driver/FailureReport.h"
 #include "driver/MemoryBudget.h"
 #include "driver/Progress.h"
+#include "picture/PictureAdmission.h"
 #include "platform/FailureReason.h"
 #include "platform/Platform.h"
 
@@ -17,13 +18,25 @@ constexpr int kMaxThreads = 256;
 
 } // namespace
 
+// Hands the true size of the picture a conversion reads to the pool.
+class ConversionPool::Admission final : public PictureAdmission {
+public:
+    Admission(ConversionPool& pool, Entry& entry) : pool(pool), entry(entry) {}
+    void Admit(int64_t width, int64_t height) override { pool.Resize(entry, ConversionMemoryFor(width, height)); }
+
+private:
+    ConversionPool& pool;
+    Entry& entry;
+};
+
 ConversionPool::ConversionPool(int threadCount)
-    : window(2 * threadCount + 16), memoryBudget(ConversionMemoryBudget())
+    : window(2 * threadCount + 16), budget(ConversionMemoryBudget())
 {
-    // One pool of allocator memory per core, not per thread: what the budget
-    // frees on one thread is reused on the next, not kept beside it.
+    // Large planes go back to the system when a conversion frees them, and
+    // there is one pool of allocator memory per core, not per thread: what a
+    // thread keeps once its conversion is done is not counted by the budget.
     const unsigned cores = std::thread::hardware_concurrency();
-    LimitAllocatorPools(cores == 0 ? 1 : static_cast<int>(cores));
+    BoundAllocatorMemory(cores == 0 ? 1 : static_cast<int>(cores));
     plannerOutputBefore = HoldOutput(nullptr);
     OpenPlannerEntry(std::make_unique<Entry>());
     for (int i = 0; i < threadCount; ++i) {
@@ -105,35 +118,51 @@ void ConversionPool::Work()
             // the window and the memory budget; none overtakes it, so the
             // order of starts is the plan's.
             workQueued.wait(lock, [this] {
-                return waiting.empty() ? finishing : taken < window && FitsBudget(*waiting.front());
+                return waiting.empty() ? finishing : taken < window && budget.MayStart(waiting.front()->memory);
             });
             if (waiting.empty())
                 return;
             ++taken;
             entry = waiting.front();
             waiting.pop_front();
-            memoryRunning += entry->memory;
+            budget.Start(entry->share, entry->memory);
         }
         Convert(*entry);
         {
             std::lock_guard<std::mutex> lock(mutex);
-            memoryRunning -= entry->memory;
+            budget.Finish(entry->share);
             entry->done = true;
             ReleaseReady();
         }
-        // The memory it gave back may let a waiting conversion start.
+        // The memory it gave back may let a waiting conversion start or grow.
         workQueued.notify_all();
+        budgetChanged.notify_all();
         entryDone.notify_all();
     }
 }
 
-bool ConversionPool::FitsBudget(const Entry& entry) const
+void ConversionPool::Resize(Entry& entry, uint64_t memory)
 {
-    return memoryRunning == 0 || memoryRunning + entry.memory <= memoryBudget;
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (!budget.Resize(entry.share, memory)) {
+            // One more waiting holds nothing for its picture: one that waits
+            // before it may go on now.
+            budgetChanged.notify_all();
+            budgetChanged.wait(lock, [this, &entry] { return budget.MayGrow(entry.share); });
+            budget.Grow(entry.share);
+        }
+    }
+    // A share given back, or one wait fewer: others may start or grow now.
+    workQueued.notify_all();
+    budgetChanged.notify_all();
 }
 
 void ConversionPool::Convert(Entry& entry)
 {
+    // The reader tells the picture's true size before it takes memory for it.
+    Admission admission(*this, entry);
+    const PictureAdmissionScope admitted(admission);
     HeldOutput* const before = HoldOutput(&entry.output);
     // The file stays temporary until its turn: then its lines are printed and
     // it is moved into place, so an interrupted run has never written a
@@ -213,9 +242,11 @@ bool ConversionPool::Finish()
             while (!waiting.empty()) {
                 Entry* entry = waiting.front();
                 waiting.pop_front();
+                budget.Start(entry->share, entry->memory);
                 lock.unlock();
                 Convert(*entry);
                 lock.lock();
+                budget.Finish(entry->share);
                 entry->done = true;
             }
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "driver/ConversionRunner.h"
+#include "driver/MemoryBudgetLedger.h"
 #include "formats/stream/OutputFile.h"
 #include "platform/Output.h"
 
@@ -25,7 +26,9 @@
 //
 // Conversions start in plan order and only while the memory they are expected
 // to take fits the budget beside those running (driver/MemoryBudget.h); one
-// larger than the budget runs alone.
+// larger than the budget runs alone. Once a conversion's reader has read the
+// picture's true size, its share of the budget follows it: a picture larger
+// than foreseen waits until the difference fits (driver/MemoryBudgetLedger.h).
 class ConversionPool final : public ConversionRunner {
 public:
     // Starts threadCount workers (at least one) and holds the calling thread's
@@ -57,15 +60,19 @@ private:
         std::string source;
         int32_t limit = 0;
         int32_t result = 0;
-        uint64_t memory = 0; // the conversion's expected peak
+        uint64_t memory = 0; // the conversion's expected peak, foreseen from its header
+        MemoryShare share;   // what it holds of the budget while it runs
         std::shared_ptr<Sequence> sequence;
         HeldCommits commits;
     };
 
+    class Admission;
+
     void Work();
-    // True when entry may start beside the conversions running. Needs the lock.
-    bool FitsBudget(const Entry& entry) const;
     void Convert(Entry& entry);
+    // Makes memory the share of entry, which is running: waits while that is
+    // more than the budget has room for.
+    void Resize(Entry& entry, uint64_t memory);
     // Makes entry, placed last, the one the planner prints into.
     void OpenPlannerEntry(std::unique_ptr<Entry> entry);
     // Prints, in order, every entry at the front that is done. Needs the lock.
@@ -75,6 +82,7 @@ private:
     std::mutex mutex;
     std::condition_variable workQueued;
     std::condition_variable entryDone;
+    std::condition_variable budgetChanged; // for conversions waiting to grow
     std::deque<std::unique_ptr<Entry>> entries; // plan order; the front prints next
     std::deque<Entry*> waiting;                 // conversions no worker has taken
     Entry* plannerEntry = nullptr;
@@ -90,8 +98,7 @@ private:
     bool finishing = false;
     bool finished = false;
     bool anyFailed = false;
-    uint64_t memoryBudget = 0;
-    uint64_t memoryRunning = 0; // the expected peaks of the conversions running
+    MemoryBudgetLedger budget;
 };
 
 // The number of conversion threads: TEXFORGE_THREADS when it holds a number

@@ -67,6 +67,13 @@ uint64_t EstimateConversionMemory(const std::string& source)
     int32_t height = 0;
     if (!ReadPictureExtent(source, width, height) || width <= 0 || height <= 0)
         return kFixedBytes;
+    return ConversionMemoryFor(width, height);
+}
+
+uint64_t ConversionMemoryFor(int64_t width, int64_t height)
+{
+    if (width <= 0 || height <= 0)
+        return kFixedBytes;
     const uint64_t longer = static_cast<uint64_t>(width > height ? width : height);
     uint64_t shorter = static_cast<uint64_t>(width > height ? height : width);
     // A narrow picture is stretched to at most 8:1 before it is reduced.

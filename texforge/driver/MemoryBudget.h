@@ -16,6 +16,10 @@
 // at once and counts as small.
 uint64_t EstimateConversionMemory(const std::string& source);
 
+// The bytes a conversion of a width x height picture is expected to take at
+// its peak: what the estimate above gives for a header of that size.
+uint64_t ConversionMemoryFor(int64_t width, int64_t height);
+
 // TEXFORGE_MEMORY when it holds a size such as 4G, 512M or 2000000000 (K, M,
 // G and T are powers of 1024, letter case ignored), else half the physical
 // memory (a warning says when the variable is set but unusable).

@@ -1,5 +1,6 @@
 #include "picture/SizeBound.h"
 
+#include "picture/PictureAdmission.h"
 #include "platform/FailureReason.h"
 
 namespace {
@@ -27,7 +28,10 @@ bool FitsPictureBound(int64_t width, int64_t height)
     const int64_t minHeight = width / 8 > 8 ? width / 8 : 8;
     const int64_t stretchedHeight = DoubledEdge(height, minHeight);
     const int64_t minWidth = stretchedHeight / 8 > 8 ? stretchedHeight / 8 : 8;
-    return WithinBound(DoubledEdge(width, minWidth), stretchedHeight, "would grow to");
+    if (!WithinBound(DoubledEdge(width, minWidth), stretchedHeight, "would grow to"))
+        return false;
+    AdmitPicture(width, height);
+    return true;
 }
 
 bool CanGrowTo(int64_t width, int64_t height)

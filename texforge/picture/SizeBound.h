@@ -17,6 +17,8 @@ constexpr int32_t kLargestPictureEdge = 16384;
 // is refused from its header, not once it is loaded. Otherwise records why
 // ("the picture is 65535 x 65535 texels, more than 16384 x 16384", "the
 // picture would grow to 65535 x 8192 texels, ...").
+// A picture that passes is then made known to the thread's admission
+// (picture/PictureAdmission.h), which may wait until there is memory for it.
 bool FitsPictureBound(int64_t width, int64_t height);
 
 // The same for the size resampling would give a picture ("the picture would

@@ -108,10 +108,11 @@ void ForgetTemporary(TemporaryFile& temporary);
 // Removes a closed temporary file and takes it off the signal list.
 void RemoveTemporary(TemporaryFile& temporary);
 
-// From here on, an interrupt or termination (SIGINT, SIGTERM, SIGHUP, and
-// SIGXFSZ when a file grows past the size limit; on Windows the console's
-// control events) first removes the temporary files being written, then ends
-// the program as it would have ended anyway. Destinations are never touched.
+// From here on, an interrupt or termination (SIGINT, SIGTERM, SIGHUP,
+// SIGXFSZ when a file grows past the size limit, and SIGPIPE when the reader
+// of the output has gone; on Windows the console's control events) first
+// removes the temporary files being written, then ends the program as it
+// would have ended anyway. Destinations are never touched.
 void RemoveTemporaryFilesOnSignals();
 
 // --- Folder enumeration ------------------------------------------------------
@@ -164,12 +165,17 @@ private:
 // The machine's physical memory in bytes, 0 when the system does not say.
 uint64_t PhysicalMemoryBytes();
 
-// Lets the memory allocator keep at most pools pools of memory for threads.
-// The C library on Linux makes one for each thread it sees, up to eight per
-// core, and each keeps what its threads freed for reuse: with many threads
-// taking turns at large conversions, what the pools keep adds up to far more
-// than the conversions running need. Call it before threads start.
-void LimitAllocatorPools(int pools);
+// Makes the memory allocator give every large block back to the system as
+// soon as it is freed, and keep at most pools pools of memory for threads, so
+// that what the process holds follows what its conversions hold. The C library
+// on Linux makes a pool for each thread it sees, up to eight per core, each
+// keeping what its threads freed for reuse; and once a block of some size has
+// been freed, it serves blocks of up to that size (up to 32 MB) from those
+// pools instead of mapping them afresh. With many threads taking turns at large
+// conversions, what the pools of idle threads keep would add up to far more
+// than the conversions running need, memory that the budget never counted.
+// Call it before threads start.
+void BoundAllocatorMemory(int pools);
 
 // --- Machine settings --------------------------------------------------------
 

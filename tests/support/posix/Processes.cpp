@@ -46,6 +46,9 @@ namespace {
     char ignored;
     while (read(gateFd, &ignored, 1) > 0) {
     }
+    // As a shell starts a program: a write to a pipe without a reader ends it,
+    // whatever the test runner chose for itself.
+    signal(SIGPIPE, SIG_DFL);
     close(gateFd);
     dup2(outputFd, 1);
     dup2(errorsFd, 2);
@@ -199,21 +202,38 @@ RunResult RunTexforgeOnTerminal(const std::vector<std::string>& arguments, const
 }
 
 pid_t StartTexforge(const std::vector<std::string>& arguments, const std::string& dir,
-                    const std::vector<std::string>& environment)
+                    const std::vector<std::string>& environment, int* output)
 {
     const char* const exe = TexforgeExecutable();
     int gate[2];
+    int outputPipe[2] = {-1, -1};
     if (pipe(gate) != 0)
         return -1;
+    if (output) {
+        if (pipe(outputPipe) != 0) {
+            close(gate[0]);
+            close(gate[1]);
+            return -1;
+        }
+        // A small pipe fills after a few lines, so a run that prints more
+        // waits for its reader.
+        fcntl(outputPipe[1], F_SETPIPE_SZ, 4096);
+    }
     const pid_t child = fork();
     if (child == 0) {
         close(gate[1]);
         const int nowhere = open("/dev/null", O_WRONLY);
+        if (output)
+            close(outputPipe[0]);
         std::vector<std::string> settings = environment;
         settings.push_back("TEXFORGE_REGISTRY=/dev/null");
-        ExecProgram(exe, arguments, dir, settings, nowhere, nowhere, gate[0]);
+        ExecProgram(exe, arguments, dir, settings, output ? outputPipe[1] : nowhere, nowhere, gate[0]);
     }
     close(gate[0]);
     close(gate[1]);
+    if (output) {
+        close(outputPipe[1]);
+        *output = outputPipe[0];
+    }
     return child;
 }

@@ -26,7 +26,9 @@ void PauseBriefly()
 // The bits new files are created with, before the umask.
 thread_local mode_t newFilePermissions = 0666;
 
-constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGXFSZ};
+// SIGPIPE among them: a run whose output goes to a reader that stops early
+// (texforge folder | head) is ended by its next write.
+constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGXFSZ, SIGPIPE};
 
 // Only async-signal-safe calls: no new file is started, those being created
 // on other threads are waited for, the list is read without locks and each
