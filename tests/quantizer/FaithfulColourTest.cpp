@@ -82,6 +82,24 @@ TEST_P(FaithfulColour, GradientStaysWithinAFewLevels)
     EXPECT_LE(largest, GetParam() ? 2 : 10);
 }
 
+// A mask of black, two teals and pure cyan. Cyan cannot be a palette colour
+// (it reads as the colour key), so its texels are stored as the fixed colour
+// 0x00FEFE; that step used to be spread as error and turned black texels teal.
+TEST_P(FaithfulColour, MaskWithPureCyanComesBackExactly)
+{
+    const uint32_t colours[4] = {0xFF000000u, 0xFF001414u, 0xFF00A0A0u, 0xFF00FFFFu};
+    std::vector<uint32_t> mask, expected;
+    for (int32_t y = 0; y < 64; ++y) {
+        for (int32_t x = 0; x < 64; ++x) {
+            // A cyan field, then bands of black and the teals.
+            const int kind = x < 40 ? 3 : (x / 4 + y / 16) % 3;
+            mask.push_back(colours[kind]);
+            expected.push_back(kind == 3 ? 0xFF00FEFEu : colours[kind]);
+        }
+    }
+    EXPECT_EQ(ThroughPac(64, 64, mask), expected);
+}
+
 // A shallow ramp inside one 5:5:5 cell: the classic palette has one entry for
 // it and the diffusion of the ends' bias breaks out to far colours; the best
 // palette keeps its eight greys.

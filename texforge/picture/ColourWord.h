@@ -8,6 +8,7 @@
 constexpr uint32_t kColourKey = 0x00FF00FF;        // magenta: the palette entry of transparent texels
 constexpr uint32_t kCyanKey = 0x0000FFFF;          // accepted in source palettes, rewritten to magenta
 constexpr uint32_t kTransparentBlack = 0xFF000000; // a key texel expanded to a colour
+constexpr uint32_t kStoredCyan = 0x0000FEFE;       // what an opaque cyan texel is mapped as
 
 // The channel at shift (0 blue, 8 green, 16 red, 24 alpha).
 inline uint32_t ChannelOf(uint32_t colour, int shift)
