@@ -73,11 +73,15 @@ TEST(AverageColour, ColoursAreWeightedByOpacity)
         uint32_t average;
     };
     const Case cases[] = {
-        {"uniform half-transparent, straight", {0x807A685D, 0x807A685D, 0x807A685D, 0x807A685D}, Alpha::Opacity,
+        {"uniform half-transparent, straight",
+         {0x807A685D, 0x807A685D, 0x807A685D, 0x807A685D},
+         Alpha::Opacity,
          0x807A685Du},
         // S = 383; red (64 x 255 + 192 x 128) / 383 = 106.8, green 74.8, blue 58.8
         {"opaque, half and clear, straight", {0xFF402010, 0x80C0A090, 0x00FFFFFF}, Alpha::Opacity, 0x806B4B3Bu},
-        {"the same in the transparency convention", {0x00402010, 0x7FC0A090, 0xFFFFFFFF}, Alpha::Transparency,
+        {"the same in the transparency convention",
+         {0x00402010, 0x7FC0A090, 0xFFFFFFFF},
+         Alpha::Transparency,
          0x806B4B3Bu},
         // S = 383; red 255 x 255 / 383 = 169.8, blue 128 x 255 / 383 = 85.2
         {"premultiplied", {0x00FF0000, 0x7F000080}, Alpha::Premultiplied, 0xC0AA0055u},

@@ -31,6 +31,10 @@ uint32_t LerpColour(uint32_t a, uint32_t b, float x);
 // Rounded channel averages of two and four colours, as the resampling takes them.
 uint32_t Average2(uint32_t a, uint32_t b);
 uint32_t Average4(uint32_t a, uint32_t b, uint32_t c, uint32_t d);
+// Average4 with red, green and blue weighted by each colour's opacity (read
+// from the alpha byte by the convention given) and rounded to nearest; the
+// plain Average4 when none of the four has any opacity.
+uint32_t Average4ByOpacity(uint32_t a, uint32_t b, uint32_t c, uint32_t d, bool alphaIsOpacity);
 
 // A premultiplied colour (transparency in its alpha byte) with its colour
 // channels divided by its opacity.
