@@ -4,10 +4,12 @@
 #include "formats/engine/Pac.h"
 #include "formats/stream/ByteSink.h"
 #include "picture/Picture.h"
+#include "quantizer/BestPalette.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -133,6 +135,43 @@ TEST(BestPalette, PicturesOfUpTo248ColoursComeBackExactly)
         picture.push_back(colours[(i * 37 + i / 128) % 248]);
     EXPECT_EQ(ThroughPac(128, 128, picture), picture);
     SetBestPalettes(false);
+}
+
+// More colours than places, in fewer 6-bit cells than places: the palette
+// is clustered on the exact colours, and every place is used. Each cell of a
+// picture here holds five colours that differ in their low two bits.
+TEST(BestPalette, FewCellsOfManyColoursFillThePalette)
+{
+    const struct {
+        const char* what;
+        int cells;
+        bool transparency;
+    } cases[] = {
+        {"600 colours in 120 cells", 120, false},
+        {"the same with transparency", 120, true},
+        {"250 colours in 50 cells", 50, false},
+        {"1235 colours in 247 cells", 247, false},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint32_t> pixels;
+        for (int cell = 0; cell < c.cells; ++cell) {
+            // Cells spread over the cube, away from the fixed colours.
+            const uint32_t base = uint32_t(64 + cell % 8 * 16) << 16 | uint32_t(64 + cell / 8 % 8 * 16) << 8 |
+                                  uint32_t(64 + cell / 64 * 16);
+            for (uint32_t within : {0x000000u, 0x010000u, 0x000100u, 0x000001u, 0x030303u})
+                pixels.push_back(0xFF000000u | (base + within));
+        }
+        if (c.transparency)
+            pixels.push_back(pixels.front() & 0x00FFFFFFu); // clear, of a colour already counted
+        Picture picture;
+        SetPixels(picture, static_cast<int32_t>(pixels.size()), 1, pixels, Alpha::Opacity);
+        picture.UseTransparency();
+        BuildBestPalette(picture);
+        EXPECT_EQ(picture.paletteSize, 256) << c.what;
+        const std::vector<uint32_t> entries = PaletteOf(picture);
+        EXPECT_EQ(std::set<uint32_t>(entries.begin(), entries.end()).size(), entries.size()) << c.what;
+        EXPECT_EQ(entries.back() == kColourKey, c.transparency) << c.what;
+    }
 }
 
 // Shading with grain: more colours than places, so the palette is clustered.

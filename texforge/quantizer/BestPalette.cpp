@@ -96,6 +96,59 @@ int32_t FineColours(const Picture& picture, const FineTally* tallies, WeightedCo
     return count;
 }
 
+// The exact colours of a picture whose colours fall into fewer fine cells
+// than the palette has places: clustering the cells would leave places
+// empty, while the colours themselves (at most 4 x 4 x 4 per cell) can fill
+// them. In ascending order of cell, then of colour within the cell, each
+// weighted by its pixels and its required-colour bonuses. Returns their
+// number, or -1 when out of memory.
+int32_t ExactColours(const Picture& picture, const FineTally* tallies, WeightedColour* colours)
+{
+    constexpr int32_t kColoursPerCell = 64;
+    std::unique_ptr<int32_t[]> slotOf(new (std::nothrow) int32_t[kFineCells]);
+    if (!slotOf)
+        return -1;
+    int32_t slots = 0;
+    for (int32_t cell = 0; cell < kFineCells; ++cell)
+        slotOf[cell] = tallies[cell].pixelCount != 0 ? slots++ : -1;
+    std::unique_ptr<int64_t[]> counts(new (std::nothrow) int64_t[static_cast<size_t>(slots) * kColoursPerCell]());
+    if (!counts)
+        return -1;
+    auto at = [&slotOf](uint32_t colour) {
+        const int32_t within =
+            static_cast<int32_t>(((colour >> 16) & 3) << 4 | ((colour >> 8) & 3) << 2 | (colour & 3));
+        return int64_t{slotOf[FineCell(colour)]} * kColoursPerCell + within;
+    };
+    bool transparencyFound = false;
+    const int64_t n = picture.PixelCount();
+    for (int64_t i = 0; i < n; ++i)
+        ++counts[at(CountedColour(picture.pixels[i], picture.premultiplied, transparencyFound))];
+    std::unique_ptr<int64_t[]> bonus(new (std::nothrow) int64_t[static_cast<size_t>(slots) * kColoursPerCell]());
+    if (!bonus)
+        return -1;
+    for (int32_t i = 0; i < picture.requiredColours.Count(); ++i) {
+        const uint32_t colour = picture.requiredColours[i] & 0x00FFFFFFu;
+        if (slotOf[FineCell(colour)] >= 0 && counts[at(colour)] != 0)
+            bonus[at(colour)] += kRequiredColourBonus;
+    }
+    int32_t count = 0;
+    for (int32_t cell = 0; cell < kFineCells; ++cell) {
+        if (slotOf[cell] < 0)
+            continue;
+        for (int32_t within = 0; within < kColoursPerCell; ++within) {
+            const int64_t k = int64_t{slotOf[cell]} * kColoursPerCell + within;
+            if (counts[k] == 0)
+                continue;
+            WeightedColour& colour = colours[count++];
+            colour.weight = counts[k] + bonus[k];
+            colour.channel[0] = (cell >> 12) << 2 | within >> 4;
+            colour.channel[1] = ((cell >> 6) & 63) << 2 | ((within >> 2) & 3);
+            colour.channel[2] = (cell & 63) << 2 | (within & 3);
+        }
+    }
+    return count;
+}
+
 } // namespace
 
 void BuildBestPalette(Picture& picture)
@@ -132,7 +185,9 @@ void BuildBestPalette(Picture& picture)
     uint32_t chosen[256];
     int32_t chosenCount = distinct->Overflowed() ? target + 1 : distinct->List(chosen);
     if (chosenCount > target) {
-        const int32_t count = FineColours(picture, tallies.get(), colours.get());
+        int32_t count = FineColours(picture, tallies.get(), colours.get());
+        if (count >= 0 && count < target)
+            count = ExactColours(picture, tallies.get(), colours.get());
         chosenCount =
             count < 0 ? -1 : ClusterColours(colours.get(), count, target, kFixedColours, kFixedColourCount, chosen);
         if (chosenCount < 0) {

@@ -6,7 +6,9 @@ class Picture;
 // colour plane, for when quality matters more than matching the classic
 // palette: the eight fixed colours, then the picture's own colours exactly
 // when they fit, else colours clustered on a fine histogram and refined on
-// it; the colour key last when transparency was found. The index plane that
+// it (on the exact colours when the histogram has fewer cells than the
+// palette has places, so that every place is used); the colour key last when
+// transparency was found. The index plane that
 // goes with it is mapped by Picture::MapToPaletteExactly. Does nothing
 // without a colour plane.
 void BuildBestPalette(Picture& picture);
