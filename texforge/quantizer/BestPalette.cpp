@@ -25,47 +25,80 @@ struct FineTally {
     int64_t sum[3]; // red, green, blue
 };
 
-// The distinct colours of a picture while there are at most limit of them.
-class DistinctColours {
-public:
-    explicit DistinctColours(int32_t limit) : limit(limit) {}
+// Pictures of at most this many distinct colours are clustered on their
+// exact colours: the fine histogram's cells, each standing for the mean of
+// up to 64 colours, cost a small texture some 2.7 dB of PSNR (median, real
+// game textures). Beyond it, cells keep the clustering fast.
+constexpr int32_t kExactColourLimit = 1 << 16;
 
-    void Add(uint32_t colour)
+// The distinct colours of a picture and their pixel counts, while there are
+// at most kExactColourLimit of them.
+class ExactColours {
+public:
+    // Counts run more pixels of one colour.
+    void Add(uint32_t colour, uint32_t run)
     {
         if (overflowed)
             return;
         // Slots hold colour + 1, so that 0 marks an empty one.
         uint32_t slot = (colour * 2654435761u) >> (32 - kSlotBits);
-        while (slots[slot] != 0) {
-            if (slots[slot] == colour + 1)
+        while (slots[slot].colour != 0) {
+            if (slots[slot].colour == colour + 1) {
+                slots[slot].count += run;
                 return;
+            }
             slot = (slot + 1) & (kSlots - 1);
         }
-        if (count == limit) {
+        if (count == kExactColourLimit) {
             overflowed = true;
             return;
         }
-        slots[slot] = colour + 1;
+        slots[slot] = {colour + 1, run};
         ++count;
     }
     bool Overflowed() const { return overflowed; }
-    // The colours in ascending order; room for the limit.
-    int32_t List(uint32_t* out) const
+    int32_t Count() const { return count; }
+    // The colours in ascending order with their weights: pixels, plus the
+    // bonuses of the required colours among them. Room for Count().
+    void List(const Picture& picture, WeightedColour* out) const
     {
         int32_t n = 0;
-        for (uint32_t slot : slots) {
-            if (slot != 0)
-                out[n++] = slot - 1;
+        for (const Slot& slot : slots) {
+            if (slot.colour == 0)
+                continue;
+            const uint32_t colour = slot.colour - 1;
+            out[n].weight = slot.count;
+            out[n].channel[0] = static_cast<int32_t>((colour >> 16) & 0xFF);
+            out[n].channel[1] = static_cast<int32_t>((colour >> 8) & 0xFF);
+            out[n].channel[2] = static_cast<int32_t>(colour & 0xFF);
+            ++n;
         }
-        std::sort(out, out + n);
-        return n;
+        std::sort(out, out + n, [](const WeightedColour& a, const WeightedColour& b) {
+            return std::lexicographical_compare(a.channel, a.channel + 3, b.channel, b.channel + 3);
+        });
+        for (int32_t i = 0; i < picture.requiredColours.Count(); ++i) {
+            const uint32_t required = picture.requiredColours[i];
+            const WeightedColour key{0,
+                                     {static_cast<int32_t>((required >> 16) & 0xFF),
+                                      static_cast<int32_t>((required >> 8) & 0xFF),
+                                      static_cast<int32_t>(required & 0xFF)}};
+            WeightedColour* found =
+                std::lower_bound(out, out + n, key, [](const WeightedColour& a, const WeightedColour& b) {
+                    return std::lexicographical_compare(a.channel, a.channel + 3, b.channel, b.channel + 3);
+                });
+            if (found != out + n && std::equal(found->channel, found->channel + 3, key.channel))
+                found->weight += kRequiredColourBonus;
+        }
     }
 
 private:
-    static constexpr int kSlotBits = 10; // more than twice any limit, so probing stays short
+    struct Slot {
+        uint32_t colour;
+        uint32_t count;
+    };
+    static constexpr int kSlotBits = 17; // twice the limit, so probing stays short
     static constexpr uint32_t kSlots = 1u << kSlotBits;
-    uint32_t slots[kSlots] = {};
-    int32_t limit;
+    Slot slots[kSlots] = {};
     int32_t count = 0;
     bool overflowed = false;
 };
@@ -96,59 +129,6 @@ int32_t FineColours(const Picture& picture, const FineTally* tallies, WeightedCo
     return count;
 }
 
-// The exact colours of a picture whose colours fall into fewer fine cells
-// than the palette has places: clustering the cells would leave places
-// empty, while the colours themselves (at most 4 x 4 x 4 per cell) can fill
-// them. In ascending order of cell, then of colour within the cell, each
-// weighted by its pixels and its required-colour bonuses. Returns their
-// number, or -1 when out of memory.
-int32_t ExactColours(const Picture& picture, const FineTally* tallies, WeightedColour* colours)
-{
-    constexpr int32_t kColoursPerCell = 64;
-    std::unique_ptr<int32_t[]> slotOf(new (std::nothrow) int32_t[kFineCells]);
-    if (!slotOf)
-        return -1;
-    int32_t slots = 0;
-    for (int32_t cell = 0; cell < kFineCells; ++cell)
-        slotOf[cell] = tallies[cell].pixelCount != 0 ? slots++ : -1;
-    std::unique_ptr<int64_t[]> counts(new (std::nothrow) int64_t[static_cast<size_t>(slots) * kColoursPerCell]());
-    if (!counts)
-        return -1;
-    auto at = [&slotOf](uint32_t colour) {
-        const int32_t within =
-            static_cast<int32_t>(((colour >> 16) & 3) << 4 | ((colour >> 8) & 3) << 2 | (colour & 3));
-        return int64_t{slotOf[FineCell(colour)]} * kColoursPerCell + within;
-    };
-    bool transparencyFound = false;
-    const int64_t n = picture.PixelCount();
-    for (int64_t i = 0; i < n; ++i)
-        ++counts[at(CountedColour(picture.pixels[i], picture.premultiplied, transparencyFound))];
-    std::unique_ptr<int64_t[]> bonus(new (std::nothrow) int64_t[static_cast<size_t>(slots) * kColoursPerCell]());
-    if (!bonus)
-        return -1;
-    for (int32_t i = 0; i < picture.requiredColours.Count(); ++i) {
-        const uint32_t colour = picture.requiredColours[i] & 0x00FFFFFFu;
-        if (slotOf[FineCell(colour)] >= 0 && counts[at(colour)] != 0)
-            bonus[at(colour)] += kRequiredColourBonus;
-    }
-    int32_t count = 0;
-    for (int32_t cell = 0; cell < kFineCells; ++cell) {
-        if (slotOf[cell] < 0)
-            continue;
-        for (int32_t within = 0; within < kColoursPerCell; ++within) {
-            const int64_t k = int64_t{slotOf[cell]} * kColoursPerCell + within;
-            if (counts[k] == 0)
-                continue;
-            WeightedColour& colour = colours[count++];
-            colour.weight = counts[k] + bonus[k];
-            colour.channel[0] = (cell >> 12) << 2 | within >> 4;
-            colour.channel[1] = ((cell >> 6) & 63) << 2 | ((within >> 2) & 3);
-            colour.channel[2] = (cell & 63) << 2 | (within & 3);
-        }
-    }
-    return count;
-}
-
 } // namespace
 
 void BuildBestPalette(Picture& picture)
@@ -157,9 +137,9 @@ void BuildBestPalette(Picture& picture)
         return;
     const int32_t places = 256 - kFixedColourCount;
     std::unique_ptr<FineTally[]> tallies(new (std::nothrow) FineTally[kFineCells]());
-    std::unique_ptr<DistinctColours> distinct(new (std::nothrow) DistinctColours(places));
+    std::unique_ptr<ExactColours> exact(new (std::nothrow) ExactColours);
     std::unique_ptr<WeightedColour[]> colours(new (std::nothrow) WeightedColour[kFineCells]);
-    if (!tallies || !distinct || !colours) {
+    if (!tallies || !exact || !colours) {
         // Short of memory the classic palette, which needs far less, still
         // gives a sound texture.
         BuildPalette(picture);
@@ -167,7 +147,9 @@ void BuildBestPalette(Picture& picture)
     }
     bool transparencyFound = false;
     const int64_t n = picture.PixelCount();
-    uint32_t previous = 0xFFFFFFFFu;
+    // Runs of one colour are counted at once.
+    uint32_t previous = 0;
+    uint32_t run = 0;
     for (int64_t i = 0; i < n; ++i) {
         const uint32_t colour = CountedColour(picture.pixels[i], picture.premultiplied, transparencyFound);
         FineTally& tally = tallies[FineCell(colour)];
@@ -175,19 +157,34 @@ void BuildBestPalette(Picture& picture)
         tally.sum[0] += (colour >> 16) & 0xFF;
         tally.sum[1] += (colour >> 8) & 0xFF;
         tally.sum[2] += colour & 0xFF;
-        if (colour != previous)
-            distinct->Add(colour);
+        if (run != 0 && colour != previous) {
+            exact->Add(previous, run);
+            run = 0;
+        }
         previous = colour;
+        ++run;
     }
+    if (run != 0)
+        exact->Add(previous, run);
     const int32_t target = transparencyFound ? places - 1 : places;
 
-    // Few enough colours are kept exactly; more are clustered.
+    // Few enough colours are kept exactly; more are clustered, on the exact
+    // colours while there are not too many of them, else on the fine cells.
+    int32_t count;
+    if (exact->Overflowed()) {
+        count = FineColours(picture, tallies.get(), colours.get());
+    } else {
+        count = exact->Count();
+        exact->List(picture, colours.get());
+    }
     uint32_t chosen[256];
-    int32_t chosenCount = distinct->Overflowed() ? target + 1 : distinct->List(chosen);
-    if (chosenCount > target) {
-        int32_t count = FineColours(picture, tallies.get(), colours.get());
-        if (count >= 0 && count < target)
-            count = ExactColours(picture, tallies.get(), colours.get());
+    int32_t chosenCount = count;
+    if (!exact->Overflowed() && count <= target) {
+        for (int32_t i = 0; i < count; ++i) {
+            const int32_t* c = colours[i].channel;
+            chosen[i] = static_cast<uint32_t>(c[0] << 16 | c[1] << 8 | c[2]);
+        }
+    } else {
         chosenCount =
             count < 0 ? -1 : ClusterColours(colours.get(), count, target, kFixedColours, kFixedColourCount, chosen);
         if (chosenCount < 0) {
