@@ -263,7 +263,8 @@ def main():
             print('skipped %s: no such archive (scripts/install-deps.sh bench installs it)' % args.pk3,
                   file=sys.stderr)
     for path in extra:
-        sources.append((os.path.splitext(os.path.basename(path))[0], path))
+        # The extension stays in the name: wall.tga and wall.jpg are two textures.
+        sources.append((os.path.basename(path).replace('.', '_'), path))
 
     columns = [c for c in COLUMNS if c != 'before' or args.before]
     print('| texture | size | alpha | ' + ' | '.join(TITLES[c] for c in columns) + ' |')
