@@ -31,6 +31,19 @@ struct FineTally {
 // game textures). Beyond it, cells keep the clustering fast.
 constexpr int32_t kExactColourLimit = 1 << 16;
 
+WeightedColour Weighted(uint32_t colour, int64_t weight)
+{
+    return {weight,
+            {static_cast<int32_t>((colour >> 16) & 0xFF), static_cast<int32_t>((colour >> 8) & 0xFF),
+             static_cast<int32_t>(colour & 0xFF)}};
+}
+
+// Ascending colour order: red, then green, then blue.
+bool ColourOrder(const WeightedColour& a, const WeightedColour& b)
+{
+    return std::lexicographical_compare(a.channel, a.channel + 3, b.channel, b.channel + 3);
+}
+
 // The distinct colours of a picture and their pixel counts, while there are
 // at most kExactColourLimit of them.
 class ExactColours {
@@ -64,29 +77,14 @@ public:
     {
         int32_t n = 0;
         for (const Slot& slot : slots) {
-            if (slot.colour == 0)
-                continue;
-            const uint32_t colour = slot.colour - 1;
-            out[n].weight = slot.count;
-            out[n].channel[0] = static_cast<int32_t>((colour >> 16) & 0xFF);
-            out[n].channel[1] = static_cast<int32_t>((colour >> 8) & 0xFF);
-            out[n].channel[2] = static_cast<int32_t>(colour & 0xFF);
-            ++n;
+            if (slot.colour != 0)
+                out[n++] = Weighted(slot.colour - 1, slot.count);
         }
-        std::sort(out, out + n, [](const WeightedColour& a, const WeightedColour& b) {
-            return std::lexicographical_compare(a.channel, a.channel + 3, b.channel, b.channel + 3);
-        });
+        std::sort(out, out + n, ColourOrder);
         for (int32_t i = 0; i < picture.requiredColours.Count(); ++i) {
-            const uint32_t required = picture.requiredColours[i];
-            const WeightedColour key{0,
-                                     {static_cast<int32_t>((required >> 16) & 0xFF),
-                                      static_cast<int32_t>((required >> 8) & 0xFF),
-                                      static_cast<int32_t>(required & 0xFF)}};
-            WeightedColour* found =
-                std::lower_bound(out, out + n, key, [](const WeightedColour& a, const WeightedColour& b) {
-                    return std::lexicographical_compare(a.channel, a.channel + 3, b.channel, b.channel + 3);
-                });
-            if (found != out + n && std::equal(found->channel, found->channel + 3, key.channel))
+            const WeightedColour required = Weighted(picture.requiredColours[i], 0);
+            WeightedColour* found = std::lower_bound(out, out + n, required, ColourOrder);
+            if (found != out + n && !ColourOrder(required, *found))
                 found->weight += kRequiredColourBonus;
         }
     }

@@ -70,12 +70,12 @@ void ReadExtension(GifDecoder& decoder, GifImage& image)
     const int32_t label = decoder.ReadGifByte();
     if (label < 0)
         return;
-    bool first = true;
-    for (;;) {
+    for (bool first = true;; first = false) {
         const int32_t length = decoder.ReadGifByte();
         if (length <= 0)
             return;
-        int32_t control[4] = {0, 0, 0, 0}; // packed byte, delay (2 bytes), transparent index
+        // A graphic control block: packed byte, delay (2 bytes), transparent index.
+        int32_t control[4] = {0, 0, 0, 0};
         for (int32_t i = 0; i < length; ++i) {
             const int32_t byte = decoder.ReadGifByte();
             if (byte < 0)
@@ -83,9 +83,8 @@ void ReadExtension(GifDecoder& decoder, GifImage& image)
             if (i < 4)
                 control[i] = byte;
         }
-        if (label == kGraphicControlLabel && first && length >= 4)
+        if (first && label == kGraphicControlLabel && length >= 4)
             image.transparentIndex = (control[0] & kTransparentFlag) ? control[3] : -1;
-        first = false;
     }
 }
 
