@@ -8,6 +8,7 @@
 #   - whole-process TGA -> PAC (classic and -best), TGA -> PAA and PAC -> TGA: wall time and peak
 #     memory, beside pngquant --speed 10, pngquant at its default speed and
 #     ImageMagick's Floyd-Steinberg 256 colours on the same picture as PNG;
+#     -best and pngquant's default speed again on one thread each;
 #   - TGA -> PAA beside gzip -6 of the 4:4:4:4 words of every level of it;
 #   - PNG -> PAA and JPEG -> PAC: wall time and peak memory, and the share of
 #     the decoding (the run less the same conversion from a TGA of the same
@@ -107,6 +108,11 @@ measure 3 pngquant 256 --force --output "$work/out.default.png" "$work/picture.p
 pq_s=$seconds pq_peak=$peak
 measure 3 "$magick" "$work/picture.png" -dither FloydSteinberg -colors 256 "$work/out.magick.png"
 im_s=$seconds im_peak=$peak
+# -best against pngquant's default speed, both on one thread.
+measure 3 env TEXFORGE_THREADS=1 "$texforge" -best "$picture" "$work/out.pac"
+best1_s=$seconds
+measure 3 env OMP_NUM_THREADS=1 pngquant 256 --force --output "$work/out.default.png" "$work/picture.png"
+pq1_s=$seconds
 
 measure 3 "$texforge" "$work/picture.png" "$work/out.paa"
 png_s=$seconds png_peak=$peak
@@ -206,6 +212,7 @@ echo "| TGA -> PAC | $pac_s s | pngquant 256 (default speed): $pq_s s, $pq_peak 
 echo "| TGA -> PAC | $pac_s s | ImageMagick -dither FloydSteinberg -colors 256: $im_s s, $im_peak MiB | $(ratio "$pac_s" "$im_s") | |"
 echo "| TGA -> PAC -best | $best_s s, peak $best_peak MiB | pngquant --speed 10 256: $pq10_s s | $(ratio "$best_s" "$pq10_s") | <= 1.0 |"
 echo "| TGA -> PAC -best | $best_s s | pngquant 256 (default speed): $pq_s s | $(ratio "$best_s" "$pq_s") | |"
+echo "| TGA -> PAC -best, one thread | $best1_s s | pngquant 256 (default speed), one thread: $pq1_s s | $(ratio "$best1_s" "$pq1_s") | <= 0.6 |"
 echo "| TGA -> PAA | $paa_s s, peak $paa_peak MiB | gzip -6 of its level words ($(mib "$work/paa-words") MiB): $gz_s s | $(ratio "$paa_s" "$gz_s") | <= 1.0 |"
 echo "| PAC -> TGA | $tga_s s, peak $tga_peak MiB | | | |"
 echo "| PNG -> PAA | $png_s s, peak $png_peak MiB | TGA -> PAA: $paa_s s, $paa_peak MiB | $(ratio "$png_s" "$paa_s") | |"

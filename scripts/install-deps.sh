@@ -19,9 +19,11 @@ if [ "$what" = test ]; then
   packages+=(libspng-dev:i386 libjpeg62-turbo-dev:i386 zlib1g-dev:i386)
 fi
 # The benchmarks and their yardsticks (scripts/bench.sh, bench/palette_quality.py).
+# openarena-081-textures: real game textures (TGA with and without alpha, JPEG)
+# that palette_quality.py measures with --pk3.
 if [ "$what" = bench ]; then
   packages+=(libbenchmark-dev zlib1g-dev libboost-dev imagemagick pngquant gzip time netpbm libjpeg-turbo-progs
-             python3)
+             python3 openarena-081-textures)
 fi
 # Only for regenerating the checked-in picture fixtures (tests/fixtures).
 if [ "$what" = fixtures ]; then

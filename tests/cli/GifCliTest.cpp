@@ -3,7 +3,9 @@
 // and PAC and PAA destinations.
 
 #include "CliSupport.h"
+#include "GifBytes.h"
 #include "formats/PictureFiles.h"
+#include "picture/ColourWord.h"
 #include "picture/Picture.h"
 #include "quantizer/SortPalette.h"
 
@@ -135,7 +137,6 @@ TEST_F(GifConversion, PaaChoosesTheLayoutByGreyness)
     EXPECT_EQ(colour[0] | colour[1] << 8, 0x4444);
 }
 
-
 // A GIF cut inside its image data is damaged: the conversion fails with its
 // Error line and the reason after the reader's own end-of-file message, and
 // the run counts it as failed.
@@ -150,6 +151,64 @@ TEST_F(GifConversion, FileCutInsideTheImageDataFails)
     const std::string reason = "texforge: cut.gif: the file ends inside the GIF image data (row ";
     ASSERT_EQ(run.errors.substr(0, premature.size() + reason.size()), premature + reason) << run.errors;
     EXPECT_FALSE(FileExists(dir / "out.tga"));
+}
+
+// A graphic control extension (label 0xF9, one 4-byte sub-block): packed
+// byte, delay, transparent index.
+std::vector<uint8_t> GraphicControl(uint8_t packed, uint8_t transparentIndex)
+{
+    return {0x21, 0xF9, 4, packed, 20, 0, transparentIndex, 0};
+}
+
+const std::vector<uint8_t> kComment = {0x21, 0xFE, 3, 'k', 'e', 'y', 0};
+
+// An 8 x 8 GIF89a of the four-entry grey table, texel (x, y) of index
+// (x + y) % 4, with the given extensions between the table and the image.
+std::vector<uint8_t> FourIndexGif(const std::vector<std::vector<uint8_t>>& extensions)
+{
+    std::vector<int> codes = {4};
+    for (int i = 0; i < 64; ++i)
+        codes.push_back((i % 8 + i / 8) % 4);
+    codes.push_back(5);
+    std::vector<uint8_t> gif = MakeGif(8, 8, 4, 2, codes);
+    const size_t tableEnd = 13 + 3 * 4;
+    for (auto extension = extensions.rbegin(); extension != extensions.rend(); ++extension)
+        gif.insert(gif.begin() + tableEnd, extension->begin(), extension->end());
+    return gif;
+}
+
+// A transparent index set by the graphic control extension before the image
+// is the colour key: in the PAC its texels carry the key entry, and no other
+// texel does.
+TEST_F(GifConversion, TransparentIndexBecomesTheColourKey)
+{
+    const struct {
+        const char* what;
+        std::vector<std::vector<uint8_t>> extensions;
+        int transparentIndex; // -1: no texel is transparent
+    } cases[] = {
+        {"no extension", {}, -1},
+        {"transparent index 2", {GraphicControl(0x01, 2)}, 2},
+        {"index 2, flag clear", {GraphicControl(0x00, 2)}, -1},
+        {"index 0 behind a comment", {GraphicControl(0x05, 0), kComment}, 0},
+        {"the extension nearest the image holds", {GraphicControl(0x01, 1), GraphicControl(0x01, 3)}, 3},
+        {"a later extension without transparency", {GraphicControl(0x01, 1), GraphicControl(0x00, 1)}, -1},
+        {"index past the table", {GraphicControl(0x01, 9)}, -1},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string name = "case" + std::to_string(n++);
+        WriteBytes(dir / (name + ".gif"), FourIndexGif(c.extensions));
+        const RunResult result = RunIn(dir, {name + ".gif", name + ".pac"});
+        ASSERT_EQ(result.status, 0) << c.what << result.output << result.errors;
+        Picture pac;
+        ASSERT_EQ(LoadPicture(pac, dir / (name + ".pac")), 0) << c.what;
+        ASSERT_EQ(pac.PixelCount(), 64) << c.what;
+        for (int i = 0; i < 64; ++i) {
+            const bool key = pac.palette[pac.indices[i]] == kColourKey;
+            EXPECT_EQ(key, (i % 8 + i / 8) % 4 == c.transparentIndex) << c.what << ", texel " << i;
+        }
+    }
 }
 
 } // namespace

@@ -125,6 +125,42 @@ TEST(MapToPalette, DiffusesTheRoundedOffErrorToTheRight)
     EXPECT_EQ(IndicesOf(picture), (std::vector<uint8_t>{1, 0, 1}));
 }
 
+// A dark area that the palette cannot reach (its nearest entry is lighter)
+// beside bright detail. Each dark texel spreads at most 32 per channel, so
+// the error cannot wind up and swallow the detail; unlimited, it would drag
+// every detail texel down to the grey entry.
+TEST(MapToPalette, LimitedErrorKeepsDetailBesideAnUnreachableArea)
+{
+    using Mapping = void (Picture::*)();
+    const struct {
+        const char* what;
+        Mapping map;
+    } mappings[] = {{"cached", &Picture::MapToPalette}, {"exact", &Picture::MapToPaletteExactly}};
+    for (const auto& mapping : mappings) {
+        Picture picture;
+        SetPalette(picture, {0x00505050, 0x00E0E0E0, 0x00FF0000, kColourKey});
+        std::vector<uint32_t> pixels;
+        std::vector<int> detail; // texel -> expected index, -1 in the dark area
+        for (int32_t y = 0; y < 16; ++y) {
+            for (int32_t x = 0; x < 16; ++x) {
+                const bool bright = y >= 8 && x >= 4 && x < 12;
+                pixels.push_back(!bright ? 0x00101010 : (x + y) % 2 ? 0x00E0E0E0 : 0x00FF0000);
+                detail.push_back(!bright ? -1 : (x + y) % 2 ? 1 : 2);
+            }
+        }
+        SetPixels(picture, 16, 16, pixels);
+        (picture.*mapping.map)();
+        const std::vector<uint8_t> indices = IndicesOf(picture);
+        ASSERT_EQ(indices.size(), pixels.size());
+        for (size_t i = 0; i < indices.size(); ++i) {
+            if (detail[i] >= 0)
+                EXPECT_EQ(indices[i], detail[i]) << mapping.what << " texel " << i;
+            else
+                EXPECT_EQ(indices[i], 0) << mapping.what << " texel " << i;
+        }
+    }
+}
+
 TEST(MapToPalette, AlphaThresholdAndKey)
 {
     Picture picture;

@@ -61,17 +61,36 @@ TEST(AverageColour, FullyTransparentPictureAveragesToClearBlack)
     EXPECT_EQ(empty.AverageColour(), 0xFF000000u);
 }
 
-TEST(AverageColour, PremultipliedColoursAreWeightedByOpacity)
+// Every colour counts by its opacity, whether the picture stores it straight
+// (weighted here) or premultiplied (weighted already): a half-transparent
+// picture averages to its own colours, not to colours scaled up towards white.
+TEST(AverageColour, ColoursAreWeightedByOpacity)
 {
-    // Transparency convention: the first pixel is opaque red, the second half
-    // transparent blue-ish, premultiplied.
-    Picture picture;
-    SetPixels(picture, 2, 1, {0x00FF0000, 0x7F000080}, Alpha::Premultiplied);
-    const uint32_t average = picture.AverageColour();
-    // S = 255 + 128 = 383; red = 255 * 255 / 383, blue = 128 * (128/255) * 255 / 383
-    EXPECT_EQ(average >> 24, 192u); // 191.5 rounds to even
-    EXPECT_EQ((average >> 16) & 0xFF, 170u);
-    EXPECT_EQ(average & 0xFF, 43u);
+    struct Case {
+        const char* what;
+        std::vector<uint32_t> pixels;
+        Alpha alpha;
+        uint32_t average;
+    };
+    const Case cases[] = {
+        {"uniform half-transparent, straight",
+         {0x807A685D, 0x807A685D, 0x807A685D, 0x807A685D},
+         Alpha::Opacity,
+         0x807A685Du},
+        // S = 383; red (64 x 255 + 192 x 128) / 383 = 106.8, green 74.8, blue 58.8
+        {"opaque, half and clear, straight", {0xFF402010, 0x80C0A090, 0x00FFFFFF}, Alpha::Opacity, 0x806B4B3Bu},
+        {"the same in the transparency convention",
+         {0x00402010, 0x7FC0A090, 0xFFFFFFFF},
+         Alpha::Transparency,
+         0x806B4B3Bu},
+        // S = 383; red 255 x 255 / 383 = 169.8, blue 128 x 255 / 383 = 85.2
+        {"premultiplied", {0x00FF0000, 0x7F000080}, Alpha::Premultiplied, 0xC0AA0055u},
+    };
+    for (const Case& c : cases) {
+        Picture picture;
+        SetPixels(picture, static_cast<int32_t>(c.pixels.size()), 1, c.pixels, c.alpha);
+        EXPECT_EQ(picture.AverageColour(), c.average) << c.what;
+    }
 }
 
 TEST(UpdateAverageColour, StoresTheAverage)

@@ -49,6 +49,74 @@ TEST(HalveMip, AveragesBlocksAndEndsAtSmallOrOddEdges)
     EXPECT_FALSE(six.HalveMip());
 }
 
+// The colour channels weighted by opacity, rounded to nearest; alpha as Average4.
+TEST(Averages, FourColourMeanByOpacity)
+{
+    const struct {
+        const char* what;
+        uint32_t texels[4];
+        bool alphaIsOpacity;
+        uint32_t mean;
+    } cases[] = {
+        {"one clear texel does not count", {0xFF306090, 0xFF406080, 0xFF5060A0, 0x00000000}, true, 0xBF406090},
+        {"the same in the transparency convention",
+         {0x00306090, 0x00406080, 0x005060A0, 0xFF000000},
+         false,
+         0x40406090},
+        // red 255 x 255 / 340 = 191.25, blue 255 x 85 / 340 = 63.75
+        {"weights 255 and 85", {0xFFFF0000, 0x550000FF, 0x00FFFFFF, 0x0000FF00}, true, 0x55BF0040},
+        {"rounded to nearest", {0x01000000, 0x02000002, 0x02000002, 0x00000000}, true, 0x01000002}, // 8 / 5
+        {"no opacity keeps the plain mean", {0x00102030, 0x00405060, 0x00000000, 0x00000000}, true, 0x00141C24},
+        {"opaque blocks keep the plain mean", {0xFF010203, 0xFF020304, 0xFF030405, 0xFF040506}, true, 0xFF030405},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Average4ByOpacity(c.texels[0], c.texels[1], c.texels[2], c.texels[3], c.alphaIsOpacity), c.mean)
+            << c.what;
+    }
+}
+
+// A 4 x 4 texture with transparent corners: each halved texel keeps the mean
+// of its three opaque colours instead of being darkened by the clear black.
+// Premultiplied colours carry their opacity already: their plain mean is the
+// weighted one.
+TEST(HalveMipByOpacity, TransparentCornersDoNotDarkenTheOpaqueColours)
+{
+    const uint32_t opaque[3] = {0xFF306090, 0xFF406080, 0xFF5060A0};
+    // In each 2 x 2 block, the texel at the picture's corner is clear black and
+    // the other three take the three opaque colours.
+    auto texel = [&opaque](int x, int y) {
+        const int corner = (x / 2) + 2 * (y / 2);
+        const int place = (x % 2) + 2 * (y % 2);
+        return place == corner ? 0x00000000u : opaque[(place - corner + 3) % 4];
+    };
+    Picture picture;
+    PaintPixels(picture, 4, 4, texel, Alpha::Opacity);
+    ASSERT_TRUE(picture.HalveMipByOpacity());
+    ASSERT_EQ(picture.width, 2);
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 2; ++x) {
+            uint32_t block[4];
+            for (int i = 0; i < 4; ++i)
+                block[i] = texel(2 * x + i % 2, 2 * y + i / 2);
+            EXPECT_EQ(picture.pixels[y * 2 + x], 0xBF406090u) << x << "," << y;
+            EXPECT_EQ(picture.pixels[y * 2 + x], Average4ByOpacity(block[0], block[1], block[2], block[3], true));
+        }
+    }
+
+    Picture premultiplied;
+    PaintPixels(premultiplied, 4, 4, texel, Alpha::Opacity);
+    premultiplied.premultiplied = true;
+    Picture plain;
+    PaintPixels(plain, 4, 4, texel, Alpha::Opacity);
+    ASSERT_TRUE(premultiplied.HalveMipByOpacity());
+    ASSERT_TRUE(plain.HalveMip());
+    EXPECT_EQ(PixelsOf(premultiplied), PixelsOf(plain));
+
+    Picture flat;
+    Fill(flat, 4, 2);
+    EXPECT_FALSE(flat.HalveMipByOpacity());
+}
+
 TEST(HalveMip, PalettisedPictureIsExpandedAndLosesItsIndices)
 {
     Picture picture;

@@ -4,10 +4,12 @@
 #include "formats/engine/Pac.h"
 #include "formats/stream/ByteSink.h"
 #include "picture/Picture.h"
+#include "quantizer/BestPalette.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -82,6 +84,24 @@ TEST_P(FaithfulColour, GradientStaysWithinAFewLevels)
     EXPECT_LE(largest, GetParam() ? 2 : 10);
 }
 
+// A mask of black, two teals and pure cyan. Cyan cannot be a palette colour
+// (it reads as the colour key), so its texels are stored as the fixed colour
+// 0x00FEFE; that step used to be spread as error and turned black texels teal.
+TEST_P(FaithfulColour, MaskWithPureCyanComesBackExactly)
+{
+    const uint32_t colours[4] = {0xFF000000u, 0xFF001414u, 0xFF00A0A0u, 0xFF00FFFFu};
+    std::vector<uint32_t> mask, expected;
+    for (int32_t y = 0; y < 64; ++y) {
+        for (int32_t x = 0; x < 64; ++x) {
+            // A cyan field, then bands of black and the teals.
+            const int kind = x < 40 ? 3 : (x / 4 + y / 16) % 3;
+            mask.push_back(colours[kind]);
+            expected.push_back(kind == 3 ? 0xFF00FEFEu : colours[kind]);
+        }
+    }
+    EXPECT_EQ(ThroughPac(64, 64, mask), expected);
+}
+
 // A shallow ramp inside one 5:5:5 cell: the classic palette has one entry for
 // it and the diffusion of the ends' bias breaks out to far colours; the best
 // palette keeps its eight greys.
@@ -115,6 +135,43 @@ TEST(BestPalette, PicturesOfUpTo248ColoursComeBackExactly)
         picture.push_back(colours[(i * 37 + i / 128) % 248]);
     EXPECT_EQ(ThroughPac(128, 128, picture), picture);
     SetBestPalettes(false);
+}
+
+// More colours than places, in fewer 6-bit cells than places: the palette
+// is clustered on the exact colours, and every place is used. Each cell of a
+// picture here holds five colours that differ in their low two bits.
+TEST(BestPalette, FewCellsOfManyColoursFillThePalette)
+{
+    const struct {
+        const char* what;
+        int cells;
+        bool transparency;
+    } cases[] = {
+        {"600 colours in 120 cells", 120, false},
+        {"the same with transparency", 120, true},
+        {"250 colours in 50 cells", 50, false},
+        {"1235 colours in 247 cells", 247, false},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint32_t> pixels;
+        for (int cell = 0; cell < c.cells; ++cell) {
+            // Cells spread over the cube, away from the fixed colours.
+            const uint32_t base = uint32_t(64 + cell % 8 * 16) << 16 | uint32_t(64 + cell / 8 % 8 * 16) << 8 |
+                                  uint32_t(64 + cell / 64 * 16);
+            for (uint32_t within : {0x000000u, 0x010000u, 0x000100u, 0x000001u, 0x030303u})
+                pixels.push_back(0xFF000000u | (base + within));
+        }
+        if (c.transparency)
+            pixels.push_back(pixels.front() & 0x00FFFFFFu); // clear, of a colour already counted
+        Picture picture;
+        SetPixels(picture, static_cast<int32_t>(pixels.size()), 1, pixels, Alpha::Opacity);
+        picture.UseTransparency();
+        BuildBestPalette(picture);
+        EXPECT_EQ(picture.paletteSize, 256) << c.what;
+        const std::vector<uint32_t> entries = PaletteOf(picture);
+        EXPECT_EQ(std::set<uint32_t>(entries.begin(), entries.end()).size(), entries.size()) << c.what;
+        EXPECT_EQ(entries.back() == kColourKey, c.transparency) << c.what;
+    }
 }
 
 // Shading with grain: more colours than places, so the palette is clustered.

@@ -11,6 +11,7 @@
 #include "driver/Settings.h"
 #include "driver/SizeLimits.h"
 #include "formats/engine/LevelPipeline.h"
+#include "formats/engine/MipHalving.h"
 #include "formats/engine/Pac.h"
 #include "platform/Output.h"
 #include "platform/Paths.h"
@@ -236,6 +237,7 @@ int TexforgeMain(int argc, char** argv)
     // One thread is one thread: no level is packed beside the conversion either.
     SetBackgroundLevelPacking(threads > 1);
     SetBestPalettes(arguments.settings.best);
+    SetOpacityWeightedMips(arguments.settings.best);
     int32_t result;
     if (arguments.combine) {
         const char* const* slot = arguments.slots;

@@ -50,6 +50,12 @@ public:
         return ChannelVector(_mm_set_ps(alpha, 0.0f, 0.0f, 0.0f));
     }
 
+    // The same value in the three colour lanes, another in the alpha lane.
+    static ChannelVector ColourAndAlpha(float colour, float alpha)
+    {
+        return ChannelVector(_mm_set_ps(alpha, colour, colour, colour));
+    }
+
     float Alpha() const
     {
         return _mm_cvtss_f32(_mm_shuffle_ps(lanes, lanes, _MM_SHUFFLE(3, 3, 3, 3)));
@@ -74,6 +80,12 @@ public:
         const __m128i rounded = _mm_cvtps_epi32(lanes);
         const __m128i words = _mm_packs_epi32(rounded, rounded);
         return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+    }
+
+    // Each lane limited to low..high of its own lane (exact: no rounding).
+    ChannelVector Limited(ChannelVector low, ChannelVector high) const
+    {
+        return ChannelVector(_mm_min_ps(_mm_max_ps(lanes, low.lanes), high.lanes));
     }
 
     friend ChannelVector operator+(ChannelVector a, ChannelVector b)
@@ -122,6 +134,11 @@ private:
         return ChannelVector(0.0f, 0.0f, 0.0f, alpha);
     }
 
+    static ChannelVector ColourAndAlpha(float colour, float alpha)
+    {
+        return ChannelVector(colour, colour, colour, alpha);
+    }
+
     float Alpha() const
     {
         return lanes[3];
@@ -140,6 +157,13 @@ private:
     {
         return RoundToByte(lanes[0]) | RoundToByte(lanes[1]) << 8 | RoundToByte(lanes[2]) << 16 |
                RoundToByte(lanes[3]) << 24;
+    }
+
+    ChannelVector Limited(ChannelVector low, ChannelVector high) const
+    {
+        return Each(low, [](float x, float y) { return x < y ? y : x; }).Each(high, [](float x, float y) {
+            return x > y ? y : x;
+        });
     }
 
     friend ChannelVector operator+(ChannelVector a, ChannelVector b)

@@ -7,7 +7,16 @@
 #include "picture/Rounding.h"
 #include "platform/Output.h"
 
+#include <limits>
+
 namespace {
+
+// The colour error a texel spreads is limited per channel; the alpha error is not.
+constexpr float kColourErrorLimit = 32;
+const ChannelVector kLowestSpread =
+    ChannelVector::ColourAndAlpha(-kColourErrorLimit, -std::numeric_limits<float>::infinity());
+const ChannelVector kHighestSpread =
+    ChannelVector::ColourAndAlpha(kColourErrorLimit, std::numeric_limits<float>::infinity());
 
 // Cache byte of a palette index: 0 means "not looked up yet", so index 0 is
 // stored as 1, which means "decide again between entries 0 and 1".
@@ -138,12 +147,21 @@ void MapRows(Picture& picture, ErrorRows& errors, Lookup& lookup)
                     // colour lanes spread 0.
                     index = keyIndex;
                     spread = ChannelVector::AlphaOnly(a);
+                } else if (c == kCyanKey) {
+                    // Cyan cannot be a palette colour (it reads as the key), so
+                    // the texel is stored as the colour one step away, and that
+                    // step is not spread: it would only add up.
+                    index = lookup(kStoredCyan);
+                    spread = ChannelVector::AlphaOnly(a);
                 } else {
                     if (unpremultiply)
                         texel = ChannelVector::FromColour(c | (p & 0xFF000000u)) + pending;
                     index = lookup(texel.RoundToColour() & 0x00FFFFFFu);
-                    // The errors are taken from the unrounded, unlimited sums.
-                    spread = texel - ChannelVector::FromColour(picture.palette[index] & 0x00FFFFFFu);
+                    // The errors are taken from the unrounded sums and limited,
+                    // so that where the palette cannot reach a colour the error
+                    // does not wind up and break out as a far colour.
+                    spread = (texel - ChannelVector::FromColour(picture.palette[index] & 0x00FFFFFFu))
+                                 .Limited(kLowestSpread, kHighestSpread);
                 }
             }
             errors.Diffuse(x, alphaDiffusion ? spread : spread.WithoutAlpha());

@@ -52,6 +52,11 @@ public:
     // LimitAspect and ResizeTo never grow a picture past the size bound of
     // picture/SizeBound.h: they refuse before the first doubling.
     bool HalveMip();
+    // As HalveMip, with each colour channel of a straight (not premultiplied)
+    // picture averaged by the opacity of the four texels, so that the colour
+    // of transparent texels does not darken their neighbours; a block with no
+    // opacity keeps the plain mean, and alpha is averaged as HalveMip does.
+    bool HalveMipByOpacity();
     bool HalveWidth();
     bool HalveHeight();
     bool DoubleWidth();

@@ -52,15 +52,17 @@ uint32_t Picture::AverageColour()
             const uint32_t alpha = p >> 24;
             const uint32_t opacity = alphaIsOpacity ? alpha : 255 - alpha;
             sumOpacity += opacity;
+            // Each colour counts by its opacity: a straight colour is weighted
+            // here, a premultiplied one carries its weight already.
             if (premultiplied) {
+                sumRed += ChannelOf(p, 16);
+                sumGreen += ChannelOf(p, 8);
+                sumBlue += ChannelOf(p, 0);
+            } else {
                 const float w = static_cast<float>(opacity * (1.0 / 255));
                 sumRed += static_cast<float>(ChannelOf(p, 16)) * w;
                 sumGreen += static_cast<float>(ChannelOf(p, 8)) * w;
                 sumBlue += static_cast<float>(ChannelOf(p, 0)) * w;
-            } else {
-                sumRed += ChannelOf(p, 16);
-                sumGreen += ChannelOf(p, 8);
-                sumBlue += ChannelOf(p, 0);
             }
         }
     }

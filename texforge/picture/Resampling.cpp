@@ -25,6 +25,29 @@ uint32_t Average2(uint32_t a, uint32_t b)
     return ((a >> 1) & 0x7F7F7F7Fu) + ((b >> 1) & 0x7F7F7F7Fu) + 0x01010101u;
 }
 
+uint32_t Average4ByOpacity(uint32_t a, uint32_t b, uint32_t c, uint32_t d, bool alphaIsOpacity)
+{
+    const uint32_t texels[4] = {a, b, c, d};
+    uint32_t opacity[4];
+    uint32_t totalOpacity = 0;
+    for (int i = 0; i < 4; ++i) {
+        const uint32_t alpha = texels[i] >> 24;
+        opacity[i] = alphaIsOpacity ? alpha : 255 - alpha;
+        totalOpacity += opacity[i];
+    }
+    const uint32_t plain = Average4(a, b, c, d);
+    if (totalOpacity == 0)
+        return plain;
+    uint32_t result = plain & 0xFF000000u;
+    for (int shift = 0; shift < 24; shift += 8) {
+        uint32_t sum = 0;
+        for (int i = 0; i < 4; ++i)
+            sum += ((texels[i] >> shift) & 0xFF) * opacity[i];
+        result |= (sum + totalOpacity / 2) / totalOpacity << shift;
+    }
+    return result;
+}
+
 namespace {
 
 // Swaps in a freshly built colour plane of the given size.
@@ -40,26 +63,48 @@ void TakePlane(Picture& picture, uint32_t* plane, int32_t newWidth, int32_t newH
 
 } // namespace
 
-bool Picture::HalveMip()
+namespace {
+
+// The next mip level, each new texel averaging its 2 x 2 block: by opacity
+// when asked for and the colours are straight (premultiplied colours carry
+// their opacity already, so their plain mean is the weighted one).
+bool HalveBlocks(Picture& picture, bool byOpacity)
 {
-    if (width <= 2 || height <= 2 || width % 2 != 0 || height % 2 != 0)
+    if (picture.width <= 2 || picture.height <= 2 || picture.width % 2 != 0 || picture.height % 2 != 0)
         return false;
-    Expand();
-    if (!pixels)
+    picture.Expand();
+    if (!picture.pixels)
         return false;
-    const int32_t w = width / 2, h = height / 2;
+    const bool weighted = byOpacity && !picture.premultiplied;
+    const int32_t width = picture.width;
+    const int32_t w = width / 2, h = picture.height / 2;
     uint32_t* plane = NewColourPlane(int64_t{w} * h);
     if (!plane)
         return false;
     for (int32_t y = 0; y < h; ++y) {
-        const uint32_t* top = pixels + int64_t{2 * y} * width;
+        const uint32_t* top = picture.pixels + int64_t{2 * y} * width;
         const uint32_t* bottom = top + width;
         uint32_t* out = plane + int64_t{y} * w;
-        for (int32_t x = 0; x < w; ++x)
-            out[x] = Average4(top[2 * x], top[2 * x + 1], bottom[2 * x], bottom[2 * x + 1]);
+        for (int32_t x = 0; x < w; ++x) {
+            out[x] = weighted ? Average4ByOpacity(top[2 * x], top[2 * x + 1], bottom[2 * x], bottom[2 * x + 1],
+                                                  picture.alphaIsOpacity)
+                              : Average4(top[2 * x], top[2 * x + 1], bottom[2 * x], bottom[2 * x + 1]);
+        }
     }
-    TakePlane(*this, plane, w, h);
+    TakePlane(picture, plane, w, h);
     return true;
+}
+
+} // namespace
+
+bool Picture::HalveMip()
+{
+    return HalveBlocks(*this, false);
+}
+
+bool Picture::HalveMipByOpacity()
+{
+    return HalveBlocks(*this, true);
 }
 
 namespace {

@@ -25,47 +25,78 @@ struct FineTally {
     int64_t sum[3]; // red, green, blue
 };
 
-// The distinct colours of a picture while there are at most limit of them.
-class DistinctColours {
-public:
-    explicit DistinctColours(int32_t limit) : limit(limit) {}
+// Pictures of at most this many distinct colours are clustered on their
+// exact colours: the fine histogram's cells, each standing for the mean of
+// up to 64 colours, cost a small texture some 2.7 dB of PSNR (median, real
+// game textures). Beyond it, cells keep the clustering fast.
+constexpr int32_t kExactColourLimit = 1 << 16;
 
-    void Add(uint32_t colour)
+WeightedColour Weighted(uint32_t colour, int64_t weight)
+{
+    return {weight,
+            {static_cast<int32_t>((colour >> 16) & 0xFF), static_cast<int32_t>((colour >> 8) & 0xFF),
+             static_cast<int32_t>(colour & 0xFF)}};
+}
+
+// Ascending colour order: red, then green, then blue.
+bool ColourOrder(const WeightedColour& a, const WeightedColour& b)
+{
+    return std::lexicographical_compare(a.channel, a.channel + 3, b.channel, b.channel + 3);
+}
+
+// The distinct colours of a picture and their pixel counts, while there are
+// at most kExactColourLimit of them.
+class ExactColours {
+public:
+    // Counts run more pixels of one colour.
+    void Add(uint32_t colour, uint32_t run)
     {
         if (overflowed)
             return;
         // Slots hold colour + 1, so that 0 marks an empty one.
         uint32_t slot = (colour * 2654435761u) >> (32 - kSlotBits);
-        while (slots[slot] != 0) {
-            if (slots[slot] == colour + 1)
+        while (slots[slot].colour != 0) {
+            if (slots[slot].colour == colour + 1) {
+                slots[slot].count += run;
                 return;
+            }
             slot = (slot + 1) & (kSlots - 1);
         }
-        if (count == limit) {
+        if (count == kExactColourLimit) {
             overflowed = true;
             return;
         }
-        slots[slot] = colour + 1;
+        slots[slot] = {colour + 1, run};
         ++count;
     }
     bool Overflowed() const { return overflowed; }
-    // The colours in ascending order; room for the limit.
-    int32_t List(uint32_t* out) const
+    int32_t Count() const { return count; }
+    // The colours in ascending order with their weights: pixels, plus the
+    // bonuses of the required colours among them. Room for Count().
+    void List(const Picture& picture, WeightedColour* out) const
     {
         int32_t n = 0;
-        for (uint32_t slot : slots) {
-            if (slot != 0)
-                out[n++] = slot - 1;
+        for (const Slot& slot : slots) {
+            if (slot.colour != 0)
+                out[n++] = Weighted(slot.colour - 1, slot.count);
         }
-        std::sort(out, out + n);
-        return n;
+        std::sort(out, out + n, ColourOrder);
+        for (int32_t i = 0; i < picture.requiredColours.Count(); ++i) {
+            const WeightedColour required = Weighted(picture.requiredColours[i], 0);
+            WeightedColour* found = std::lower_bound(out, out + n, required, ColourOrder);
+            if (found != out + n && !ColourOrder(required, *found))
+                found->weight += kRequiredColourBonus;
+        }
     }
 
 private:
-    static constexpr int kSlotBits = 10; // more than twice any limit, so probing stays short
+    struct Slot {
+        uint32_t colour;
+        uint32_t count;
+    };
+    static constexpr int kSlotBits = 17; // twice the limit, so probing stays short
     static constexpr uint32_t kSlots = 1u << kSlotBits;
-    uint32_t slots[kSlots] = {};
-    int32_t limit;
+    Slot slots[kSlots] = {};
     int32_t count = 0;
     bool overflowed = false;
 };
@@ -104,9 +135,9 @@ void BuildBestPalette(Picture& picture)
         return;
     const int32_t places = 256 - kFixedColourCount;
     std::unique_ptr<FineTally[]> tallies(new (std::nothrow) FineTally[kFineCells]());
-    std::unique_ptr<DistinctColours> distinct(new (std::nothrow) DistinctColours(places));
+    std::unique_ptr<ExactColours> exact(new (std::nothrow) ExactColours);
     std::unique_ptr<WeightedColour[]> colours(new (std::nothrow) WeightedColour[kFineCells]);
-    if (!tallies || !distinct || !colours) {
+    if (!tallies || !exact || !colours) {
         // Short of memory the classic palette, which needs far less, still
         // gives a sound texture.
         BuildPalette(picture);
@@ -114,7 +145,9 @@ void BuildBestPalette(Picture& picture)
     }
     bool transparencyFound = false;
     const int64_t n = picture.PixelCount();
-    uint32_t previous = 0xFFFFFFFFu;
+    // Runs of one colour are counted at once.
+    uint32_t previous = 0;
+    uint32_t run = 0;
     for (int64_t i = 0; i < n; ++i) {
         const uint32_t colour = CountedColour(picture.pixels[i], picture.premultiplied, transparencyFound);
         FineTally& tally = tallies[FineCell(colour)];
@@ -122,17 +155,34 @@ void BuildBestPalette(Picture& picture)
         tally.sum[0] += (colour >> 16) & 0xFF;
         tally.sum[1] += (colour >> 8) & 0xFF;
         tally.sum[2] += colour & 0xFF;
-        if (colour != previous)
-            distinct->Add(colour);
+        if (run != 0 && colour != previous) {
+            exact->Add(previous, run);
+            run = 0;
+        }
         previous = colour;
+        ++run;
     }
+    if (run != 0)
+        exact->Add(previous, run);
     const int32_t target = transparencyFound ? places - 1 : places;
 
-    // Few enough colours are kept exactly; more are clustered.
+    // Few enough colours are kept exactly; more are clustered, on the exact
+    // colours while there are not too many of them, else on the fine cells.
+    int32_t count;
+    if (exact->Overflowed()) {
+        count = FineColours(picture, tallies.get(), colours.get());
+    } else {
+        count = exact->Count();
+        exact->List(picture, colours.get());
+    }
     uint32_t chosen[256];
-    int32_t chosenCount = distinct->Overflowed() ? target + 1 : distinct->List(chosen);
-    if (chosenCount > target) {
-        const int32_t count = FineColours(picture, tallies.get(), colours.get());
+    int32_t chosenCount = count;
+    if (!exact->Overflowed() && count <= target) {
+        for (int32_t i = 0; i < count; ++i) {
+            const int32_t* c = colours[i].channel;
+            chosen[i] = static_cast<uint32_t>(c[0] << 16 | c[1] << 8 | c[2]);
+        }
+    } else {
         chosenCount =
             count < 0 ? -1 : ClusterColours(colours.get(), count, target, kFixedColours, kFixedColourCount, chosen);
         if (chosenCount < 0) {

@@ -220,10 +220,9 @@ TEST(PaaFiles, WrittenFileReadsBack)
             const uint32_t c = Colourful(x, y);
             uint32_t expected = 0;
             for (int shift = 0; shift < 32; shift += 8) {
-                // The field of (v + 8) >> 4 (a byte n * 17 gives n), read
-                // back as n * 17.
+                // The nearest field, (v + 8) / 17, read back as n * 17.
                 const uint32_t v = (c >> shift) & 0xFF;
-                const uint32_t nibble = v % 17 == 0 ? v / 17 : std::min(15u, (v + 8) >> 4);
+                const uint32_t nibble = (v + 8) / 17;
                 expected |= nibble * 17 << shift;
             }
             ASSERT_EQ(read.pixels[y * 64 + x], expected) << x << "," << y;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -24,18 +25,24 @@ uint16_t Pack88(uint32_t colour)
 TEST(PixelPacking, Argb4444RoundsEachChannelToNibbles)
 {
     EXPECT_EQ(Pack4444(0xFFFFFFFF), 0xFFFF);
-    EXPECT_EQ(Pack4444(0x07080000), 0x0100); // alpha 7 -> 0, red 8 -> 1
-    EXPECT_EQ(Pack4444(0x0000F7F8), 0x00FF); // 247 and 248 both -> 15
+    EXPECT_EQ(Pack4444(0x08090000), 0x0100); // alpha 8 -> 0, red 9 -> 1
+    EXPECT_EQ(Pack4444(0x0000F6F7), 0x00EF); // 246 -> 14, 247 -> 15
     EXPECT_EQ(Pack4444(0x80402010), 0x8421);
 }
 
-// The reader widens a field n to n * 17; such a byte packs back to n, where
-// (v + 8) >> 4 alone would raise 8 to 14 by one (136 -> 9, 238 -> 15). Every
-// other byte keeps its rounding.
-TEST(PixelPacking, Argb4444PacksAWidenedFieldBackToItself)
+// Each byte packs to the field whose widened byte n * 17 is nearest, so no
+// byte reads back brighter or darker by more than 8, none is biased upwards,
+// and a byte n * 17 packs back to n.
+TEST(PixelPacking, Argb4444PacksEveryByteToTheNearestField)
 {
-    EXPECT_EQ(Pack4444(0x88AABBEE), 0x8ABE);
-    EXPECT_EQ(Pack4444(0x8789BAEF), 0x89CF); // 135 -> 8, 137 -> 9, 186 -> 12, 239 -> 15
+    for (uint32_t v = 0; v < 256; ++v) {
+        const uint32_t field = Pack4444(v << 24 | v << 16 | v << 8 | v) & 0xF;
+        EXPECT_EQ(field, (v + 8) / 17) << v;
+        uint32_t back = 0;
+        const uint16_t word = static_cast<uint16_t>(field);
+        ExpandArgb4444(&back, &word, 1);
+        EXPECT_LE(std::abs(static_cast<int>(back & 0xFF) - static_cast<int>(v)), 8) << v;
+    }
 }
 
 TEST(PixelPacking, AlphaGrey88WeightsChannels)

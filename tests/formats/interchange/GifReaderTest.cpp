@@ -57,7 +57,7 @@ TEST(GifReader, Reads16ColourGif87a)
     EXPECT_EQ(RowsOf(read.image), Colours16Rows());
 }
 
-TEST(GifReader, ExtensionsBeforeTheImageAreSkipped)
+TEST(GifReader, ExtensionsBeforeTheImageAreReadPast)
 {
     // Application (loop), graphic control (with a transparent index) and a
     // two-line comment come before the image.
@@ -67,6 +67,8 @@ TEST(GifReader, ExtensionsBeforeTheImageAreSkipped)
     ASSERT_EQ(extended.result, 0);
     EXPECT_EQ(extended.errors, "");
     ExpectSameImage(extended.image, plain.image);
+    EXPECT_EQ(extended.image.transparentIndex, 3);
+    EXPECT_EQ(plain.image.transparentIndex, -1);
 }
 
 TEST(GifReader, OnlyTheFirstOfTwoImagesIsRead)

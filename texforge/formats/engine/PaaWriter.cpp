@@ -1,6 +1,7 @@
 #include "formats/engine/EngineLayout.h"
 #include "formats/engine/LevelPipeline.h"
 #include "formats/engine/LevelWriting.h"
+#include "formats/engine/MipHalving.h"
 #include "formats/engine/Paa.h"
 #include "formats/engine/PixelPacking.h"
 #include "formats/engine/TextureSections.h"
@@ -48,7 +49,7 @@ int WritePaa(Picture& picture, ByteSink& out, int32_t magic, bool withTags, Pack
         if (!words || levels.Add(picture.width, picture.height, std::move(words),
                                  static_cast<size_t>(picture.PixelCount()) * 2) < 0)
             return -1;
-    } while (picture.HalveMip());
+    } while (HalveForNextLevel(picture));
     IndexPlane last;
     if (levels.Finish(last) < 0)
         return -1;

@@ -1,6 +1,7 @@
 #include "formats/engine/EngineLayout.h"
 #include "formats/engine/LevelPipeline.h"
 #include "formats/engine/LevelWriting.h"
+#include "formats/engine/MipHalving.h"
 #include "formats/engine/Pac.h"
 #include "formats/engine/TextureSections.h"
 #include "formats/stream/LittleEndian.h"
@@ -81,7 +82,7 @@ int WritePac(Picture& picture, ByteSink& out, bool compress)
         if (!plane ||
             levels.Add(picture.width, picture.height, std::move(plane), static_cast<size_t>(picture.PixelCount())) < 0)
             return -1;
-    } while (picture.HalveMip());
+    } while (HalveForNextLevel(picture));
     IndexPlane last;
     if (levels.Finish(last) < 0)
         return -1;

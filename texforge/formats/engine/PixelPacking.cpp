@@ -11,13 +11,14 @@ void StoreWord(uint8_t* at, uint16_t word)
     at[1] = static_cast<uint8_t>(word >> 8);
 }
 
-// A byte rounds to a 4-bit field as it always has, except the bytes that a
-// field widens to (n * 17): they pack back to n, so that a texture read and
-// written again, or exported to TGA and converted back, keeps every field.
-// Only 136, 153, ..., 238 (n = 8 to 14) round differently from before.
+// The field whose widened byte (n * 17, as the reader gives it back) is
+// nearest to the byte. A byte n * 17 packs to n, so a texture read and
+// written again, or exported to TGA and converted back, keeps every field;
+// rounding with (v + 8) >> 4 instead would read back brighter, up to 255
+// for bytes from 232 on.
 uint32_t PackedNibble(uint32_t value)
 {
-    return value % 17 == 0 ? value / 17 : RoundToNibble(value);
+    return (value + 8) / 17;
 }
 
 // The 4:4:4:4 word of a colour, alpha in the top four bits.

@@ -18,6 +18,8 @@ constexpr int32_t kImageSeparator = 0x2C;
 constexpr int32_t kTrailer = 0x3B;
 constexpr int32_t kColourTableFlag = 0x80;
 constexpr int32_t kInterlacedFlag = 0x40;
+constexpr int32_t kGraphicControlLabel = 0xF9;
+constexpr int32_t kTransparentFlag = 0x01;
 
 bool IsDigit(int32_t c)
 {
@@ -59,20 +61,30 @@ void ReadColourTable(GifDecoder& decoder, GifColour* map, int32_t count)
     }
 }
 
-// Skips the label and data sub-blocks of an extension: graphic control,
-// comment and application blocks carry nothing a texture source uses.
-void SkipExtension(GifDecoder& decoder)
+// Reads an extension past its label and data sub-blocks. A graphic control
+// extension names the transparent index of the image that follows it (or
+// says it has none); comment and application blocks carry nothing a texture
+// source uses.
+void ReadExtension(GifDecoder& decoder, GifImage& image)
 {
-    if (decoder.ReadGifByte() < 0)
+    const int32_t label = decoder.ReadGifByte();
+    if (label < 0)
         return;
-    for (;;) {
+    for (bool first = true;; first = false) {
         const int32_t length = decoder.ReadGifByte();
         if (length <= 0)
             return;
+        // A graphic control block: packed byte, delay (2 bytes), transparent index.
+        int32_t control[4] = {0, 0, 0, 0};
         for (int32_t i = 0; i < length; ++i) {
-            if (decoder.ReadGifByte() < 0)
+            const int32_t byte = decoder.ReadGifByte();
+            if (byte < 0)
                 return;
+            if (i < 4)
+                control[i] = byte;
         }
+        if (first && label == kGraphicControlLabel && length >= 4)
+            image.transparentIndex = (control[0] & kTransparentFlag) ? control[3] : -1;
     }
 }
 
@@ -205,7 +217,7 @@ int32_t ReadGif(GifImage& image, ByteSource& in, const std::string& path)
     for (;;) {
         const int32_t introducer = decoder.ReadGifByte();
         if (introducer == kExtensionIntroducer) {
-            SkipExtension(decoder);
+            ReadExtension(decoder, image);
             continue;
         }
         if (introducer == kImageSeparator)
@@ -259,6 +271,10 @@ int LoadGif(Picture& picture, ByteSource& in, const std::string& name)
         std::copy(row, row + picture.width, destination);
         largest = std::max(largest, *std::max_element(row, row + picture.width));
     }
+    // The transparent index is the colour key: its texels are transparent,
+    // as those of a key colour in the table are.
+    if (image.transparentIndex >= 0 && image.transparentIndex < image.colourCount)
+        picture.palette[image.transparentIndex] = kColourKey;
     // Entries beyond the largest index in use are not counted, however long
     // the file's table is.
     picture.paletteSize = largest + 1;

@@ -25,6 +25,9 @@ struct GifImage {
     int32_t width = 0; // from the image descriptor, not the logical screen
     int32_t height = 0;
     int16_t colourCount = 0; // entries of colourMap: 2, 4, ..., 256
+    // The entry a graphic control extension before the image made transparent;
+    // -1 for none.
+    int32_t transparentIndex = -1;
     std::unique_ptr<GifColour[]> colourMap;
     // height row pointers, each to width palette indices, top row first. They
     // point into pixelData; rows the data never reached hold zeros.
