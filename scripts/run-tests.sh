@@ -5,9 +5,9 @@
 #   asan             the whole suite under AddressSanitizer and UBSan (clang)
 #   tsan             the threaded suites under ThreadSanitizer (clang)
 #   portable         the byte-exact suites without SSE2 or other x86 intrinsics
-#   linux-i686       the whole suite, 32-bit, natively; where the machine does
-#                    not start 32-bit programs, linux-i686-qemu instead: the
-#                    same build under qemu-i386
+#   linux-i686       the byte-exact suites, 32-bit, natively; where the
+#                    machine does not start 32-bit programs, linux-i686-qemu
+#                    instead: the whole 32-bit suite under qemu-i386
 #   fuzz             every libFuzzer target for a short time on its seeds
 #   mingw-x86_64     the suite of the 64-bit Windows build under wine64
 #   mingw-i686       the suite of the 32-bit Windows deliverable under wine32;
@@ -37,7 +37,8 @@ wine_summary() {
 if bash scripts/starts-32bit.sh; then
   starts_32bit=1
   i686=linux-i686
-  echo "linux-i686 runs natively; its qemu-i386 run (linux-i686-qemu) is left out: it would run the same programs again"
+  echo "linux-i686 runs its byte-exact suites natively, beside the whole 32-bit deliverable's suite under wine32;" \
+    "the qemu-i386 run (linux-i686-qemu) is left out: it would emulate what runs natively here"
 else
   starts_32bit=0
   i686=linux-i686-qemu

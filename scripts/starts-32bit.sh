@@ -15,5 +15,6 @@ if "$dir/probe" 2>"$dir/errors"; then
   echo "32-bit programs: start on this machine (a gcc -m32 program ran)"
   exit 0
 fi
-echo "32-bit programs: do not start on this machine (a gcc -m32 program failed: $(head -n1 "$dir/errors"))"
+# The shell's own words for it, without its name and the program's path.
+echo "32-bit programs: do not start on this machine (a gcc -m32 program: $(sed -n '1s/.*probe: //p' "$dir/errors"))"
 exit 1
