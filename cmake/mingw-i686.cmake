@@ -1,4 +1,5 @@
-# Cross-compile for Windows with Debian's mingw-w64 (i686).
+# Cross-compile for Windows with Debian's mingw-w64 (i686): the deliverable.
+# Tests and test discovery run under wine in a 32-bit prefix.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 set(CMAKE_C_COMPILER i686-w64-mingw32-gcc-posix)
@@ -8,3 +9,6 @@ set(CMAKE_FIND_ROOT_PATH /usr/i686-w64-mingw32)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine32-run.sh)
+# Debian ships GoogleTest built for the host only; build it from its sources.
+set(TEXFORGE_GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH "")

@@ -25,7 +25,7 @@ constexpr auto kPatience = std::chrono::seconds(60);
 bool TakeOwnMessage(uint32_t session, SOrxMessage& message)
 {
     while (GetClientMessage(&message) == 1)
-        if (SessionOf(message) == session)
+        if (SessionOf(&message) == session)
             return true;
     return false;
 }
@@ -41,7 +41,7 @@ bool Greet(CMessageFront& front, uint32_t session)
             nextHello += std::chrono::milliseconds(100);
         }
         front.TryToSendMessages();
-        if (TakeOwnMessage(session, message) && KindOf(message) == kWelcome)
+        if (TakeOwnMessage(session, message) && KindOf(&message) == kWelcome)
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -75,11 +75,11 @@ int main(int argc, char** argv)
         bool idle = true;
         while (TakeOwnMessage(session, message)) {
             idle = false;
-            if (KindOf(message) == kWelcome) // the answer to a repeated greeting
+            if (KindOf(&message) == kWelcome) // the answer to a repeated greeting
                 continue;
-            if (KindOf(message) != kPong || NumberOf(message) != received) {
-                std::printf("client: expected pong %u, got kind %u number %u\n", received, KindOf(message),
-                            NumberOf(message));
+            if (KindOf(&message) != kPong || NumberOf(&message) != received) {
+                std::printf("client: expected pong %u, got kind %u number %u\n", received, KindOf(&message),
+                            NumberOf(&message));
                 return 1;
             }
             ++received;

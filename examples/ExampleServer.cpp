@@ -26,13 +26,13 @@ int main()
             front.TryToSendMessages();
             continue;
         }
-        if (KindOf(message) == kQuit)
+        if (KindOf(&message) == kQuit)
             break;
-        if (KindOf(message) == kHello) {
-            const SOrxMessage welcome = MakeExampleMessage(kWelcome, 0, SessionOf(message));
+        if (KindOf(&message) == kHello) {
+            const SOrxMessage welcome = MakeExampleMessage(kWelcome, 0, SessionOf(&message));
             PostMessageToClient(&front, &welcome);
-        } else if (KindOf(message) == kPing) {
-            const SOrxMessage pong = MakeExampleMessage(kPong, NumberOf(message), SessionOf(message));
+        } else if (KindOf(&message) == kPing) {
+            const SOrxMessage pong = MakeExampleMessage(kPong, NumberOf(&message), SessionOf(&message));
             PostMessageToClient(&front, &pong);
             ++answered;
         }

@@ -15,8 +15,10 @@ install(TARGETS texforge texinfo OrvexMessage
 install(FILES ${PROJECT_SOURCE_DIR}/orvexmessage/include/OrvexMessage.h DESTINATION . COMPONENT ${zip})
 install(FILES
   ${PROJECT_SOURCE_DIR}/examples/CMakeLists.txt
+  ${PROJECT_SOURCE_DIR}/examples/ExampleClient.c
   ${PROJECT_SOURCE_DIR}/examples/ExampleClient.cpp
   ${PROJECT_SOURCE_DIR}/examples/ExampleMessages.h
+  ${PROJECT_SOURCE_DIR}/examples/ExampleServer.c
   ${PROJECT_SOURCE_DIR}/examples/ExampleServer.cpp
   DESTINATION examples COMPONENT ${zip})
 

@@ -17,6 +17,9 @@ if [ "$what" = test ]; then
              g++-multilib qemu-user)
   # The 32-bit Linux build (linux-i686 preset) links the image codecs too.
   packages+=(libspng-dev:i386 libjpeg62-turbo-dev:i386 zlib1g-dev:i386)
+  # The 32-bit Windows deliverable's suite runs under wine32, where the machine
+  # starts 32-bit programs; man-db renders the installed manual pages.
+  packages+=(wine32:i386 man-db groff-base)
 fi
 # The benchmarks and their yardsticks (scripts/bench.sh, bench/palette_quality.py).
 # openarena-081-textures: real game textures (TGA with and without alpha, JPEG)

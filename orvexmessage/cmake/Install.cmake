@@ -1,5 +1,6 @@
 # Installs the library, its header, a CMake package (find_package(OrvexMessage)
-# gives OrvexMessage::OrvexMessage) and a pkg-config file.
+# gives OrvexMessage::OrvexMessage) and a pkg-config file (OrvexMessage.pc and
+# orvexmessage.pc).
 include(CMakePackageConfigHelpers)
 
 set(orvex_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/OrvexMessage)
@@ -21,6 +22,11 @@ install(FILES
   ${CMAKE_CURRENT_BINARY_DIR}/OrvexMessageConfigVersion.cmake
   DESTINATION ${orvex_cmake_dir})
 
+# pkg-config looks a package up by its file name, letter case and all: the
+# file goes in under the library's own name and in lower case.
 configure_file(${CMAKE_CURRENT_SOURCE_DIR}/cmake/orvexmessage.pc.in
   ${CMAKE_CURRENT_BINARY_DIR}/orvexmessage.pc @ONLY)
-install(FILES ${CMAKE_CURRENT_BINARY_DIR}/orvexmessage.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+foreach(name OrvexMessage orvexmessage)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/orvexmessage.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
+    RENAME ${name}.pc)
+endforeach()

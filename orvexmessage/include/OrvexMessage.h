@@ -120,6 +120,21 @@ ORVEXMESSAGE_API int WaitForServerMessage(SOrxMessage* message, int timeoutMs);
 ORVEXMESSAGE_API int GetClientMsgCount(void);
 ORVEXMESSAGE_API int GetServerMsgCount(void);
 
+/* Drop the front's pending messages addressed to the client (or server) and
+ * every message waiting in that shared queue, whichever process queued it: a
+ * process starting as the client (or server) need not drain what an earlier
+ * one left. With a null front, only the shared queue is emptied. */
+ORVEXMESSAGE_API void ResetClientMessageFront(CMessageFront* front);
+ORVEXMESSAGE_API void ResetServerMessageFront(CMessageFront* front);
+
+/* The application state value of the client (or server) queue, shared by
+ * every process: whatever the two applications agree on; the library defines
+ * none. Reads give 0 while the process is not attached. */
+ORVEXMESSAGE_API int GetClientAppState(void);
+ORVEXMESSAGE_API void SetClientAppState(int appState);
+ORVEXMESSAGE_API int GetServerAppState(void);
+ORVEXMESSAGE_API void SetServerAppState(int appState);
+
 /* 1 when this process is attached to the shared area and both its locks:
  * messages flow. 0 when it is not: posts stay pending in their fronts, reads
  * and counts give 0, and nothing will arrive for as long as the process runs

@@ -112,6 +112,42 @@ int GetServerMsgCount(void)
     return TheLibrary().serverQueue.Count();
 }
 
+void ResetClientMessageFront(CMessageFront* front)
+{
+    if (front != nullptr)
+        front->ResetClientMessageFront();
+    else
+        TheLibrary().clientQueue.Clear();
+}
+
+void ResetServerMessageFront(CMessageFront* front)
+{
+    if (front != nullptr)
+        front->ResetServerMessageFront();
+    else
+        TheLibrary().serverQueue.Clear();
+}
+
+int GetClientAppState(void)
+{
+    return TheLibrary().clientQueue.GetAppState();
+}
+
+void SetClientAppState(int appState)
+{
+    TheLibrary().clientQueue.SetAppState(appState);
+}
+
+int GetServerAppState(void)
+{
+    return TheLibrary().serverQueue.GetAppState();
+}
+
+void SetServerAppState(int appState)
+{
+    TheLibrary().serverQueue.SetAppState(appState);
+}
+
 int GetMessageAreaState(char* reason, int reasonSize)
 {
     const orvex::MessageLibrary& library = TheLibrary();

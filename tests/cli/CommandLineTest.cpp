@@ -18,6 +18,27 @@ const char* const kUsage = "Usage:\ttexforge [saveoptions] <source> [<destinatio
                            "\t-mask=<maskname>\n"
                            "\t-water=<watername>\n";
 
+// What --help adds to the usage.
+const char* const kHelp =
+    "\n"
+    "Sources:\t.tga .gif .png .jpg .jpeg .pac .paa\n"
+    "Destinations:\t.paa .pac .tga .png\n"
+    "\n"
+    "Folders:\ta <source> that is a folder converts every .tga, .gif, .png, .jpg, .jpeg\n"
+    "\tand .pac of its tree; textures that are up to date are skipped\n"
+    "Patterns:\t\"textures/*.tga\" converts the files and folders that match\n"
+    "\t(* and ? as on Windows; quote the pattern in a POSIX shell)\n"
+    "\n"
+    "Environment:\tTEXFORGE_THREADS=<n> (conversions at once, 1 to 256; default: one per\n"
+    "\thardware thread)\n"
+    "\tTEXFORGE_MEMORY=<size> (memory budget such as 512M or 4G; default: half the\n"
+    "\tphysical memory)\n"
+    "\tTEXFORGE_REGISTRY=<file> (not on Windows: the registry export naming the\n"
+    "\tTexInfo.bin folder; default /etc/texforge/registry.reg)\n"
+    "\n"
+    "Exit status:\t0 every conversion succeeded or was up to date\n"
+    "\t1 a conversion failed, or the arguments were wrong\n";
+
 TEST(CommandLine, NoArgumentsPrintsTheUsage)
 {
     TempDir dir;
@@ -53,7 +74,7 @@ TEST(CommandLine, HelpPrintsTheUsageAndVersionTheVersion)
         const RunResult result = RunIn(dir, {"a.tga", help, "b.tga"});
         EXPECT_EQ(result.status, 0) << help;
         EXPECT_EQ(result.output, std::string("Arguments used:\n'a.tga'\n'") + help + "'\n'b.tga'\n" + kUsage +
-                                     "\nSources:\t.tga .gif .png .jpg .jpeg .pac .paa\nDestinations:\t.paa .pac .tga .png\n")
+                                     kHelp)
             << help;
     }
     const RunResult version = RunIn(dir, {"--version"});

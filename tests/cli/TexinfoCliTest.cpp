@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <utility>
 
 // The texinfo program: its output forms are read by scripts, so the exact
@@ -14,6 +15,14 @@ RunResult RunTexinfo(const TempDir& dir, const std::vector<std::string>& argumen
     return RunProgram(TEXINFO_EXE, arguments, dir.Path());
 }
 
+// What texinfo prints for RunLengthPac() saved as name.
+std::string RunLengthPacText(const std::string& name)
+{
+    return name + ": PAC palettised, palette 3, average colour 0x04030201, 2 levels\n"
+                  "  level 0: 8x6, 6 bytes RLE, unpacks\n"
+                  "  level 1: 4x3, 10 bytes RLE, unpacks\n";
+}
+
 TEST(TexinfoCli, PrintsAHeadingAndOneLinePerLevel)
 {
     TempDir dir;
@@ -22,9 +31,7 @@ TEST(TexinfoCli, PrintsAHeadingAndOneLinePerLevel)
     const RunResult run = RunTexinfo(dir, {"runs.pac", "colour.paa"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.errors, "");
-    const std::string runs = "runs.pac: PAC palettised, palette 3, average colour 0x04030201, 2 levels\n"
-                             "  level 0: 8x6, 6 bytes RLE, unpacks\n"
-                             "  level 1: 4x3, 10 bytes RLE, unpacks\n";
+    const std::string runs = RunLengthPacText("runs.pac");
     EXPECT_EQ(run.output.substr(0, runs.size()), runs);
     const std::string rest = run.output.substr(runs.size());
     EXPECT_EQ(rest.rfind("colour.paa: PAA ARGB 4:4:4:4, palette 0, average colour 0x", 0), 0u) << rest;
@@ -113,6 +120,37 @@ TEST(TexinfoCli, WrongArgumentsPrintTheUsage)
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.output.rfind("usage: texinfo [--json] <file>...\n", 0), 0u) << run.output;
     }
+}
+
+// Windows shells hand a pattern to the program as it stands: texinfo expands
+// the file-name part itself, to the files (not folders) that match, in the
+// folder scan's order, and names a pattern that matches nothing. Elsewhere the
+// shell has expanded patterns already, and '*' is a character of a name.
+TEST(TexinfoCli, PatternArgumentsAreExpandedOnlyOnWindows)
+{
+    TempDir dir;
+    WriteBytes(dir / "b.pac", RunLengthPac());
+    WriteBytes(dir / "A.pac", RunLengthPac());
+    WriteBytes(dir / "sub/c1.pac", RunLengthPac());
+    std::filesystem::create_directory(dir / "folder.pac");
+#ifdef _WIN32
+    // (The test's runner turns each '/' of an argument into the backslash, and
+    // each backslash of the output back into '/'.)
+    const RunResult run = RunTexinfo(dir, {"*.PAC", "none*.paa", "sub/c?.pac"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errors, "texinfo: none*.paa: no file matches\n");
+    EXPECT_EQ(run.output, RunLengthPacText("A.pac") + RunLengthPacText("b.pac") + RunLengthPacText("sub/c1.pac"));
+
+    const RunResult none = RunTexinfo(dir, {"--json", "none*.paa"});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.output, "[]\n");
+    EXPECT_EQ(none.errors, "texinfo: none*.paa: no file matches\n");
+#else
+    WriteBytes(dir / "*.pac", RunLengthPac());
+    const RunResult run = RunTexinfo(dir, {"*.pac"});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.output, RunLengthPacText("*.pac"));
+#endif
 }
 
 // File names are bytes: JSON output stays valid UTF-8 whatever they hold.

@@ -10,6 +10,8 @@ int HeaderWorksFromC(void)
     char reason[8];
     CMessageFront* front = 0;
     DeleteMessageFront(front);
+    ResetServerMessageFront(front);
+    SetServerAppState(GetServerAppState());
     return PostMessageToClient(front, &message) + GetClientMessage(0) + TryToSendMessages(front) +
            CountPendingMessages(front) + (GetMessageAreaState(reason, (int)sizeof reason) != 1) +
            (int)(sizeof message != 132);

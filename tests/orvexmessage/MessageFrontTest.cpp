@@ -209,6 +209,34 @@ TEST_F(MessageFrontTest, FrontsMadeThroughThePlainExportsPostAndSend)
     EXPECT_EQ(GetClientMsgCount(), 500);
 }
 
+// What C programs call for the members' resets and application states.
+TEST_F(MessageFrontTest, PlainResetsAndAppStatesActAsTheMembers)
+{
+    FillServerQueue();
+    CMessageFront* front = CreateMessageFront();
+    ASSERT_NE(front, nullptr);
+    const SOrxMessage message = MakeMessage(1, 1000);
+    EXPECT_EQ(PostMessageToServer(front, &message), 1);
+    EXPECT_EQ(PostMessageToClient(front, &message), 1);
+    EXPECT_EQ(CountPendingMessages(front), 1); // the server queue is full
+    ResetServerMessageFront(front);
+    EXPECT_EQ(CountPendingMessages(front), 0);
+    EXPECT_EQ(GetServerMsgCount(), 0);
+    EXPECT_EQ(GetClientMsgCount(), 1);
+    ResetClientMessageFront(nullptr); // without a front: the shared queue alone
+    EXPECT_EQ(GetClientMsgCount(), 0);
+    DeleteMessageFront(front);
+
+    SetServerAppState(3);
+    SetClientAppState(-4);
+    CMessageFront member;
+    EXPECT_EQ(member.GetServerAppState(), 3);
+    EXPECT_EQ(member.GetClientAppState(), -4);
+    member.SetClientAppState(9);
+    EXPECT_EQ(GetClientAppState(), 9);
+    EXPECT_EQ(GetServerAppState(), 3);
+}
+
 TEST_F(MessageFrontTest, PlainExportsRejectNullArguments)
 {
     const SOrxMessage message = MakeMessage(1, 0);

@@ -59,6 +59,22 @@ struct Arguments {
         // scripts know it.
         PrintOutput("\nSources:\t.tga .gif .png .jpg .jpeg .pac .paa\n");
         PrintOutput("Destinations:\t.paa .pac .tga .png\n");
+        PrintOutput("\n");
+        PrintOutput("Folders:\ta <source> that is a folder converts every .tga, .gif, .png, .jpg, .jpeg\n"
+                    "\tand .pac of its tree; textures that are up to date are skipped\n");
+        PrintOutput("Patterns:\t\"textures%c*.tga\" converts the files and folders that match\n"
+                    "\t(* and ? as on Windows; quote the pattern in a POSIX shell)\n",
+                    kPathSeparator);
+        PrintOutput("\n");
+        PrintOutput("Environment:\tTEXFORGE_THREADS=<n> (conversions at once, 1 to 256; default: one per\n"
+                    "\thardware thread)\n");
+        PrintOutput("\tTEXFORGE_MEMORY=<size> (memory budget such as 512M or 4G; default: half the\n"
+                    "\tphysical memory)\n");
+        PrintOutput("\tTEXFORGE_REGISTRY=<file> (not on Windows: the registry export naming the\n"
+                    "\tTexInfo.bin folder; default /etc/texforge/registry.reg)\n");
+        PrintOutput("\n");
+        PrintOutput("Exit status:\t0 every conversion succeeded or was up to date\n"
+                    "\t1 a conversion failed, or the arguments were wrong\n");
         std::exit(0);
     }
     ExitFailed();

@@ -2,6 +2,9 @@
 
 #include "inspector/Inspection.h"
 #include "inspector/Report.h"
+#include "platform/FailureReason.h"
+#include "platform/Paths.h"
+#include "platform/Platform.h"
 
 #include <cstdio>
 #include <cstring>
@@ -14,8 +17,9 @@ namespace {
 int PrintUsage(bool asked = false)
 {
     std::fputs("usage: texinfo [--json] <file>...\n"
-               "Describes PAC, PAA, TGA and GIF files: format, layout, palette, average colour\n"
-               "and every level; exit status 1 when a file is damaged or cannot be opened.\n",
+               "Describes PAC, PAA, TGA, GIF, PNG and JPEG files: format, layout, palette,\n"
+               "average colour and every level; exit status 1 when a file is damaged or cannot\n"
+               "be opened.\n",
                stdout);
     std::fflush(stdout);
     return asked ? 0 : 1;
@@ -28,11 +32,41 @@ int PrintVersion()
     return 0;
 }
 
+// Adds the files that argument names: itself, or where the program expands
+// wildcards (Windows, whose shells leave that to the program) and its file-name
+// part holds '*' or '?', the files that match it, in the folder scan's order,
+// with the argument's folder part. False, with the reason on standard error,
+// when a pattern's folder cannot be read or nothing matches.
+bool AddPaths(const std::string& argument, std::vector<std::string>& paths)
+{
+    const size_t namePart = FileNamePart(argument);
+    if (!kProgramExpandsWildcards || argument.find_first_of("*?", namePart) == std::string::npos) {
+        paths.push_back(argument);
+        return true;
+    }
+    ClearFailureReason();
+    FolderSearch search;
+    if (!search.Start(argument)) {
+        std::fprintf(stderr, "texinfo: %s: %s\n", argument.c_str(), FailureReason().c_str());
+        return false;
+    }
+    const size_t count = paths.size();
+    for (FolderEntry entry; search.Next(entry);) {
+        if (!entry.isDirectory)
+            paths.push_back(argument.substr(0, namePart) + entry.name);
+    }
+    if (paths.size() > count)
+        return true;
+    std::fprintf(stderr, "texinfo: %s: no file matches\n", argument.c_str());
+    return false;
+}
+
 } // namespace
 
 int RunTexinfo(int argc, char** argv)
 {
     bool json = false;
+    bool unmatched = false;
     std::vector<std::string> paths;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--json") == 0)
@@ -44,13 +78,13 @@ int RunTexinfo(int argc, char** argv)
         else if (std::strncmp(argv[i], "--", 2) == 0)
             return PrintUsage();
         else
-            paths.emplace_back(argv[i]);
+            unmatched = !AddPaths(argv[i], paths) || unmatched;
     }
-    if (paths.empty())
+    if (paths.empty() && !unmatched)
         return PrintUsage();
 
     std::vector<FileFacts> files;
-    bool damaged = false;
+    bool damaged = unmatched;
     for (const std::string& path : paths) {
         files.push_back(InspectFile(path));
         const FileFacts& facts = files.back();

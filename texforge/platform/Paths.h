@@ -4,12 +4,18 @@
 
 // The path separator of this platform: the backslash on Windows (with an
 // optional drive prefix such as c:), the slash elsewhere (no drive prefix).
+// kProgramExpandsWildcards: whether a program expands the wildcards of its
+// arguments itself. Windows shells hand "*.pac" on as it stands, and a file
+// name there cannot hold '*' or '?'; POSIX shells expand patterns, and a name
+// there may hold any character.
 #ifdef _WIN32
 constexpr char kPathSeparator = '\\';
 constexpr bool kHasDrivePrefix = true;
+constexpr bool kProgramExpandsWildcards = true;
 #else
 constexpr char kPathSeparator = '/';
 constexpr bool kHasDrivePrefix = false;
+constexpr bool kProgramExpandsWildcards = false;
 #endif
 
 // Offset of the file-name part: the character after the last separator; with
