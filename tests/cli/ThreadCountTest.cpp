@@ -5,6 +5,9 @@
 
 #include <filesystem>
 #include <map>
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 // A run prints and writes the same bytes at any thread count: the conversions
 // run side by side, but their lines come out in plan order, and an animation
@@ -184,6 +187,44 @@ TEST(ThreadCount, UnusableMemoryBudgetIsWarnedAbout)
             << result.errors;
         std::remove((dir / "a.pac").c_str());
     }
+}
+
+// The warning about an unusable TEXFORGE_THREADS names the default count: one
+// worker per processor the run may use. Run on two processors (as under
+// taskset -c 0-1), texforge uses two, however many the machine has.
+TEST(ThreadCount, DefaultIsTheProcessorsTheRunMayUse)
+{
+#if !defined(__linux__)
+    GTEST_SKIP() << "Linux only: the test limits its own CPU affinity, which texforge inherits";
+#else
+    cpu_set_t all;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    if (CPU_COUNT(&all) < 2)
+        GTEST_SKIP() << "the test may run on one processor only";
+    cpu_set_t two;
+    CPU_ZERO(&two);
+    for (int cpu = 0; cpu < CPU_SETSIZE && CPU_COUNT(&two) < 2; ++cpu) {
+        if (CPU_ISSET(cpu, &all))
+            CPU_SET(cpu, &two);
+    }
+    TempDir dir;
+    WriteBytes(dir / "a.tga", MakeFlatTga32(8, 8, 0xFF336699));
+    const auto warningOf = [&] {
+        const RunResult result =
+            RunTexforge({"a.tga", "a.pac"}, dir.Path(), {"TEXFORGE_REGISTRY=/dev/null", "TEXFORGE_THREADS=many"});
+        EXPECT_EQ(result.status, 0);
+        std::remove((dir / "a.pac").c_str());
+        return result.errors;
+    };
+    const std::string unlimited = warningOf();
+    ASSERT_EQ(sched_setaffinity(0, sizeof two, &two), 0);
+    const std::string limited = warningOf();
+    ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+    const std::string warning = "texforge: warning: TEXFORGE_THREADS=many is not a number from 1 to 256; using ";
+    ASSERT_EQ(unlimited.rfind(warning, 0), 0u) << unlimited;
+    // A cgroup CPU quota of one processor leaves one, with two or more.
+    EXPECT_EQ(limited, unlimited == warning + "1 threads\n" ? unlimited : warning + "2 threads\n");
+#endif
 }
 
 // a.tga and a.TGA both name a.paa: the first in scan order (a.TGA, as
