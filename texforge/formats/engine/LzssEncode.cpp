@@ -32,9 +32,16 @@
 //   land there when a node has fewer than two subtrees, and nothing reads them
 //   as tree structure.
 // - newest[hash] may be stale: the node may have left the tree (its parent is
-//   kNone) or hold another key since. Insert checks both before trusting it.
+//   kNone) or hold another key since. Begin checks both before trusting it.
 // - Of equally long matches the first met on the way down is coded, and the
 //   search order is the reference's: together they decide the bytes.
+// - The trees, one per first byte, share no node. Entering a position changes
+//   only its own tree, and only by a new leaf or by taking the place of the
+//   node with its key; taking a position out changes only its own tree. So
+//   two skipped positions walk side by side (SkipTwo, which says when not).
+// - A position's key is final once it is in a tree: the bytes stored while it
+//   is there lie past every key in the trees, except the first byte of the
+//   position that leaves the window, which leaves its tree first.
 //
 // Why each trick is there, measured with bench_lzss on the 2048 x 2048
 // benchmark picture (scripts/bench.sh; perf showed the walk as one chain of
@@ -45,6 +52,20 @@
 // or above zlib -6 on both. The portable comparison (TEXFORGE_PORTABLE and
 // every non-x86-64 target) codes the same bytes; the portable preset runs the
 // byte-exact suites with it.
+//
+// Measured later on a 15-core machine (paired runs against the encoder
+// before, bench_lzss's levels, busy machine): walking two skipped positions
+// side by side gives +7 % on PAA words, of the benchmark picture and of the
+// mosaic of 16 real textures alike, and +0 to +1.5 % on PAC indices, whose
+// items are shorter and more often literals. Tried and left out, each slower
+// or within the noise of 3 %: loading both children's keys a level ahead
+// (the compiler branches on the choice, or spills with conditional moves);
+// ending skip walks without the per-node key test (the walk goes on below an
+// equal node); finds walked in pairs too (two match-tracking walks side by side
+// exceed what the core issues per cycle); a branch-free literal or reference;
+// a smaller output block or hash table; a cheaper hash. Without the newest
+// shortcut, PAC indices gain 4 % on the picture but PAA words of the mosaic
+// lose 7 %.
 
 #if defined(__x86_64__) && !defined(TEXFORGE_PORTABLE)
 #define TEXFORGE_LZSS_BORROW_CHAIN 1
