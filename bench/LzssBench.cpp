@@ -6,14 +6,17 @@
 // of a Markdown table, in MB of unpacked data per second, with the ratios
 // against zlib (above 1: LZSS is faster).
 //
-// Times are the CPU time of this thread (best of the repetitions), which a busy
-// machine disturbs far less than wall time; on a quiet machine they agree.
+// Times are the CPU time of this thread, which a busy machine disturbs far
+// less than wall time; on a quiet machine they agree. Each job runs by turns
+// with its yardstick, so both see the same machine: the ratio is of their best
+// times, with the lowest and highest ratio of the runs side by side.
 // zlib is only the yardstick here; the product never uses it.
 //
-// Usage: bench_lzss picture.tga [repetitions] [--paa-words file] [--rows]
+// Usage: bench_lzss picture.tga [repetitions] [--paa-words file] [--of name] [--rows]
 //   repetitions   default 3
 //   --paa-words   also writes the 4:4:4:4 words of every level, one after the
 //                 other, to file (for timing gzip on the same data)
+//   --of          names the picture in the rows ("PAC indices of name")
 //   --rows        the rows only, without the table's header (scripts/bench.sh)
 
 #include "formats/PictureFiles.h"
@@ -46,15 +49,37 @@ double ThreadSeconds()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-double BestTime(int repetitions, const std::function<void()>& run)
+double TimeOf(const std::function<void()>& run)
 {
-    double best = 1e30;
+    const double start = ThreadSeconds();
+    run();
+    return ThreadSeconds() - start;
+}
+
+// The best times of a job and of its yardstick, run by turns, and the lowest
+// and highest ratio (yardstick time / job time) of the runs side by side: how
+// far the machine's noise moves the ratio.
+struct Paired {
+    double job = 1e30;
+    double yardstick = 1e30;
+    double lowRatio = 1e30;
+    double highRatio = 0;
+
+    double Ratio() const { return yardstick / job; }
+};
+
+Paired PairedTimes(int repetitions, const std::function<void()>& job, const std::function<void()>& yardstick)
+{
+    Paired paired;
     for (int i = 0; i < repetitions; ++i) {
-        const double start = ThreadSeconds();
-        run();
-        best = std::min(best, ThreadSeconds() - start);
+        const double jobTime = TimeOf(job);
+        const double yardstickTime = TimeOf(yardstick);
+        paired.job = std::min(paired.job, jobTime);
+        paired.yardstick = std::min(paired.yardstick, yardstickTime);
+        paired.lowRatio = std::min(paired.lowRatio, yardstickTime / jobTime);
+        paired.highRatio = std::max(paired.highRatio, yardstickTime / jobTime);
     }
-    return best;
+    return paired;
 }
 
 // The index plane of every level, as the PAC writer makes them.
@@ -120,60 +145,70 @@ void ZlibCompress(const Levels& levels, int zlibLevel, Zipped& out)
     }
 }
 
-bool Measure(const char* name, const Levels& levels, int repetitions)
+bool Measure(const std::string& name, const Levels& levels, int repetitions)
 {
     const size_t total = TotalSize(levels);
     const double megabytes = static_cast<double>(total) / 1e6;
 
     std::vector<ByteBuffer> packed(levels.size());
-    const double lzssEncode = BestTime(repetitions, [&] {
+    const auto lzssEncode = [&] {
         for (size_t i = 0; i < levels.size(); ++i) {
             packed[i] = ByteBuffer();
             LzssPackBuffer(packed[i], levels[i].data(), levels[i].size());
         }
-    });
+    };
+    Zipped zlib6, zlib1;
+    const Paired encode6 = PairedTimes(repetitions, lzssEncode, [&] { ZlibCompress(levels, 6, zlib6); });
+    const Paired encode1 = PairedTimes(repetitions, lzssEncode, [&] { ZlibCompress(levels, 1, zlib1); });
+
     Levels unpacked(levels.size());
     for (size_t i = 0; i < levels.size(); ++i)
         unpacked[i].resize(levels[i].size());
     bool decoded = true;
-    const double lzssDecode = BestTime(repetitions, [&] {
-        for (size_t i = 0; i < levels.size(); ++i) {
-            MemorySource in(packed[i].Data(), packed[i].Size());
-            decoded = LzssDecode(unpacked[i].data(), in, static_cast<int64_t>(unpacked[i].size())) == 0 && decoded;
-        }
-    });
+    Levels inflated = unpacked;
+    const Paired decode = PairedTimes(
+        repetitions,
+        [&] {
+            for (size_t i = 0; i < levels.size(); ++i) {
+                MemorySource in(packed[i].Data(), packed[i].Size());
+                decoded = LzssDecode(unpacked[i].data(), in, static_cast<int64_t>(unpacked[i].size())) == 0 && decoded;
+            }
+        },
+        [&] {
+            for (size_t i = 0; i < levels.size(); ++i) {
+                uLongf size = inflated[i].size();
+                uncompress(inflated[i].data(), &size, zlib6.levels[i].data(), zlib6.levels[i].size());
+            }
+        });
     size_t packedSize = 0;
     for (const ByteBuffer& level : packed)
         packedSize += level.Size();
     if (!decoded || unpacked != levels) {
-        std::printf("%s: LZSS round trip failed\n", name);
+        std::printf("%s: LZSS round trip failed\n", name.c_str());
         return false;
     }
-
-    Zipped zlib6, zlib1;
-    const double zlib6Encode = BestTime(repetitions, [&] { ZlibCompress(levels, 6, zlib6); });
-    const double zlib1Encode = BestTime(repetitions, [&] { ZlibCompress(levels, 1, zlib1); });
-    const double inflate = BestTime(repetitions, [&] {
-        for (size_t i = 0; i < levels.size(); ++i) {
-            uLongf size = unpacked[i].size();
-            uncompress(unpacked[i].data(), &size, zlib6.levels[i].data(), zlib6.levels[i].size());
-        }
-    });
-    if (unpacked != levels) {
-        std::printf("%s: zlib round trip failed\n", name);
+    if (inflated != levels) {
+        std::printf("%s: zlib round trip failed\n", name.c_str());
         return false;
     }
 
     // Rows of the benchmark table: job | figure | yardstick | ratio | goal.
+    // The ratio is of the best times, with the range of the side-by-side runs.
     auto rate = [megabytes](double seconds) { return megabytes / seconds; };
     auto share = [total](size_t size) { return 100.0 * static_cast<double>(size) / static_cast<double>(total); };
-    std::printf("| LZSS encode, %s (%zu levels, %.1f MB) | %.1f MB/s | zlib -6: %.1f MB/s | %.2f | >= 1.0 |\n", name,
-                levels.size(), megabytes, rate(lzssEncode), rate(zlib6Encode), zlib6Encode / lzssEncode);
-    std::printf("| LZSS encode, %s | %.1f MB/s | zlib -1: %.1f MB/s | %.2f | |\n", name, rate(lzssEncode),
-                rate(zlib1Encode), zlib1Encode / lzssEncode);
-    std::printf("| LZSS decode, %s | %.1f MB/s | inflate: %.1f MB/s | %.2f | >= 1.5 |\n", name, rate(lzssDecode),
-                rate(inflate), inflate / lzssDecode);
-    std::printf("| packed size, %s | %.1f %% | zlib -6: %.1f %%, zlib -1: %.1f %% | | |\n", name, share(packedSize),
+    auto ratio = [](const Paired& paired) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.2f (runs %.2f-%.2f)", paired.Ratio(), paired.lowRatio, paired.highRatio);
+        return std::string(text);
+    };
+    const char* job = name.c_str();
+    std::printf("| LZSS encode, %s (%zu levels, %.1f MB) | %.1f MB/s | zlib -6: %.1f MB/s | %s | >= 1.2 |\n", job,
+                levels.size(), megabytes, rate(encode6.job), rate(encode6.yardstick), ratio(encode6).c_str());
+    std::printf("| LZSS encode, %s | %.1f MB/s | zlib -1: %.1f MB/s | %s | |\n", job, rate(encode1.job),
+                rate(encode1.yardstick), ratio(encode1).c_str());
+    std::printf("| LZSS decode, %s | %.1f MB/s | inflate: %.1f MB/s | %s | >= 1.5 |\n", job, rate(decode.job),
+                rate(decode.yardstick), ratio(decode).c_str());
+    std::printf("| packed size, %s | %.1f %% | zlib -6: %.1f %%, zlib -1: %.1f %% | | |\n", job, share(packedSize),
                 share(zlib6.size), share(zlib1.size));
     return true;
 }
@@ -193,12 +228,14 @@ bool WriteFile(const std::string& path, const Levels& levels)
 
 int main(int argc, char** argv)
 {
-    std::string picture, wordsFile;
+    std::string picture, wordsFile, of;
     int repetitions = 3;
     bool header = true;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--paa-words") == 0 && i + 1 < argc)
             wordsFile = argv[++i];
+        else if (std::strcmp(argv[i], "--of") == 0 && i + 1 < argc)
+            of = std::string(" of ") + argv[++i];
         else if (std::strcmp(argv[i], "--rows") == 0)
             header = false;
         else if (picture.empty())
@@ -207,7 +244,7 @@ int main(int argc, char** argv)
             repetitions = std::max(1, std::atoi(argv[i]));
     }
     if (picture.empty()) {
-        std::printf("usage: bench_lzss picture.tga [repetitions] [--paa-words file] [--rows]\n");
+        std::printf("usage: bench_lzss picture.tga [repetitions] [--paa-words file] [--of name] [--rows]\n");
         return 2;
     }
     Levels pac, paa;
@@ -223,6 +260,7 @@ int main(int argc, char** argv)
         std::printf("| job | figure | yardstick | ratio | goal |\n");
         std::printf("|---|---|---|---|---|\n");
     }
-    const bool ok = Measure("PAC indices", pac, repetitions) && Measure("PAA 4:4:4:4 words", paa, repetitions);
+    const bool ok =
+        Measure("PAC indices" + of, pac, repetitions) && Measure("PAA 4:4:4:4 words" + of, paa, repetitions);
     return ok ? 0 : 1;
 }

@@ -21,8 +21,11 @@
 #     under TEXFORGE_MEMORY=160M and 20 of 4096 x 4096 under 512M, each folder
 #     at 2, 15, 32 and 64 threads: peak memory against the budget plus 64 MiB,
 #     and whether the textures are byte-identical to the 2-thread ones;
-#   - LZSS encode and decode on the real levels of the picture, beside zlib -6,
-#     zlib -1 and inflate (bench_lzss).
+#   - LZSS encode and decode on the real levels of the picture and of a mosaic
+#     of 16 real game textures (Debian's OpenArena textures), beside zlib -6,
+#     zlib -1 and inflate, each run by turns with its yardstick (bench_lzss);
+#   - the default thread count under taskset -c 0-1 (texforge names it in its
+#     warning about an unusable TEXFORGE_THREADS).
 # Whole processes count their best of three runs, folders one run each. Run it
 # on a quiet machine: wall times are as noisy as the machine is busy.
 #
@@ -127,6 +130,18 @@ djpeg_s=$seconds
 png_decode=$(awk -v a="$png_s" -v b="$paa_s" 'BEGIN { d = a - b; printf "%.2f", (d > 0 ? d : 0) }')
 jpg_decode=$(awk -v a="$jpg_s" -v b="$jpgtga_s" 'BEGIN { d = a - b; printf "%.2f", (d > 0 ? d : 0) }')
 
+# The mosaic: the first 16 textures of 512 x 512 of the OpenArena pack, by
+# name, four by four. Real textures pack worse than the plasma, with more and
+# shorter matches.
+oa_pack=/usr/share/games/openarena/baseoa/pak4-textures.pk3
+mkdir -p "$work/oa"
+mapfile -t oa_names < <(unzip -l "$oa_pack" | awk '$4 ~ /\.tga$/ && $1 == 1048620 { print $4 }' | sort | head -16)
+unzip -q -j -o "$oa_pack" "${oa_names[@]}" -d "$work/oa"
+mapfile -t oa_files < <(printf '%s\n' "${oa_names[@]}" | sed "s#.*/#$work/oa/#")
+mosaic=$work/mosaic.tga
+"$magick" \( "${oa_files[@]:0:4}" +append \) \( "${oa_files[@]:4:4}" +append \) \( "${oa_files[@]:8:4}" +append \) \
+  \( "${oa_files[@]:12:4}" +append \) -append -depth 8 -compress none "TGA:$mosaic"
+
 "$bench_lzss" "$picture" 1 --paa-words "$work/paa-words" >/dev/null
 measure 3 gzip -6 -k -f "$work/paa-words"
 gz_s=$seconds
@@ -161,6 +176,11 @@ large_run() {
 large_run 1; large1_sum=$large_sum large1_s=$large_s large1_peak=$large_peak
 large_run 2; large2_sum=$large_sum large2_s=$large_s large2_peak=$large_peak
 large_run 64; large64_sum=$large_sum large64_s=$large_s large64_peak=$large_peak
+
+# The thread count texforge takes by default on two processors; the warning
+# about an unusable TEXFORGE_THREADS names it.
+two_cpu_threads=$(TEXFORGE_THREADS=unusable taskset -c 0-1 "$texforge" "$picture" "$work/out.pac" 2>&1 >/dev/null |
+  sed -n 's/.*; using \([0-9]*\) threads$/\1/p')
 same() { [ "$1" = "$large1_sum" ] && echo "identical to 1 thread" || echo "DIFFERENT from 1 thread"; }
 
 # The budget bounds the whole process: whatever the thread count, the peak
@@ -228,4 +248,6 @@ echo "| 32 textures of 4096 x 4096 -> PAA, 1 thread, TEXFORGE_MEMORY=512M | $lar
 echo "| the same, 2 threads | $large2_s s, peak $large2_peak MiB, $(same "$large2_sum") | | | |"
 echo "| the same, 64 threads | $large64_s s, peak $large64_peak MiB, $(same "$large64_sum") | 2 threads: $large2_peak MiB | $(ratio "$large64_peak" "$large2_peak") | <= 1.5 |"
 echo "$budget_table"
-"$bench_lzss" "$picture" 3 --rows
+echo "| default thread count under taskset -c 0-1 | $two_cpu_threads | $(nproc) hardware threads | | = 2 |"
+"$bench_lzss" "$picture" 5 --rows --of "the picture"
+"$bench_lzss" "$mosaic" 5 --rows --of "the real-texture mosaic"

@@ -23,10 +23,11 @@ if [ "$what" = test ]; then
 fi
 # The benchmarks and their yardsticks (scripts/bench.sh, bench/palette_quality.py).
 # openarena-081-textures: real game textures (TGA with and without alpha, JPEG)
-# that palette_quality.py measures with --pk3.
+# that palette_quality.py measures with --pk3, and of which bench.sh makes the
+# mosaic of its LZSS rows (unzip opens the pack).
 if [ "$what" = bench ]; then
   packages+=(libbenchmark-dev zlib1g-dev libboost-dev imagemagick pngquant gzip time netpbm libjpeg-turbo-progs
-             python3 openarena-081-textures)
+             python3 openarena-081-textures unzip)
 fi
 # Only for regenerating the checked-in picture fixtures (tests/fixtures).
 if [ "$what" = fixtures ]; then

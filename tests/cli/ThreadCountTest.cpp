@@ -3,8 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <bitset>
 #include <filesystem>
 #include <map>
+#if defined(_WIN32)
+#include <windows.h>
+#elif defined(__linux__)
+#include <sched.h>
+#endif
 
 // A run prints and writes the same bytes at any thread count: the conversions
 // run side by side, but their lines come out in plan order, and an animation
@@ -184,6 +190,96 @@ TEST(ThreadCount, UnusableMemoryBudgetIsWarnedAbout)
             << result.errors;
         std::remove((dir / "a.pac").c_str());
     }
+}
+
+// The processors this test process may run on, as a set that it can narrow
+// and widen again; texforge, started from it, inherits the narrowed set.
+class ProcessorSet {
+public:
+#if defined(_WIN32)
+    bool Read()
+    {
+        DWORD_PTR system = 0;
+        return GetProcessAffinityMask(GetCurrentProcess(), &all, &system) != 0;
+    }
+    int Count() const
+    {
+        return static_cast<int>(std::bitset<8 * sizeof all>(all).count());
+    }
+    // Narrows the set to its first two processors.
+    bool NarrowToTwo()
+    {
+        DWORD_PTR two = 0;
+        for (DWORD_PTR bit = 1; bit != 0 && std::bitset<8 * sizeof two>(two).count() < 2; bit <<= 1)
+            two |= all & bit;
+        return SetProcessAffinityMask(GetCurrentProcess(), two) != 0;
+    }
+    bool Widen()
+    {
+        return SetProcessAffinityMask(GetCurrentProcess(), all) != 0;
+    }
+
+private:
+    DWORD_PTR all = 0;
+#elif defined(__linux__)
+    bool Read()
+    {
+        return sched_getaffinity(0, sizeof all, &all) == 0;
+    }
+    int Count() const
+    {
+        return CPU_COUNT(&all);
+    }
+    bool NarrowToTwo()
+    {
+        cpu_set_t two;
+        CPU_ZERO(&two);
+        for (int cpu = 0; cpu < CPU_SETSIZE && CPU_COUNT(&two) < 2; ++cpu) {
+            if (CPU_ISSET(cpu, &all))
+                CPU_SET(cpu, &two);
+        }
+        return sched_setaffinity(0, sizeof two, &two) == 0;
+    }
+    bool Widen()
+    {
+        return sched_setaffinity(0, sizeof all, &all) == 0;
+    }
+
+private:
+    cpu_set_t all;
+#endif
+};
+
+// The warning about an unusable TEXFORGE_THREADS names the default count: one
+// worker per processor the run may use. Run on two processors (as under
+// taskset -c 0-1), texforge uses two, however many the machine has.
+TEST(ThreadCount, DefaultIsTheProcessorsTheRunMayUse)
+{
+#if !defined(_WIN32) && !defined(__linux__)
+    GTEST_SKIP() << "the test narrows its own CPU affinity, which it knows how to do on Linux and Windows only";
+#else
+    ProcessorSet processors;
+    ASSERT_TRUE(processors.Read());
+    if (processors.Count() < 2)
+        GTEST_SKIP() << "the test may run on one processor only";
+    TempDir dir;
+    WriteBytes(dir / "a.tga", MakeFlatTga32(8, 8, 0xFF336699));
+    const auto warningOf = [&] {
+        const RunResult result =
+            RunTexforge({"a.tga", "a.pac"}, dir.Path(), {"TEXFORGE_REGISTRY=/dev/null", "TEXFORGE_THREADS=many"});
+        EXPECT_EQ(result.status, 0);
+        std::remove((dir / "a.pac").c_str());
+        return result.errors;
+    };
+    const std::string unlimited = warningOf();
+    ASSERT_TRUE(processors.NarrowToTwo());
+    const std::string limited = warningOf();
+    ASSERT_TRUE(processors.Widen());
+    const std::string warning = "texforge: warning: TEXFORGE_THREADS=many is not a number from 1 to 256; using ";
+    ASSERT_EQ(unlimited.rfind(warning, 0), 0u) << unlimited;
+    // A cgroup CPU quota of one processor leaves one, with two or more.
+    EXPECT_EQ(limited, unlimited == warning + "1 threads\n" ? unlimited : warning + "2 threads\n");
+#endif
 }
 
 // a.tga and a.TGA both name a.paa: the first in scan order (a.TGA, as

@@ -261,8 +261,8 @@ bool ConversionPool::Finish()
 
 int ConversionThreadCount()
 {
-    const unsigned hardware = std::thread::hardware_concurrency();
-    const int fallback = hardware == 0 ? 1 : static_cast<int>(hardware < kMaxThreads ? hardware : kMaxThreads);
+    const int usable = UsableProcessorCount();
+    const int fallback = usable < kMaxThreads ? usable : kMaxThreads;
     const char* text = std::getenv("TEXFORGE_THREADS");
     if (!text || !*text)
         return fallback;

@@ -102,6 +102,6 @@ private:
 };
 
 // The number of conversion threads: TEXFORGE_THREADS when it holds a number
-// from 1 to 256, else one per hardware thread (a warning says when the
-// variable is set but unusable).
+// from 1 to 256, else one per processor the process may run on (a warning
+// says when the variable is set but unusable).
 int ConversionThreadCount();

@@ -177,6 +177,13 @@ uint64_t PhysicalMemoryBytes();
 // Call it before threads start.
 void BoundAllocatorMemory(int pools);
 
+// --- Processors --------------------------------------------------------------
+
+// The number of processors this process may run on, at least 1: those of its
+// CPU affinity (taskset, a cpuset, the Windows affinity mask) and, on Linux, no
+// more than the CPU quota of its cgroup (cpu.max) lets it keep busy.
+int UsableProcessorCount();
+
 // --- Machine settings --------------------------------------------------------
 
 // Reads a string value of a key under the local-machine root (the registry on

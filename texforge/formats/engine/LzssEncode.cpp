@@ -32,9 +32,16 @@
 //   land there when a node has fewer than two subtrees, and nothing reads them
 //   as tree structure.
 // - newest[hash] may be stale: the node may have left the tree (its parent is
-//   kNone) or hold another key since. Insert checks both before trusting it.
+//   kNone) or hold another key since. Begin checks both before trusting it.
 // - Of equally long matches the first met on the way down is coded, and the
 //   search order is the reference's: together they decide the bytes.
+// - The trees, one per first byte, share no node. Entering a position changes
+//   only its own tree, and only by a new leaf or by taking the place of the
+//   node with its key; taking a position out changes only its own tree. So
+//   two skipped positions walk side by side (SkipTwo, which says when not).
+// - A position's key is final once it is in a tree: the bytes stored while it
+//   is there lie past every key in the trees, except the first byte of the
+//   position that leaves the window, which leaves its tree first.
 //
 // Why each trick is there, measured with bench_lzss on the 2048 x 2048
 // benchmark picture (scripts/bench.sh; perf showed the walk as one chain of
@@ -45,6 +52,20 @@
 // or above zlib -6 on both. The portable comparison (TEXFORGE_PORTABLE and
 // every non-x86-64 target) codes the same bytes; the portable preset runs the
 // byte-exact suites with it.
+//
+// Measured later on a 15-core machine (paired runs against the encoder
+// before, bench_lzss's levels, busy machine): walking two skipped positions
+// side by side gives +7 % on PAA words, of the benchmark picture and of the
+// mosaic of 16 real textures alike, and +0 to +1.5 % on PAC indices, whose
+// items are shorter and more often literals. Tried and left out, each slower
+// or within the noise of 3 %: loading both children's keys a level ahead
+// (the compiler branches on the choice, or spills with conditional moves);
+// ending skip walks without the per-node key test (the walk goes on below an
+// equal node); finds walked in pairs too (two match-tracking walks side by side
+// exceed what the core issues per cycle); a branch-free literal or reference;
+// a smaller output block or hash table; a cheaper hash. Without the newest
+// shortcut, PAC indices gain 4 % on the picture but PAA words of the mosaic
+// lose 7 %.
 
 #if defined(__x86_64__) && !defined(TEXFORGE_PORTABLE)
 #define TEXFORGE_LZSS_BORROW_CHAIN 1
@@ -179,12 +200,19 @@ public:
 
     uint8_t At(int position) const { return window[kRingBytes - 1 - position]; }
 
-    // Enters ring position r. With Match::kFind the longest match for r's key
-    // is left in matchLength and matchPosition (a ring position); with
-    // Match::kSkip (a position whose match will not be coded) only the tree
+    // Enters ring position r and leaves the longest match for its key in
+    // matchLength and matchPosition (a ring position).
+    void Insert(int r);
+    // Enters ring position r, whose match will not be coded: only the tree
     // changes.
-    enum class Match { kFind, kSkip };
-    template <Match match> void Insert(int r);
+    void Skip(int r);
+    // Enters ring positions r and r + 1, neither of whose matches will be
+    // coded, with the oldest position s leaving the window and the byte
+    // entering in its place between them, as advance does (taking out a
+    // position that is already out changes nothing). The two walks down the
+    // tree run side by side; false, with nothing done, when r, s and r + 1 all
+    // lie in one tree.
+    template <typename Advance> bool SkipTwo(int r, int s, uint8_t entering, const Advance& advance);
     // Takes ring position s out of the tree, when it is in it.
     void Delete(int s);
 
@@ -203,6 +231,20 @@ private:
         return {LittleEndianWord(&window[n + 9]), LittleEndianWord(&window[n + 1]), window[n]};
     }
 
+    // A walk down a tree towards where a key enters it: beside the node
+    // reached, on the side found there, or in its place when it holds the key.
+    struct Walk {
+        size_t p;
+        size_t next;
+        bool replaces;
+        unsigned side;
+    };
+    // Notes n as the newest node of its key's hash and starts the walk, which
+    // is over at once when that hash's newest node still holds the key.
+    Walk Begin(size_t n, const SearchKey& key);
+    void Step(Walk& walk, const SearchKey& key) const;
+    void Finish(Walk& walk, const SearchKey& key) const;
+    void Enter(size_t n, const Walk& walk);
     void Replace(size_t old, size_t n);
 
     // The link of n's parent that names n.
@@ -226,12 +268,8 @@ private:
     uint16_t newest[1 << SearchKey::kHashBits];
 };
 
-template <MatchTree::Match match> void MatchTree::Insert(int r)
+inline MatchTree::Walk MatchTree::Begin(size_t n, const SearchKey& key)
 {
-    const size_t n = NodeAt(r);
-    const SearchKey key(FirstOf(n), TailOf(n));
-    link[n][kSmaller] = link[n][kGreater] = kNone;
-
     // A key whose 18 bytes are already in the tree replaces that node, which
     // is the full-length match the search would end on (the keys in a tree are
     // distinct, and a shorter match never wins over a full one). Smooth
@@ -239,44 +277,144 @@ template <MatchTree::Match match> void MatchTree::Insert(int r)
     uint16_t& lastWithHash = newest[key.Hash()];
     const size_t same = lastWithHash;
     lastWithHash = static_cast<uint16_t>(n);
-    if (same != kNone && parent[same] != kNone && FirstOf(same) == key.First() && key.EqualsTail(TailOf(same))) {
-        Replace(same, n);
+    if (same != kNone && parent[same] != kNone && FirstOf(same) == key.First() && key.EqualsTail(TailOf(same)))
+        return {same, kNone, true, kGreater};
+    const size_t root = kRootBase + key.First();
+    return {root, link[root][kGreater], false, kGreater};
+}
+
+inline void MatchTree::Step(Walk& walk, const SearchKey& key) const
+{
+    walk.p = walk.next;
+    const size_t smaller = link[walk.p][kSmaller];
+    const size_t greater = link[walk.p][kGreater];
+    // Both links are fetched while the keys are compared, and the comparison's
+    // borrow picks one (a conditional move, not a branch that would be
+    // mispredicted half the time). Only the chosen link is kept: the side is
+    // taken again at the leaf, which keeps the borrow from being turned into a
+    // value on every step.
+    const KeyTail node = TailOf(walk.p);
+    walk.next = key.GreaterThan(node) ? greater : smaller;
+    if (key.EqualsTail(node)) {
+        walk.replaces = true;
+        walk.next = kNone;
+    }
+}
+
+inline void MatchTree::Finish(Walk& walk, const SearchKey& key) const
+{
+    if (!walk.replaces && walk.p < kWindowSize) // a root's tree hangs on the right
+        walk.side = key.GreaterThan(TailOf(walk.p));
+}
+
+inline void MatchTree::Enter(size_t n, const Walk& walk)
+{
+    if (walk.replaces) {
+        Replace(walk.p, n);
         return;
     }
+    link[n][kSmaller] = link[n][kGreater] = kNone;
+    link[walk.p][walk.side] = static_cast<uint16_t>(n);
+    parent[n] = static_cast<uint16_t>(walk.p);
+}
 
-    size_t p = kRootBase + key.First();
+void MatchTree::Skip(int r)
+{
+    const size_t n = NodeAt(r);
+    const SearchKey key(FirstOf(n), TailOf(n));
+    Walk walk = Begin(n, key);
+    while (walk.next != kNone)
+        Step(walk, key);
+    Finish(walk, key);
+    Enter(n, walk);
+}
+
+// Two skipped positions in a row: the two walks down the tree, each one chain
+// of dependent loads, run side by side before either enters, which gives the
+// same places as one after the other, as follows. The trees, one per first
+// byte, are apart. Taking out the position s that leaves the window between
+// the two changes only its own tree: when that is r + 1's, s is taken out
+// before both walks, which is the same when r's tree is another one (refused
+// when all three share it). Entering r changes r + 1's tree only when both
+// keys share a first byte, and then only in one of two ways: where r + 1's
+// walk ends at the free link that r now takes, it goes on to r; where it ends
+// at the node that r replaces, it ends at r, which holds the same key. r + 1's
+// key is read with its last byte taken from entering, since s's byte is still
+// in the tree until s leaves it.
+template <typename Advance> bool MatchTree::SkipTwo(int r, int s, uint8_t entering, const Advance& advance)
+{
+    const size_t n1 = NodeAt(r);
+    const size_t n2 = NodeAt((r + 1) & kPositionMask);
+    const unsigned first1 = FirstOf(n1);
+    const unsigned first2 = FirstOf(n2);
+    if (first2 == At(s)) {
+        if (first1 == first2)
+            return false;
+        // s leaves r + 1's tree and not r's: taken out first, which changes
+        // nothing for r, and advance finds it gone.
+        Delete(s);
+    }
+    const SearchKey key1(first1, TailOf(n1));
+    KeyTail tail2 = TailOf(n2);
+    tail2.last = entering;
+    const SearchKey key2(first2, tail2);
+    Walk walk1 = Begin(n1, key1);
+    Walk walk2 = Begin(n2, key2);
+    while (walk1.next != kNone && walk2.next != kNone) {
+        Step(walk1, key1);
+        Step(walk2, key2);
+    }
+    while (walk1.next != kNone)
+        Step(walk1, key1);
+    while (walk2.next != kNone)
+        Step(walk2, key2);
+    Finish(walk1, key1);
+    Finish(walk2, key2);
+    Enter(n1, walk1);
+    advance();
+    if (walk2.p == walk1.p && key1.First() == first2) {
+        if (walk1.replaces) {
+            walk2.p = n1;
+        } else if (!walk2.replaces && walk2.side == walk1.side) {
+            walk2.next = n1;
+            Step(walk2, key2);
+            Finish(walk2, key2);
+        }
+    }
+    Enter(n2, walk2);
+    return true;
+}
+
+void MatchTree::Insert(int r)
+{
+    const size_t n = NodeAt(r);
+    const SearchKey key(FirstOf(n), TailOf(n));
+    Walk walk = Begin(n, key);
+    if (walk.replaces) {
+        Replace(walk.p, n);
+        return;
+    }
     int bestLength = 0;
     int bestPosition = matchPosition;
-    size_t next = link[p][kGreater];
-    while (next != kNone) {
-        p = next;
+    while (walk.next != kNone) {
+        const size_t p = walk.next;
+        walk.p = p;
         const size_t smaller = link[p][kSmaller];
         const size_t greater = link[p][kGreater];
-        // Both links are fetched while the keys are compared, and the
-        // comparison's borrow picks one (a conditional move, not a branch
-        // that would be mispredicted half the time). Only the chosen link is
-        // kept: the side is taken again at the leaf, which keeps the borrow
-        // from being turned into a value on every step.
         const KeyTail node = TailOf(p);
-        next = key.GreaterThan(node) ? greater : smaller;
-        if (match == Match::kFind) {
-            // Of equally long matches the first one found stays.
-            const int length = key.MatchLength(node);
-            const int longer = -static_cast<int>(length > bestLength);
-            bestPosition ^= (bestPosition ^ PositionOf(p)) & longer;
-            bestLength ^= (bestLength ^ length) & longer;
-            if (bestLength == kMaxMatch) {
-                Replace(p, n);
-                return;
-            }
-        } else if (key.EqualsTail(node)) {
+        walk.next = key.GreaterThan(node) ? greater : smaller;
+        // Of equally long matches the first one found stays.
+        const int length = key.MatchLength(node);
+        const int longer = -static_cast<int>(length > bestLength);
+        bestPosition ^= (bestPosition ^ PositionOf(p)) & longer;
+        bestLength ^= (bestLength ^ length) & longer;
+        if (bestLength == kMaxMatch) {
             Replace(p, n);
             return;
         }
     }
-    const unsigned side = p < kWindowSize ? key.GreaterThan(TailOf(p)) : kGreater; // a root's tree hangs on the right
-    link[p][side] = static_cast<uint16_t>(n);
-    parent[n] = static_cast<uint16_t>(p);
+    Finish(walk, key);
+    Enter(n, walk);
     matchLength = bestLength;
     matchPosition = bestPosition;
 }
@@ -406,8 +544,8 @@ int64_t Encode(MatchTree& tree, GroupWriter& groups, const uint8_t* data, size_t
     for (; len < kMaxMatch && next < size; ++len)
         tree.Store(r + len, data[next++]);
     for (int i = 1; i <= kMaxMatch; ++i)
-        tree.Insert<MatchTree::Match::kSkip>(r - i);
-    tree.Insert<MatchTree::Match::kFind>(r);
+        tree.Skip(r - i);
+    tree.Insert(r);
 
     while (len > 0) {
         if (tree.matchLength > len)
@@ -431,14 +569,26 @@ int64_t Encode(MatchTree& tree, GroupWriter& groups, const uint8_t* data, size_t
             r = (r + 1) & kPositionMask;
         };
         const int coded = tree.matchLength;
-        for (int i = 1; i < coded; ++i) {
+        int i = 1;
+        for (; i + 1 < coded; i += 2) {
             advance();
-            tree.Insert<MatchTree::Match::kSkip>(r);
+            // The byte that enters the window at s as it leaves: the next input
+            // byte, or none once the input has ended.
+            const uint8_t entering = next < size ? data[next] : tree.At(s);
+            if (!tree.SkipTwo(r, s, entering, advance)) {
+                tree.Skip(r);
+                advance();
+                tree.Skip(r);
+            }
+        }
+        if (i < coded) {
+            advance();
+            tree.Skip(r);
         }
         // Only the match of the last position entered is coded next.
         advance();
         if (len != 0)
-            tree.Insert<MatchTree::Match::kFind>(r);
+            tree.Insert(r);
         if (out.Failed())
             return -1;
     }
