@@ -35,8 +35,7 @@ ConversionPool::ConversionPool(int threadCount)
     // Large planes go back to the system when a conversion frees them, and
     // there is one pool of allocator memory per core, not per thread: what a
     // thread keeps once its conversion is done is not counted by the budget.
-    const unsigned cores = std::thread::hardware_concurrency();
-    BoundAllocatorMemory(cores == 0 ? 1 : static_cast<int>(cores));
+    BoundAllocatorMemory(UsableProcessorCount());
     plannerOutputBefore = HoldOutput(nullptr);
     OpenPlannerEntry(std::make_unique<Entry>());
     for (int i = 0; i < threadCount; ++i) {
