@@ -49,6 +49,23 @@ TEST(RunOptions, OutWithAnExplicitDestinationIsAUsageError)
     EXPECT_NE(result.errors.find("-out="), std::string::npos);
 }
 
+// An empty -out= is most often a variable never set: it is refused, with a
+// destination named outright too, and nothing is written in place.
+TEST(RunOptions, AnEmptyOutIsAUsageError)
+{
+    TempDir dir;
+    WriteBytes(dir / "art/a.tga", MakeFlatTga32(8, 8, 0xFF112233));
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"-out=", "art"}, std::vector<std::string>{"-out=", "art/a.tga", "b.paa"}}) {
+        const RunResult result = RunIn(dir, arguments);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.output.rfind("Arguments used:\n", 0), 0u);
+        EXPECT_EQ(result.errors, "texforge: -out=: the option needs a folder\n");
+    }
+    EXPECT_EQ(NamesIn(dir / "art"), (std::vector<std::string>{"a.tga"}));
+    EXPECT_FALSE(FileExists(dir / "b.paa"));
+}
+
 TEST(RunOptions, ForceConvertsAnUpToDateDestination)
 {
     TempDir dir;

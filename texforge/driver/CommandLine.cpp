@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -132,6 +133,12 @@ bool ApplyOption(const char* argument, Arguments& arguments, int argc, char** ar
     } else if (IsOption(option, "force")) {
         convertUpToDate = true;
     } else if ((value = AfterPrefix(option, "out=")) != nullptr) {
+        // An empty value is most often a variable that was never set; writing
+        // in place instead would surprise.
+        if (*value == '\0') {
+            PrintError("texforge: %s: the option needs a folder\n", argument);
+            ExitWithUsage(argc, argv);
+        }
         arguments.outFolder = value;
     } else if ((value = AfterPrefix(option, "xborder=")) != nullptr) {
         settings.xBorder = std::strtof(value, &end);
@@ -245,7 +252,8 @@ int TexforgeMain(int argc, char** argv)
 
     const Arguments arguments = ClassifyArguments(argc, argv);
     const char* const destination = arguments.combine ? arguments.slots[4] : arguments.slots[1];
-    if (destination && !DestinationAllowed(destination, arguments.combine ? std::string() : arguments.slots[0])) {
+    const std::vector<std::string> sources(arguments.slots, arguments.slots + (arguments.combine ? 4 : 1));
+    if (destination && !DestinationAllowed(destination, sources)) {
         runFailed = true;
         return 1;
     }

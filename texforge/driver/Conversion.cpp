@@ -4,6 +4,7 @@
 #include "driver/FailureReport.h"
 #include "driver/Progress.h"
 #include "driver/RunState.h"
+#include "driver/SourceCollisions.h"
 #include "picture/Picture.h"
 #include "platform/FailureReason.h"
 #include "platform/Output.h"
@@ -42,15 +43,10 @@ std::unordered_map<std::string, std::string> claimedDestinations;
 // time test of the second ran.
 bool ClaimDestination(const std::string& destination, const std::string& source)
 {
-    // A texture that is its own destination (a scanned PAC) writes nothing:
-    // it is always up to date.
-    if (SameFileName(destination, source))
-        return true;
     const auto claim = claimedDestinations.emplace(FileNameKey(destination), source);
     if (claim.second)
         return true;
-    PrintError("texforge: warning: %s is not converted: %s converts to %s\n", source.c_str(),
-               claim.first->second.c_str(), destination.c_str());
+    ReportPassedOver(source, claim.first->second, destination);
     return false;
 }
 
@@ -59,6 +55,13 @@ bool ClaimDestination(const std::string& destination, const std::string& source)
 int32_t UpdateFile(const std::string& destination, const std::string& source, int32_t limit,
                    ConversionRunner& runner)
 {
+    // A texture that is its own destination (a scanned PAC) is never written
+    // from itself: not with -force, which would only lose quality, and not
+    // when another user owns it, whose file it would replace.
+    if (SameFileName(destination, source)) {
+        TallyUpToDate();
+        return 0;
+    }
     if (!ClaimDestination(destination, source))
         return 0;
     // A device, FIFO, socket or folder in the destination's place is never

@@ -38,7 +38,7 @@ std::string UpperCase(std::string text)
 
 } // namespace
 
-bool DestinationAllowed(const std::string& destination, const std::string& source)
+bool DestinationAllowed(const std::string& destination, const std::vector<std::string>& sources)
 {
     const std::string extension = LowerCase(ExtensionOf(destination));
     if (Listed(extension, kUnwrittenExtensions)) {
@@ -47,7 +47,9 @@ bool DestinationAllowed(const std::string& destination, const std::string& sourc
                    destination.c_str(), extension.c_str());
         return false;
     }
-    const bool sameFormat = Listed(extension, kReadExtensions) && LowerCase(ExtensionOf(source)) == extension;
+    bool sameFormat = false;
+    for (const std::string& source : sources)
+        sameFormat = sameFormat || (Listed(extension, kReadExtensions) && LowerCase(ExtensionOf(source)) == extension);
     if (sameFormat && FileTime(destination) != 0) {
         PrintError("texforge: %s: is an existing %s picture; to convert several files, quote the pattern (\"*%s\") "
                    "or name the folder\n",

@@ -26,6 +26,8 @@ struct Scan {
     int32_t sizeLimit = -1;
     std::vector<FolderIdentity> activeFolders;
     bool anyFailed = false;
+    bool scanned = false; // the named path was a folder or a pattern
+    int64_t pictures = 0; // the pictures found, passed over ones included
     std::string outFolder; // empty: destinations beside their sources
     size_t rootLength = 0; // the length of the scanned folder's path, up to its separator
     bool outIdentified = false;
@@ -82,15 +84,18 @@ int32_t ConvertPathWithin(const std::string& source, Scan& scan, bool named, con
     else if (identified && scan.outIdentified && identity == scan.outIdentity)
         return 0;
 
+    scan.scanned = true;
     PrintOutput("Scanning folder %s\n", source.c_str());
     StartProgress();
     if (!listed) {
-        // A pattern whose folder is not there matches nothing; anything else
-        // that cannot be listed, a plain path that names nothing included, is
-        // a failure the scan reports and goes on from.
-        if (search.Missing() && (wildcard || !named))
+        // A folder that went away since its parent was listed has nothing left
+        // to convert. Anything else that cannot be listed, a named path or a
+        // pattern whose folder is not there included, is a failure the scan
+        // reports and goes on from.
+        if (search.Missing() && !named)
             return 0;
         ReportFailure(source);
+        TallyFailed();
         scan.anyFailed = true;
         return -1;
     }
@@ -102,20 +107,23 @@ int32_t ConvertPathWithin(const std::string& source, Scan& scan, bool named, con
     SourceCollisions collisions;
     FolderEntry entry;
     while (search.Next(entry)) {
-        if (IsScannedPicture(entry.name))
+        if (!entry.isDirectory && IsScannedPicture(entry.name))
             collisions.Add(folder + entry.name);
         entries.push_back(entry);
     }
     for (const FolderEntry& listed : entries) {
         const std::string path = folder + listed.name;
-        if (listed.isDirectory)
+        // A folder is entered, whatever its name: grass.tga/ is no picture.
+        if (listed.isDirectory) {
             ConvertPathWithin(path, scan, false, &search, listed.name);
+            continue;
+        }
         if (!IsScannedPicture(listed.name))
             continue;
+        ++scan.pictures;
         const std::string instead = collisions.ConvertedInstead(path);
         if (!instead.empty()) {
-            PrintError("texforge: warning: %s is not converted: %s converts to %s\n", path.c_str(), instead.c_str(),
-                       PlacedDestination(path, scan).c_str());
+            ReportPassedOver(path, instead, PlacedDestination(path, scan));
             continue;
         }
         if (ConvertScanned(PlacedDestination(path, scan), path, scan.sizeLimit, scan.runner) < 0)
@@ -146,6 +154,9 @@ int32_t ConvertPath(const std::string& source, int32_t sizeLimit, const std::str
             scan.outIdentified = out.Start(pattern + "*.*") && out.Identity(scan.outIdentity);
         }
         const int32_t result = ConvertPathWithin(source, scan, true);
+        if (scan.scanned && !scan.anyFailed && scan.pictures == 0)
+            PrintError("texforge: warning: %s: no picture to convert (.tga, .gif, .png, .jpg, .jpeg, .pac)\n",
+                       source.c_str());
         return scan.anyFailed ? -1 : result;
     } catch (...) { // out of memory while scanning: the run fails, nothing escapes
         return -1;

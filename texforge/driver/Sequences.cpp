@@ -2,14 +2,18 @@
 
 #include "driver/Conversion.h"
 #include "driver/ConversionRunner.h"
+#include "driver/DestinationCheck.h"
 #include "driver/RunState.h"
 #include "platform/Output.h"
+#include "platform/FailureReason.h"
 #include "platform/Paths.h"
+#include "platform/Platform.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -59,23 +63,62 @@ std::string FrameName(const std::string& prefix, int32_t frame, const std::strin
     return prefix + number + suffix;
 }
 
-// Converts the frames from first on until one is missing, or fails (then -1).
-// The destination's own number is ignored: every frame keeps its number.
-int32_t WalkFrames(int32_t first, const std::string& sourcePrefix, const std::string& sourceSuffix,
-                   const std::string& destinationPrefix, const std::string& destinationSuffix, int32_t limit,
-                   ConversionRunner& runner)
+struct Frame {
+    std::string destination;
+    std::string source;
+};
+
+// The frames from first on, up to the first that is missing. The
+// destination's own number is ignored: every frame keeps its number.
+std::vector<Frame> ListFrames(int32_t first, const std::string& sourcePrefix, const std::string& sourceSuffix,
+                              const std::string& destinationPrefix, const std::string& destinationSuffix)
 {
+    std::vector<Frame> frames;
     for (int32_t frame = first;; ++frame) {
-        const std::string sourceFrame = FrameName(sourcePrefix, frame, sourceSuffix);
-        if (FileTime(sourceFrame) == 0)
+        Frame named{FrameName(destinationPrefix, frame, destinationSuffix), FrameName(sourcePrefix, frame, sourceSuffix)};
+        if (FileTime(named.source) == 0)
             break;
-        // A failed frame ends the walk, and the run fails with it.
-        if (UpdateFile(FrameName(destinationPrefix, frame, destinationSuffix), sourceFrame, limit, runner) < 0)
-            return -1;
+        frames.push_back(std::move(named));
         if (frame == INT32_MAX)
             break;
     }
-    return 0;
+    return frames;
+}
+
+// The smallest frame number above missing among the files beside the
+// animation; -1 when there is none.
+int32_t FrameAfter(int32_t missing, const std::string& sourcePrefix, const std::string& sourceSuffix)
+{
+    const std::string folder = sourcePrefix.substr(0, FileNamePart(sourcePrefix));
+    FolderSearch search;
+    if (!search.Start(sourcePrefix + "*" + sourceSuffix))
+        return -1;
+    int32_t after = -1;
+    FolderEntry entry;
+    while (search.Next(entry)) {
+        std::string prefix, number, suffix;
+        if (entry.isDirectory || !SplitAtDots(folder + entry.name, prefix, number, suffix))
+            continue;
+        const int32_t frame = DigitsValue(number);
+        if (SameFileName(prefix, sourcePrefix) && SameFileName(suffix, sourceSuffix) && frame > missing &&
+            (after < 0 || frame < after))
+            after = frame;
+    }
+    ClearFailureReason();
+    return after;
+}
+
+// An animation ends at its first missing frame; when later frames exist, the
+// gap is most likely a mistake, and a person is told which frame is missing.
+void WarnAboutGap(int32_t missing, const std::string& sourcePrefix, const std::string& sourceSuffix)
+{
+    const int32_t after = missing == INT32_MAX ? -1 : FrameAfter(missing, sourcePrefix, sourceSuffix);
+    if (after < 0)
+        return;
+    PrintError("texforge: warning: %s is missing, so the animation ends before it; %s and the frames after it are "
+               "not converted\n",
+               FrameName(sourcePrefix, missing, sourceSuffix).c_str(),
+               FrameName(sourcePrefix, after, sourceSuffix).c_str());
 }
 
 } // namespace
@@ -116,11 +159,26 @@ int32_t ConvertSequence(const std::string& destination, const std::string& sourc
     // own (or, when it does not exist either, a missing source).
     if (FileTime(FrameName(sourcePrefix, first, sourceSuffix)) == 0)
         return UpdateFile(destination, source, limit, runner);
+    const std::vector<Frame> frames =
+        ListFrames(first, sourcePrefix, sourceSuffix, destinationPrefix, destinationSuffix);
+    // Every frame's destination is checked before the first is converted: one
+    // that would replace a source picture refuses the whole animation. A frame
+    // that is its own destination is up to date.
+    for (const Frame& frame : frames) {
+        if (!SameFileName(frame.destination, frame.source) && !DestinationAllowed(frame.destination, {frame.source}))
+            return -1;
+    }
+    WarnAboutGap(first + static_cast<int32_t>(frames.size()), sourcePrefix, sourceSuffix);
     // A runner that converts the frames ahead of their turn drops what follows
     // a failed frame, so the walk ends there all the same.
     runner.BeginSequence();
-    const int32_t result =
-        WalkFrames(first, sourcePrefix, sourceSuffix, destinationPrefix, destinationSuffix, limit, runner);
+    int32_t result = 0;
+    for (const Frame& frame : frames) {
+        if (UpdateFile(frame.destination, frame.source, limit, runner) < 0) {
+            result = -1;
+            break;
+        }
+    }
     runner.EndSequence();
     return result;
 }

@@ -1,6 +1,8 @@
 #include "driver/SourceCollisions.h"
 
 #include "driver/DestinationName.h"
+#include "driver/Progress.h"
+#include "platform/Output.h"
 #include "platform/Paths.h"
 
 namespace {
@@ -54,4 +56,11 @@ bool IsScannedPicture(const std::string& name)
 {
     const std::string extension = ExtensionOf(name);
     return EqualsIgnoringCase(extension, ".pac") || RankOf(name) != kNotCounted;
+}
+
+void ReportPassedOver(const std::string& source, const std::string& convertedInstead, const std::string& destination)
+{
+    PrintError("texforge: warning: %s is not converted: %s converts to %s\n", source.c_str(), convertedInstead.c_str(),
+               destination.c_str());
+    TallySkipped();
 }
