@@ -31,6 +31,7 @@ constexpr int kSlots = 5;
 struct Arguments {
     bool combine = false;
     std::string outFolder; // -out=: where the destinations go instead of beside their sources
+    std::string format;    // -format=: ".pac" or ".paa" for the destinations texforge names; empty: by source
     const char* slots[kSlots] = {};
     int count = 0;
     Settings settings;
@@ -140,6 +141,12 @@ bool ApplyOption(const char* argument, Arguments& arguments, int argc, char** ar
             ExitWithUsage(argc, argv);
         }
         arguments.outFolder = value;
+    } else if ((value = AfterPrefix(option, "format=")) != nullptr) {
+        if (!IsOption(value, "pac") && !IsOption(value, "paa")) {
+            PrintError("texforge: %s: the format is pac or paa\n", argument);
+            ExitWithUsage(argc, argv);
+        }
+        arguments.format = IsOption(value, "pac") ? ".pac" : ".paa";
     } else if ((value = AfterPrefix(option, "xborder=")) != nullptr) {
         settings.xBorder = std::strtof(value, &end);
         WarnUnlessNumber(argument, value, end);
@@ -187,9 +194,15 @@ Arguments ClassifyArguments(int argc, char** argv)
     const bool valid = arguments.count >= 1 && (arguments.combine ? arguments.count == 5 : arguments.count <= 2);
     if (!valid)
         ExitWithUsage(argc, argv);
-    // A destination named outright leaves -out= nothing to place.
+    // A destination named outright leaves -out= nothing to place, and
+    // -format= nothing to name.
     if (!arguments.outFolder.empty() && (arguments.combine || arguments.count == 2)) {
         PrintError("texforge: -out= names where destinations go; it cannot be used with a destination given\n");
+        ExitWithUsage(argc, argv);
+    }
+    if (!arguments.format.empty() && (arguments.combine || arguments.count == 2)) {
+        PrintError("texforge: -format= names the format of the destinations texforge names; it cannot be used "
+                   "with a destination given\n");
         ExitWithUsage(argc, argv);
     }
     return arguments;
@@ -202,7 +215,8 @@ int32_t RunConversions(const Arguments& arguments, ConversionRunner& runner)
     const char* const* slot = arguments.slots;
     const int32_t sizeLimit = arguments.settings.sizeLimit;
     const int32_t result = arguments.count == 2 ? ConvertNamed(slot[1], slot[0], sizeLimit, runner)
-                                                : ConvertPath(slot[0], sizeLimit, arguments.outFolder, runner);
+                                                : ConvertPath(slot[0], sizeLimit, arguments.outFolder,
+                                                              arguments.format, runner);
     return runner.Finish() ? result : -1;
 }
 

@@ -29,6 +29,7 @@ struct Scan {
     bool scanned = false; // the named path was a folder or a pattern
     int64_t pictures = 0; // the pictures found, passed over ones included
     std::string outFolder; // empty: destinations beside their sources
+    std::string format;    // the destinations' extension; empty: each source's default
     size_t rootLength = 0; // the length of the scanned folder's path, up to its separator
     bool outIdentified = false;
     FolderIdentity outIdentity;
@@ -38,10 +39,10 @@ struct Scan {
 std::string PlacedDestination(const std::string& path, const Scan& scan)
 {
     if (scan.outFolder.empty())
-        return DestinationName(path);
+        return DestinationName(path, scan.format);
     std::string destination = scan.outFolder;
     AppendSeparator(destination, kPathSeparator);
-    destination += DestinationName(path.substr(scan.rootLength));
+    destination += DestinationName(path.substr(scan.rootLength), scan.format);
     // A folder that cannot be made is reported by the write that needs it.
     CreateFolders(destination.substr(0, FileNamePart(destination)));
     return destination;
@@ -104,7 +105,7 @@ int32_t ConvertPathWithin(const std::string& source, Scan& scan, bool named, con
     // The folder's pictures are listed before the first converts, so that one
     // met later can still take a destination from one met earlier.
     std::vector<FolderEntry> entries;
-    SourceCollisions collisions;
+    SourceCollisions collisions(scan.format);
     FolderEntry entry;
     while (search.Next(entry)) {
         if (!entry.isDirectory && IsScannedPicture(entry.name))
@@ -137,11 +138,12 @@ int32_t ConvertPathWithin(const std::string& source, Scan& scan, bool named, con
 } // namespace
 
 int32_t ConvertPath(const std::string& source, int32_t sizeLimit, const std::string& outFolder,
-                    ConversionRunner& runner)
+                    const std::string& format, ConversionRunner& runner)
 {
     try {
         Scan scan(runner);
         scan.sizeLimit = sizeLimit;
+        scan.format = format;
         if (!outFolder.empty()) {
             if (!CreateFolders(outFolder)) {
                 ReportFailure(outFolder);

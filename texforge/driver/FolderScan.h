@@ -11,6 +11,8 @@ class ConversionRunner;
 // With an outFolder, each destination goes into that folder instead of beside
 // its source, at the place its source has below the folder scanned (for a
 // single file, directly in it); folders are created as needed, and the scan
-// does not enter outFolder itself. The conversions go to runner.
+// does not enter outFolder itself. A format of ".pac" or ".paa" names every
+// destination with that extension (see DestinationName). The conversions go
+// to runner.
 int32_t ConvertPath(const std::string& source, int32_t sizeLimit, const std::string& outFolder,
-                    ConversionRunner& runner);
+                    const std::string& format, ConversionRunner& runner);

@@ -10,12 +10,13 @@ namespace {
 constexpr int kNotCounted = -1;
 
 // The order in which sources of one destination are preferred; kNotCounted
-// for a PAC, which is its own destination.
+// for a file of no scanned format.
 int RankOf(const std::string& path)
 {
-    static const char* const kOrder[][2] = {{".tga", nullptr}, {".gif", nullptr}, {".png", nullptr}, {".jpg", ".jpeg"}};
+    static const char* const kOrder[][2] = {
+        {".tga", nullptr}, {".gif", nullptr}, {".png", nullptr}, {".jpg", ".jpeg"}, {".pac", nullptr}};
     const std::string extension = ExtensionOf(path);
-    for (int rank = 0; rank < 4; ++rank) {
+    for (int rank = 0; rank < 5; ++rank) {
         for (const char* candidate : kOrder[rank]) {
             if (candidate && EqualsIgnoringCase(extension, candidate))
                 return rank;
@@ -34,16 +35,17 @@ bool IsTgaOrGif(int rank)
 void SourceCollisions::Add(const std::string& path)
 {
     const int rank = RankOf(path);
-    if (rank != kNotCounted)
-        sources.push_back({path, DestinationName(path), rank});
+    const std::string destination = DestinationName(path, format);
+    if (rank != kNotCounted && !SameFileName(destination, path))
+        sources.push_back({path, destination, rank});
 }
 
 std::string SourceCollisions::ConvertedInstead(const std::string& path) const
 {
     const int rank = RankOf(path);
-    if (rank == kNotCounted || IsTgaOrGif(rank))
+    const std::string destination = DestinationName(path, format);
+    if (rank == kNotCounted || IsTgaOrGif(rank) || SameFileName(destination, path))
         return std::string();
-    const std::string destination = DestinationName(path);
     const Source* first = nullptr;
     for (const Source& source : sources) {
         if (SameFileName(source.destination, destination) && (!first || source.rank < first->rank))
@@ -54,8 +56,7 @@ std::string SourceCollisions::ConvertedInstead(const std::string& path) const
 
 bool IsScannedPicture(const std::string& name)
 {
-    const std::string extension = ExtensionOf(name);
-    return EqualsIgnoringCase(extension, ".pac") || RankOf(name) != kNotCounted;
+    return RankOf(name) != kNotCounted;
 }
 
 void ReportPassedOver(const std::string& source, const std::string& convertedInstead, const std::string& destination)
