@@ -32,8 +32,10 @@
 # the module writes for each target, so that no machine-wide setting slips in
 # as an undeclared input. (On Windows texforge reads the registry itself.)
 #
-# A file name with two dots is an animation frame to texforge (water.00.tga,
-# water.01.tga, ...): converting one frame converts the run from it upwards.
+# A file name with a number between its first two dots is an animation frame
+# to texforge (water.00.tga, water.01.tga, ...): converting one frame converts
+# the run from it upwards. Other names with two dots (diamond.white.tga) are
+# ordinary.
 # List every frame of a run, with no gaps; the run becomes one step whose
 # outputs are all its textures.
 #
@@ -55,18 +57,22 @@ function(_texforge_registry_file path texinfo)
 endfunction()
 
 # Splits an animation frame name (prefix.NN.rest) into out_prefix, out_number
-# and out_rest; out_number is empty for an ordinary name.
+# and out_rest; out_number is empty for an ordinary name. As for texforge,
+# only decimal digits between the first two dots make a frame number:
+# diamond.white.tga and ceil1_22a.blend.tga are ordinary names.
 function(_texforge_frame name out_prefix out_number out_rest)
   set(number "")
-  if(name MATCHES "^([^.]*)\\.([^.]*)(\\..*)$")
+  if(name MATCHES "^([^.]*)\\.([0-9]+)(\\..*)$")
     set(${out_prefix} "${CMAKE_MATCH_1}" PARENT_SCOPE)
     set(number "${CMAKE_MATCH_2}")
     set(${out_rest} "${CMAKE_MATCH_3}" PARENT_SCOPE)
     # texforge names frames with at least two digits: water.00 to water.99,
-    # then water.100.
+    # then water.100. A one-digit number is a frame only when the two-digit
+    # name exists beside it, which the build cannot foresee.
     if(NOT number MATCHES "^([0-9][0-9]|[1-9][0-9][0-9]+)$")
       message(FATAL_ERROR "texforge_add_textures: texforge reads the name ${name} as an animation frame "
-                          "(name.NN.ext, NN of two digits or more); rename it to one dot or to a frame number.")
+                          "(name.NN.ext, NN of two digits or more) when the two-digit name exists; rename it to "
+                          "one dot or to a frame number of two digits.")
     endif()
   endif()
   set(${out_number} "${number}" PARENT_SCOPE)
