@@ -1,9 +1,8 @@
 #include "driver/Combine.h"
 
 #include "driver/CombineTransition.h"
-#include "driver/Conversion.h"
+#include "driver/FileTimes.h"
 #include "driver/FailureReport.h"
-#include "driver/RunState.h"
 #include "driver/Settings.h"
 #include "formats/PictureConversion.h"
 #include "formats/PictureFiles.h"
@@ -89,7 +88,7 @@ int32_t CombineIfOutdated(const std::string& destination, const std::string& sou
     for (const std::string* name : {&source1, &source2, &source3, &source4, &settings.maskName, &settings.waterName})
         inputs.push_back({name, name->empty() ? PathInfo() : QueryPath(*name)});
     const uint64_t destinationTime = DestinationTime(destinationInfo);
-    bool upToDate = !convertUpToDate;
+    bool upToDate = !settings.force;
     for (const Input& input : inputs) {
         if (input.info.time > destinationTime)
             upToDate = false;

@@ -4,15 +4,19 @@
 #include "driver/ConversionPool.h"
 #include "driver/ConversionRunner.h"
 #include "driver/DestinationCheck.h"
-#include "driver/FolderScan.h"
-#include "driver/LimitedConversion.h"
+#include "driver/FailureReport.h"
+#include "driver/FileTimes.h"
+#include "driver/FileView.h"
+#include "driver/Planner.h"
 #include "driver/Progress.h"
+#include "driver/Run.h"
 #include "driver/RunState.h"
 #include "driver/Settings.h"
 #include "driver/SizeLimits.h"
 #include "formats/engine/LevelPipeline.h"
 #include "formats/engine/MipHalving.h"
 #include "formats/engine/Pac.h"
+#include "platform/FailureReason.h"
 #include "platform/Output.h"
 #include "platform/Paths.h"
 #include "platform/Platform.h"
@@ -30,6 +34,7 @@ constexpr int kSlots = 5;
 
 struct Arguments {
     bool combine = false;
+    bool plan = false;     // -plan: print the plan instead of converting
     std::string outFolder; // -out=: where the destinations go instead of beside their sources
     std::string format;    // -format=: ".pac" or ".paa" for the destinations texforge names; empty: by source
     const char* slots[kSlots] = {};
@@ -132,7 +137,9 @@ bool ApplyOption(const char* argument, Arguments& arguments, int argc, char** ar
     } else if (IsOption(option, "combine")) {
         arguments.combine = true;
     } else if (IsOption(option, "force")) {
-        convertUpToDate = true;
+        settings.force = true;
+    } else if (IsOption(option, "plan")) {
+        arguments.plan = true;
     } else if ((value = AfterPrefix(option, "out=")) != nullptr) {
         // An empty value is most often a variable that was never set; writing
         // in place instead would surprise.
@@ -200,6 +207,11 @@ Arguments ClassifyArguments(int argc, char** argv)
         PrintError("texforge: -out= names where destinations go; it cannot be used with a destination given\n");
         ExitWithUsage(argc, argv);
     }
+    if (arguments.plan && arguments.combine) {
+        PrintError("texforge: -plan prints the conversions of a file, folder or pattern; it cannot be used with "
+                   "-combine\n");
+        ExitWithUsage(argc, argv);
+    }
     if (!arguments.format.empty() && (arguments.combine || arguments.count == 2)) {
         PrintError("texforge: -format= names the format of the destinations texforge names; it cannot be used "
                    "with a destination given\n");
@@ -208,16 +220,49 @@ Arguments ClassifyArguments(int argc, char** argv)
     return arguments;
 }
 
-// Plans the conversions of the path (and destination) given, hands them to
-// runner and waits for them: 0, or -1 when any failed.
+// Plans the conversions of the path (and destination) given, yielding the
+// steps to sink: 0, or -1 when the plan holds a failure.
+int32_t PlanConversions(const Arguments& arguments, StepSink& sink)
+{
+    PlanOptions options;
+    options.sizeLimit = arguments.settings.sizeLimit;
+    options.outFolder = arguments.outFolder;
+    options.format = arguments.format;
+    options.force = arguments.settings.force;
+    options.limitLineEnds = !arguments.plan && StandardOutputIsTerminal();
+    const RealFileView files;
+    Planner planner(files, sink, options);
+    const char* const* slot = arguments.slots;
+    return arguments.count == 2 ? planner.ConvertNamed(slot[1], slot[0]) : planner.ConvertPath(slot[0]);
+}
+
+// Plans the conversions, hands them to runner and waits for them: 0, or -1
+// when any failed.
 int32_t RunConversions(const Arguments& arguments, ConversionRunner& runner)
 {
-    const char* const* slot = arguments.slots;
-    const int32_t sizeLimit = arguments.settings.sizeLimit;
-    const int32_t result = arguments.count == 2 ? ConvertNamed(slot[1], slot[0], sizeLimit, runner)
-                                                : ConvertPath(slot[0], sizeLimit, arguments.outFolder,
-                                                              arguments.format, runner);
-    return runner.Finish() ? result : -1;
+    Run run(runner);
+    const int32_t result = PlanConversions(arguments, run);
+    const bool finished = runner.Finish();
+    return finished && !run.Failed() ? result : -1;
+}
+
+// -plan: what a run would do, printed, with nothing converted or made.
+int32_t PrintPlan(const Arguments& arguments)
+{
+    PlanPrinter printer;
+    const int32_t result = PlanConversions(arguments, printer);
+    return printer.Failed() ? -1 : result;
+}
+
+// The -out= folder is made before the scan, so that a scan of a tree that
+// holds it knows not to enter it.
+bool MakeOutFolder(const std::string& outFolder)
+{
+    ClearFailureReason();
+    if (outFolder.empty() || CreateFolders(outFolder))
+        return true;
+    ReportFailure(outFolder);
+    return false;
 }
 
 // Plans the conversions on this thread and runs them on a pool of threads
@@ -267,7 +312,10 @@ int TexforgeMain(int argc, char** argv)
     const Arguments arguments = ClassifyArguments(argc, argv);
     const char* const destination = arguments.combine ? arguments.slots[4] : arguments.slots[1];
     const std::vector<std::string> sources(arguments.slots, arguments.slots + (arguments.combine ? 4 : 1));
-    if (destination && !DestinationAllowed(destination, sources)) {
+    const std::string refusal =
+        destination ? DestinationRefusal(destination, sources, FileTime(destination) != 0) : std::string();
+    if (!refusal.empty()) {
+        PrintError("texforge: %s: %s\n", destination, refusal.c_str());
         runFailed = true;
         return 1;
     }
@@ -280,9 +328,12 @@ int TexforgeMain(int argc, char** argv)
     if (arguments.combine) {
         const char* const* slot = arguments.slots;
         result = CombineIfOutdated(slot[4], slot[0], slot[1], slot[2], slot[3], arguments.settings);
+    } else if (arguments.plan) {
+        LoadTexInfo();
+        result = PrintPlan(arguments);
     } else {
         LoadTexInfo();
-        result = RunConversionsOn(threads, arguments);
+        result = MakeOutFolder(arguments.outFolder) ? RunConversionsOn(threads, arguments) : -1;
     }
     if (result != 0)
         runFailed = true;

@@ -1,7 +1,5 @@
 #include "driver/DestinationCheck.h"
 
-#include "driver/Conversion.h"
-#include "platform/Output.h"
 #include "platform/Paths.h"
 
 #include <algorithm>
@@ -38,23 +36,17 @@ std::string UpperCase(std::string text)
 
 } // namespace
 
-bool DestinationAllowed(const std::string& destination, const std::vector<std::string>& sources)
+std::string DestinationRefusal(const std::string& destination, const std::vector<std::string>& sources, bool exists)
 {
     const std::string extension = LowerCase(ExtensionOf(destination));
-    if (Listed(extension, kUnwrittenExtensions)) {
-        PrintError("texforge: %s: texforge does not write %s pictures; it writes PAA (.paa), TGA (.tga), PNG (.png) "
-                   "and PAC (.pac, or any other extension)\n",
-                   destination.c_str(), extension.c_str());
-        return false;
-    }
+    if (Listed(extension, kUnwrittenExtensions))
+        return "texforge does not write " + extension +
+               " pictures; it writes PAA (.paa), TGA (.tga), PNG (.png) and PAC (.pac, or any other extension)";
     bool sameFormat = false;
     for (const std::string& source : sources)
         sameFormat = sameFormat || (Listed(extension, kReadExtensions) && LowerCase(ExtensionOf(source)) == extension);
-    if (sameFormat && FileTime(destination) != 0) {
-        PrintError("texforge: %s: is an existing %s picture; to convert several files, quote the pattern (\"*%s\") "
-                   "or name the folder\n",
-                   destination.c_str(), UpperCase(extension.substr(1)).c_str(), extension.c_str());
-        return false;
-    }
-    return true;
+    if (sameFormat && exists)
+        return "is an existing " + UpperCase(extension.substr(1)) +
+               " picture; to convert several files, quote the pattern (\"*" + extension + "\") or name the folder";
+    return std::string();
 }

@@ -1,6 +1,6 @@
 #include "driver/SizeLimits.h"
 
-#include "driver/Conversion.h"
+#include "driver/FileTimes.h"
 #include "driver/TexInfoIndex.h"
 #include "formats/stream/InputFile.h"
 #include "formats/stream/LittleEndian.h"

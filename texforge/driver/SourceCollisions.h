@@ -30,11 +30,3 @@ private:
     std::string format;
     std::vector<Source> sources;
 };
-
-// The warning for a source passed over because another takes its destination;
-// it is counted as skipped.
-void ReportPassedOver(const std::string& source, const std::string& convertedInstead, const std::string& destination);
-
-// Whether a folder scan converts a file of this name: .tga, .gif, .pac, .png,
-// .jpg and .jpeg, letter case ignored.
-bool IsScannedPicture(const std::string& name);
