@@ -1,5 +1,6 @@
 #include "driver/DestinationCheck.h"
 
+#include "formats/PictureFormats.h"
 #include "platform/Paths.h"
 
 #include <algorithm>
@@ -7,13 +8,9 @@
 
 namespace {
 
-// Picture formats that a destination's extension may name but texforge does
-// not write.
-const char* const kUnwrittenExtensions[] = {".jpg", ".jpeg", ".gif", ".bmp", ".psd", ".dds", ".tif", ".tiff", ".webp"};
-
-// Extensions of the picture formats texforge reads; two names with the same
-// one hold the same format.
-const char* const kReadExtensions[] = {".tga", ".gif", ".paa", ".pac", ".png"};
+// Picture formats that a destination's extension may name, beside those of
+// texforge's own table, which texforge does not write either.
+const char* const kOtherPictureExtensions[] = {".bmp", ".psd", ".dds", ".tif", ".tiff", ".webp"};
 
 std::string LowerCase(std::string text)
 {
@@ -22,16 +19,13 @@ std::string LowerCase(std::string text)
     return text;
 }
 
-template <size_t N> bool Listed(const std::string& extension, const char* const (&list)[N])
+bool Unwritten(const std::string& destination, const std::string& extension)
 {
-    return std::find(std::begin(list), std::end(list), extension) != std::end(list);
-}
-
-std::string UpperCase(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return text;
+    const PictureFormatInfo* const format = FormatOfName(destination);
+    if (format)
+        return format->write == nullptr;
+    return std::find(std::begin(kOtherPictureExtensions), std::end(kOtherPictureExtensions), extension) !=
+           std::end(kOtherPictureExtensions);
 }
 
 } // namespace
@@ -39,14 +33,15 @@ std::string UpperCase(std::string text)
 std::string DestinationRefusal(const std::string& destination, const std::vector<std::string>& sources, bool exists)
 {
     const std::string extension = LowerCase(ExtensionOf(destination));
-    if (Listed(extension, kUnwrittenExtensions))
+    if (Unwritten(destination, extension))
         return "texforge does not write " + extension +
                " pictures; it writes PAA (.paa), TGA (.tga), PNG (.png) and PAC (.pac, or any other extension)";
+    const PictureFormatInfo* const format = FormatOfName(destination);
     bool sameFormat = false;
     for (const std::string& source : sources)
-        sameFormat = sameFormat || (Listed(extension, kReadExtensions) && LowerCase(ExtensionOf(source)) == extension);
+        sameFormat = sameFormat || (format && FormatOfName(source) == format);
     if (sameFormat && exists)
-        return "is an existing " + UpperCase(extension.substr(1)) +
-               " picture; to convert several files, quote the pattern (\"*" + extension + "\") or name the folder";
+        return std::string("is an existing ") + format->name + " picture; to convert several files, quote the pattern "
+               "(\"*" + extension + "\") or name the folder";
     return std::string();
 }

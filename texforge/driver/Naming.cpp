@@ -1,5 +1,6 @@
 #include "driver/Naming.h"
 
+#include "formats/PictureFormats.h"
 #include "platform/Paths.h"
 
 #include <algorithm>
@@ -55,11 +56,8 @@ std::string DestinationName(const std::string& source, const std::string& format
     const size_t extension = namePart + ExtensionPart(source.substr(namePart));
     if (!format.empty())
         return source.substr(0, extension) + format;
-    const std::string oldExtension = source.substr(extension);
-    // Sources that carry alpha give PAA textures.
-    const bool trueColour = EqualsIgnoringCase(oldExtension, ".tga") || EqualsIgnoringCase(oldExtension, ".paa") ||
-                            EqualsIgnoringCase(oldExtension, ".png");
-    return source.substr(0, extension) + (trueColour ? ".paa" : ".pac");
+    const PictureFormatInfo* const sourceFormat = FormatOfName(source);
+    return source.substr(0, extension) + (sourceFormat ? sourceFormat->defaultDestination : kDefaultDestination);
 }
 
 std::string PlacedDestination(const std::string& source, size_t rootLength, const std::string& outFolder,
@@ -93,16 +91,22 @@ std::string FrameName(const std::string& prefix, int32_t frame, const std::strin
 
 int ScanRank(const std::string& path)
 {
-    static const char* const kOrder[][2] = {
-        {".tga", nullptr}, {".gif", nullptr}, {".png", nullptr}, {".jpg", ".jpeg"}, {".pac", nullptr}};
-    const std::string extension = ExtensionOf(path);
-    for (int rank = 0; rank < 5; ++rank) {
-        for (const char* candidate : kOrder[rank]) {
-            if (candidate && EqualsIgnoringCase(extension, candidate))
-                return rank;
+    const PictureFormatInfo* const format = FormatOfName(path);
+    return format ? format->scanRank : -1;
+}
+
+std::string ScannedExtensions()
+{
+    size_t count = 0;
+    const PictureFormatInfo* const formats = PictureFormats(count);
+    std::string list;
+    for (size_t i = 0; i < count; ++i) {
+        for (const char* extension : formats[i].extensions) {
+            if (extension && formats[i].scanRank >= 0)
+                list += (list.empty() ? "" : ", ") + std::string(extension);
         }
     }
-    return -1;
+    return list;
 }
 
 bool IsScannedPicture(const std::string& name)

@@ -42,3 +42,6 @@ int ScanRank(const std::string& path);
 // Whether a folder scan converts a file of this name: .tga, .gif, .png, .jpg,
 // .jpeg and .pac, letter case ignored.
 bool IsScannedPicture(const std::string& name);
+
+// The extensions a scan converts, for a message: ".tga, .gif, ...".
+std::string ScannedExtensions();

@@ -86,8 +86,7 @@ int32_t Planner::ConvertPath(const std::string& source)
         ClearFailureReason();
         const int32_t result = ScanPath(source, true, nullptr, {});
         if (scanned && !scanFailed && pictures == 0)
-            Print("texforge: warning: " + source + ": no picture to convert (.tga, .gif, .png, .jpg, .jpeg, .pac)\n",
-                  true);
+            Print("texforge: warning: " + source + ": no picture to convert (" + ScannedExtensions() + ")\n", true);
         return scanFailed ? -1 : result;
     } catch (...) { // out of memory while planning: the run fails, nothing escapes
         return -1;

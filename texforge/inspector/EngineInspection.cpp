@@ -63,11 +63,7 @@ public:
     // with its tags or palette and reads as 4:4:4:4).
     bool ReadMagic(int32_t& magic)
     {
-        magic = ReadWord(in);
-        const bool known = magic == kPaaMagic88 || magic == kPaaMagic4444;
-        if (!known && !in.Failed())
-            in.Skip(-2);
-        return !known;
+        return !ReadPaaMagic(in, magic);
     }
 
     bool ReadSections()
