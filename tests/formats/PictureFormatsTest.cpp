@@ -34,8 +34,9 @@ TEST(PictureFormats, EveryDefaultDestinationIsWritten)
         EXPECT_NE(destination->write, nullptr) << formats[i].name;
         EXPECT_NE(formats[i].load, nullptr) << formats[i].name;
         // Scan ranks follow the table's order.
-        if (i > 0 && formats[i].scanRank >= 0)
+        if (i > 0 && formats[i].scanRank >= 0) {
             EXPECT_GT(formats[i].scanRank, formats[i - 1].scanRank) << formats[i].name;
+        }
     }
     EXPECT_NE(FormatOfName(kDefaultDestination)->write, nullptr);
 }
