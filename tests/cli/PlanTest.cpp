@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -27,13 +26,15 @@ void MakeTree(const TempDir& dir)
     SetFileTime(dir / "art/sub/done.paa", 1100000000);
 }
 
-// The lines of text with the paths written with '/': a plan line escapes a
-// Windows backslash as two.
+// The lines of text. The Windows build's output comes with each backslash
+// written as '/', so a plan line's escaped backslash shows as "//": one
+// separator, as the tests write it.
 std::vector<std::string> Lines(std::string text)
 {
-    for (size_t at; (at = text.find("\\\\")) != std::string::npos;)
-        text.replace(at, 2, "/");
-    std::replace(text.begin(), text.end(), '\\', '/');
+#ifdef _WIN32
+    for (size_t at; (at = text.find("//")) != std::string::npos;)
+        text.erase(at, 1);
+#endif
     std::vector<std::string> lines;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);)
