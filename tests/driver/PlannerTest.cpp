@@ -5,6 +5,8 @@
 #include "MemoryFileView.h"
 #include "TestSupport.h"
 #include "driver/Planner.h"
+#include "driver/SizeTable.h"
+#include "formats/stream/ByteSource.h"
 
 #include <gtest/gtest.h>
 
@@ -38,8 +40,11 @@ public:
             line.pop_back();
         std::replace(line.begin(), line.end(), '\\', '/');
         lines.push_back(line);
+        if (step.kind == StepKind::Print)
+            texts.push_back(step.text);
     }
     std::vector<std::string> lines;
+    std::vector<std::string> texts; // of the Print steps, as they are
 };
 
 struct Planned {
@@ -50,7 +55,8 @@ struct Planned {
 Planned PlanPath(const MemoryFileView& files, const std::string& path, PlanOptions options = {})
 {
     StepLog log;
-    Planner planner(files, log, options);
+    SizeTable sizes;
+    Planner planner(files, sizes, log, options);
     const int32_t result = planner.ConvertPath(NativePath(path));
     return {result, log.lines};
 }
@@ -59,7 +65,8 @@ Planned PlanNamed(const MemoryFileView& files, const std::string& source, const 
                   PlanOptions options = {})
 {
     StepLog log;
-    Planner planner(files, log, options);
+    SizeTable sizes;
+    Planner planner(files, sizes, log, options);
     const int32_t result = planner.ConvertNamed(NativePath(destination), NativePath(source));
     return {result, log.lines};
 }
@@ -209,9 +216,31 @@ TEST(Planner, LimitsComeFromTheTableAndTheCommand)
         EXPECT_EQ(plan.steps, (Lines{"out Limit size of a.paa to 1024",
                                      "convert a.tga > a.paa @" + std::to_string(std::min(command, 1024))}));
     }
-    PlanOptions terminal;
-    terminal.limitLineEnds = true;
-    EXPECT_EQ(PlanPath(files, "a.tga", terminal).steps[0], "out Limit size of a.paa to 1024");
+    // On a terminal the Limit text ends its line.
+    for (const bool terminal : {false, true}) {
+        StepLog log;
+        SizeTable sizes;
+        PlanOptions options;
+        options.limitLineEnds = terminal;
+        Planner(files, sizes, log, options).ConvertPath("a.tga");
+        EXPECT_EQ(log.texts.front(), terminal ? "Limit size of a.paa to 1024\n" : "Limit size of a.paa to 1024");
+    }
+
+    // The destination's entry: at most the command limit; 0 never reduces.
+    for (const int16_t entry : {256, 0}) {
+        uint8_t record[40] = {'A', '.', 'P', 'A', 'A'};
+        record[34] = static_cast<uint8_t>(entry);
+        record[35] = static_cast<uint8_t>(entry >> 8);
+        MemorySource in(record, sizeof record);
+        SizeTable sizes;
+        sizes.ReadTexInfo(in);
+        StepLog log;
+        PlanOptions options;
+        options.sizeLimit = 512;
+        Planner(files, sizes, log, options).ConvertPath("a.tga");
+        EXPECT_EQ(log.lines, (Lines{"out Limit size of a.paa to " + std::to_string(entry),
+                                    "convert a.tga > a.paa @" + std::to_string(entry)}));
+    }
 }
 
 TEST(Planner, FramesRunUntilOneIsMissing)

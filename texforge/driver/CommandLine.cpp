@@ -12,7 +12,7 @@
 #include "driver/Progress.h"
 #include "driver/Run.h"
 #include "driver/RunState.h"
-#include "driver/SizeLimits.h"
+#include "driver/SizeTable.h"
 #include "formats/engine/LevelPipeline.h"
 #include "formats/engine/MipHalving.h"
 #include "formats/engine/Pac.h"
@@ -84,6 +84,9 @@ namespace {
 // steps to sink: 0, or -1 when the plan holds a failure.
 int32_t PlanConversions(const Options& options, StepSink& sink)
 {
+    // Loaded once, before anything is planned; lookups of new names add to it.
+    SizeTable sizes;
+    sizes.LoadTexInfo();
     PlanOptions planOptions;
     planOptions.sizeLimit = options.settings.sizeLimit;
     planOptions.outFolder = options.outFolder;
@@ -91,7 +94,7 @@ int32_t PlanConversions(const Options& options, StepSink& sink)
     planOptions.force = options.settings.force;
     planOptions.limitLineEnds = !options.plan && StandardOutputIsTerminal();
     const RealFileView files;
-    Planner planner(files, sink, planOptions);
+    Planner planner(files, sizes, sink, planOptions);
     const std::vector<std::string>& names = options.positional;
     return names.size() == 2 ? planner.ConvertNamed(names[1], names[0]) : planner.ConvertPath(names[0]);
 }
@@ -205,10 +208,8 @@ int TexforgeMain(int argc, char** argv)
     if (options.combine) {
         result = CombineIfOutdated(names[4], names[0], names[1], names[2], names[3], options.settings);
     } else if (options.plan) {
-        LoadTexInfo();
         result = PrintPlan(options);
     } else {
-        LoadTexInfo();
         result = MakeOutFolder(options.outFolder) ? RunConversionsOn(threads, options) : -1;
     }
     if (result != 0)

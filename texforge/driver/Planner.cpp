@@ -4,7 +4,7 @@
 #include "driver/FileTimes.h"
 #include "driver/FileView.h"
 #include "driver/Naming.h"
-#include "driver/SizeLimits.h"
+#include "driver/SizeTable.h"
 #include "driver/SourceCollisions.h"
 #include "picture/Picture.h"
 #include "platform/FailureReason.h"
@@ -32,8 +32,8 @@ std::string RecordedReason()
 
 } // namespace
 
-Planner::Planner(const FileView& files, StepSink& sink, const PlanOptions& options)
-    : files(files), sink(sink), options(options)
+Planner::Planner(const FileView& files, SizeTable& sizes, StepSink& sink, const PlanOptions& options)
+    : files(files), sizes(sizes), sink(sink), options(options)
 {
 }
 
@@ -186,7 +186,7 @@ int32_t Planner::ScanPath(const std::string& source, bool named, const FolderVie
 // conversion uses.
 int32_t Planner::EffectiveLimit(const std::string& destination)
 {
-    const int32_t entryLimit = SizeLimitFor(destination);
+    const int32_t entryLimit = sizes.SizeLimitFor(destination);
     // No line break: the source name that follows completes the line, and the
     // scripts that read our output expect the two on one line. A person at a
     // terminal gets the line break.

@@ -10,6 +10,7 @@
 
 class FileView;
 class FolderView;
+class SizeTable;
 
 // What the command line tells the planner.
 struct PlanOptions {
@@ -23,11 +24,12 @@ struct PlanOptions {
 // The one place that decides what a run does: it scans folders and patterns,
 // names destinations (placing them under -out=), settles which of several
 // sources takes a destination, walks animation frames, and tests times and
-// limits. It asks the file system only through files, and yields each
-// decision to sink as a Step, in the order of the run's output.
+// limits. It asks the file system only through files, looks limits up in
+// sizes, and yields each decision to sink as a Step, in the order of the run's
+// output.
 class Planner {
 public:
-    Planner(const FileView& files, StepSink& sink, const PlanOptions& options);
+    Planner(const FileView& files, SizeTable& sizes, StepSink& sink, const PlanOptions& options);
 
     // One path given alone: a file converts to the destination named after
     // it, a folder or pattern is scanned. 0, or -1 when the plan holds a
@@ -54,6 +56,7 @@ private:
     void Yield(Step step);
 
     const FileView& files;
+    SizeTable& sizes;
     StepSink& sink;
     const PlanOptions options;
     size_t rootLength = 0; // the length of the named folder's path, up to its separator
