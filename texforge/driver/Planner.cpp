@@ -23,6 +23,17 @@ std::string Formatted(const char* format, const std::string& a, const std::strin
     return text;
 }
 
+Step MakeStep(StepKind kind, const std::string& source = {}, const std::string& destination = {},
+              const std::string& text = {})
+{
+    Step step;
+    step.kind = kind;
+    step.source = source;
+    step.destination = destination;
+    step.text = text;
+    return step;
+}
+
 // The reason recorded last, as a failure reports it.
 std::string RecordedReason()
 {
@@ -44,31 +55,19 @@ void Planner::Yield(Step step)
 
 void Planner::Print(const std::string& text, bool toError)
 {
-    Step step;
-    step.kind = StepKind::Print;
-    step.text = text;
+    Step step = MakeStep(StepKind::Print, {}, {}, text);
     step.toError = toError;
     Yield(std::move(step));
 }
 
 void Planner::Skip(const std::string& source, const std::string& convertedInstead, const std::string& destination)
 {
-    Step step;
-    step.kind = StepKind::Skip;
-    step.source = source;
-    step.destination = destination;
-    step.text = convertedInstead + " converts to " + destination;
-    Yield(std::move(step));
+    Yield(MakeStep(StepKind::Skip, source, destination, convertedInstead + " converts to " + destination));
 }
 
 int32_t Planner::Fail(const std::string& source, const std::string& destination, const std::string& reason)
 {
-    Step step;
-    step.kind = StepKind::Fail;
-    step.source = source;
-    step.destination = destination;
-    step.text = reason;
-    Yield(std::move(step));
+    Yield(MakeStep(StepKind::Fail, source, destination, reason));
     return -1;
 }
 
@@ -128,10 +127,7 @@ int32_t Planner::ScanPath(const std::string& source, bool named, const FolderVie
         return 0;
 
     scanned = true;
-    Step scan;
-    scan.kind = StepKind::FolderScanned;
-    scan.source = source;
-    Yield(scan);
+    Yield(MakeStep(StepKind::FolderScanned, source));
     if (!listing->Listed()) {
         // A folder that went away since its parent was listed has nothing left
         // to convert. Anything else that cannot be listed, a named path or a
@@ -235,9 +231,7 @@ int32_t Planner::ConvertSequence(const std::string& destination, const std::stri
                                    example;
         Print("texforge: " + destination + ": " + reason + "\n", true);
         Fail(source, destination, reason);
-        Step stop;
-        stop.kind = StepKind::Stop;
-        Yield(stop);
+        Yield(MakeStep(StepKind::Stop));
         return -1;
     }
     // A numbered file whose first frame name leads nowhere is a picture of its
@@ -274,9 +268,7 @@ int32_t Planner::ConvertSequence(const std::string& destination, const std::stri
     WarnAboutGap(first + static_cast<int32_t>(frames.size()), sourcePrefix, sourceSuffix);
     // A runner that converts the frames ahead of their turn drops what follows
     // a failed frame, so the walk ends there all the same.
-    Step begin;
-    begin.kind = StepKind::FramesBegin;
-    Yield(begin);
+    Yield(MakeStep(StepKind::FramesBegin));
     int32_t result = 0;
     for (const Frame& frame : frames) {
         if (UpdateFile(frame.destination, frame.source, limit) < 0) {
@@ -284,9 +276,7 @@ int32_t Planner::ConvertSequence(const std::string& destination, const std::stri
             break;
         }
     }
-    Step end;
-    end.kind = StepKind::FramesEnd;
-    Yield(end);
+    Yield(MakeStep(StepKind::FramesEnd));
     return result;
 }
 
@@ -335,10 +325,7 @@ bool Planner::ClaimDestination(const std::string& destination, const std::string
 
 int32_t Planner::UpdateFile(const std::string& destination, const std::string& source, int32_t limit)
 {
-    Step upToDate;
-    upToDate.kind = StepKind::UpToDate;
-    upToDate.source = source;
-    upToDate.destination = destination;
+    Step upToDate = MakeStep(StepKind::UpToDate, source, destination);
     upToDate.limit = limit;
     // A texture that is its own destination (a scanned PAC) is never written
     // from itself: not with -force, which would only lose quality, and not
@@ -394,10 +381,7 @@ int32_t Planner::UpdateFile(const std::string& destination, const std::string& s
 
 int32_t Planner::ConvertFile(const std::string& destination, const std::string& source, int32_t limit)
 {
-    Step step;
-    step.kind = StepKind::Convert;
-    step.source = source;
-    step.destination = destination;
+    Step step = MakeStep(StepKind::Convert, source, destination);
     step.limit = limit;
     step.makeFolder = !options.outFolder.empty();
     Yield(std::move(step));
