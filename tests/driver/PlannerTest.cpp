@@ -34,6 +34,7 @@ public:
         case StepKind::Fail: line = "fail " + step.source + ": " + step.text; break;
         case StepKind::FramesBegin: line = "frames {"; break;
         case StepKind::FramesEnd: line = "}"; break;
+        case StepKind::Combine: line = "combine " + step.destination; break;
         case StepKind::Stop: line = "stop"; break;
         }
         if (!line.empty() && line.back() == '\n')
@@ -298,6 +299,40 @@ TEST(Planner, RefusalsAndWarnings)
     for (const auto& c : cases) {
         EXPECT_EQ(c.plan.result, c.result) << c.what;
         EXPECT_EQ(Decisions(c.plan.steps), c.decisions) << c.what;
+    }
+}
+
+// The combine's up-to-date rule is the conversions' own: every input counts,
+// a missing one only when nothing else makes the texture outdated.
+TEST(Planner, TheCombineIsOutdatedByAnyInput)
+{
+    const struct {
+        const char* what;
+        uint64_t waterTime;
+        bool force;
+        const char* water;
+        const char* lastStep;
+    } cases[] = {
+        {"up to date", 100, false, "w.tga", "up to date a.tga > t.pac"},
+        {"newer water", 300, false, "w.tga", "combine t.pac"},
+        {"forced", 100, true, "w.tga", "combine t.pac"},
+        {"missing water", 0, false, "w.tga", "fail w.tga: cannot open: No such file or directory"},
+        {"the transparent picture", 0, false, "#transparent#", "up to date a.tga > t.pac"},
+    };
+    for (const auto& c : cases) {
+        MemoryFileView files;
+        for (const char* name : {"a.tga", "b.tga", "c.tga", "d.tga"})
+            files.AddFile(name, 100);
+        files.AddFile("t.pac", 200);
+        if (c.waterTime != 0)
+            files.AddFile("w.tga", c.waterTime);
+        StepLog log;
+        SizeTable sizes;
+        PlanOptions options;
+        options.force = c.force;
+        Planner(files, sizes, log, options).CombineIfOutdated("t.pac", {"a.tga", "b.tga", "c.tga", "d.tga"}, "",
+                                                               c.water);
+        EXPECT_EQ(log.lines.back(), c.lastStep) << c.what;
     }
 }
 

@@ -1,6 +1,5 @@
 #include "driver/CommandLine.h"
 
-#include "driver/Combine.h"
 #include "driver/ConversionPool.h"
 #include "driver/ConversionRunner.h"
 #include "driver/DestinationCheck.h"
@@ -103,10 +102,26 @@ int32_t PlanConversions(const Options& options, StepSink& sink)
 // when any failed.
 int32_t RunConversions(const Options& options, ConversionRunner& runner)
 {
-    Run run(runner);
+    Run run(runner, options.settings);
     const int32_t result = PlanConversions(options, run);
     const bool finished = runner.Finish();
     return finished && !run.Failed() ? result : -1;
+}
+
+// The terrain combine: planned over the file system, then carried out.
+int32_t Combine(const Options& options)
+{
+    const std::vector<std::string>& names = options.positional;
+    PlanOptions planOptions;
+    planOptions.force = options.settings.force;
+    const RealFileView files;
+    SizeTable sizes; // the combine takes no limit from the table
+    ImmediateRunner runner;
+    Run run(runner, options.settings);
+    Planner planner(files, sizes, run, planOptions);
+    const int32_t result = planner.CombineIfOutdated(names[4], {names.begin(), names.begin() + 4},
+                                                     options.settings.maskName, options.settings.waterName);
+    return run.Failed() ? -1 : result;
 }
 
 // -plan: what a run would do, printed, with nothing converted or made.
@@ -206,7 +221,7 @@ int TexforgeMain(int argc, char** argv)
     SetOpacityWeightedMips(options.settings.best);
     int32_t result;
     if (options.combine) {
-        result = CombineIfOutdated(names[4], names[0], names[1], names[2], names[3], options.settings);
+        result = Combine(options);
     } else if (options.plan) {
         result = PrintPlan(options);
     } else {

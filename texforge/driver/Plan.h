@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // One decision of a run, as the Planner makes it. A run is the sequence of
 // its steps: Run carries them out, -plan prints them, tests read them.
@@ -14,6 +15,7 @@ enum class StepKind {
     Fail,          // source (or the path alone) fails without converting: reason
     FramesBegin,   // the conversions up to FramesEnd are the frames of one animation
     FramesEnd,
+    Combine,       // the terrain transition destination from its four inputs
     Stop,          // the run ends here as a failed one
 };
 
@@ -25,6 +27,7 @@ struct Step {
     bool makeFolder = false;
     bool toError = false;
     std::string text; // Print: what is printed; Skip, Fail: the reason
+    std::vector<std::string> inputs; // Combine: the four sources
 };
 
 // Where the Planner yields its steps, one at a time, as it decides them: a

@@ -379,6 +379,51 @@ int32_t Planner::UpdateFile(const std::string& destination, const std::string& s
     return ConvertFile(destination, source, limit);
 }
 
+// --- The terrain combine ---------------------------------------------------------------
+
+int32_t Planner::CombineIfOutdated(const std::string& destination, const std::vector<std::string>& sources,
+                                   const std::string& maskName, const std::string& waterName)
+{
+    ClearFailureReason();
+    const PathInfo destinationInfo = files.Query(destination);
+    if (!MayReplaceWithFile(destinationInfo)) {
+        const std::string reason = RecordedReason();
+        Print("texforge: " + destination + ": " + reason + "\n", true);
+        return Fail(destination, destination, reason);
+    }
+    std::vector<std::string> inputs = sources;
+    for (const std::string* name : {&maskName, &waterName}) {
+        if (!name->empty())
+            inputs.push_back(*name);
+    }
+    const uint64_t destinationTime = DestinationTime(destinationInfo);
+    bool upToDate = !options.force;
+    std::vector<PathInfo> infos;
+    for (const std::string& input : inputs) {
+        infos.push_back(files.Query(input));
+        if (infos.back().time > destinationTime)
+            upToDate = false;
+    }
+    if (!upToDate) {
+        Step combine = MakeStep(StepKind::Combine, sources.front(), destination);
+        combine.inputs = sources;
+        Yield(std::move(combine));
+        return 0;
+    }
+    // A named input that is no file (and not the built-in transparent
+    // picture) has no time, so it never makes the destination look outdated;
+    // when nothing else does either, the missing input is the failure it is.
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        if (IsTransparentName(inputs[i]) || infos[i].kind != PathKind::Missing)
+            continue;
+        const std::string reason = "cannot open: " + infos[i].reason;
+        Print("texforge: " + inputs[i] + ": " + reason + "\n", true);
+        return Fail(inputs[i], destination, reason);
+    }
+    Yield(MakeStep(StepKind::UpToDate, sources.front(), destination));
+    return 0;
+}
+
 int32_t Planner::ConvertFile(const std::string& destination, const std::string& source, int32_t limit)
 {
     Step step = MakeStep(StepKind::Convert, source, destination);

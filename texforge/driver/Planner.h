@@ -37,6 +37,10 @@ public:
     int32_t ConvertPath(const std::string& source);
     // A source with its destination named outright (an animation expands).
     int32_t ConvertNamed(const std::string& destination, const std::string& source);
+    // The terrain combine of four sources, when its destination is older than
+    // any of them or than the mask or water file named (empty: none).
+    int32_t CombineIfOutdated(const std::string& destination, const std::vector<std::string>& sources,
+                              const std::string& maskName, const std::string& waterName);
 
 private:
     int32_t ScanPath(const std::string& source, bool named, const FolderView* parent,

@@ -1,5 +1,6 @@
 #include "driver/Run.h"
 
+#include "driver/Combine.h"
 #include "driver/ConversionRunner.h"
 #include "driver/Progress.h"
 #include "driver/RunState.h"
@@ -54,6 +55,10 @@ void Run::Take(const Step& step)
         inFrames = false;
         framesStopped = false;
         runner.EndSequence();
+        break;
+    case StepKind::Combine:
+        if (CombineSources(step.destination, step.inputs, settings) < 0)
+            failed = true;
         break;
     case StepKind::Stop:
         // Whatever the runner holds so far still goes out, in its order.
@@ -122,6 +127,7 @@ void PlanPrinter::Take(const Step& step)
     case StepKind::FolderScanned:
     case StepKind::FramesBegin:
     case StepKind::FramesEnd:
+    case StepKind::Combine: // -plan plans no combine
     case StepKind::Stop:
         break;
     }

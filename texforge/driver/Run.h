@@ -3,6 +3,7 @@
 #include "driver/Plan.h"
 
 class ConversionRunner;
+struct Settings;
 
 // Carries out a plan's steps as the Planner yields them: prints what they
 // print, hands each conversion to runner (one thread, or the pool), and keeps
@@ -10,13 +11,15 @@ class ConversionRunner;
 // animation is dropped, as a runner that converts ahead drops it.
 class Run final : public StepSink {
 public:
-    explicit Run(ConversionRunner& runner) : runner(runner) {}
+    // settings are those of a combine.
+    Run(ConversionRunner& runner, const Settings& settings) : runner(runner), settings(settings) {}
     void Take(const Step& step) override;
     // Whether a step failed (a failed conversion counts in the runner's Finish).
     bool Failed() const { return failed; }
 
 private:
     ConversionRunner& runner;
+    const Settings& settings;
     bool framesStopped = false; // a frame failed: the rest of the animation is dropped
     bool inFrames = false;
     bool failed = false;
