@@ -14,10 +14,10 @@ class SizeTable;
 
 // What the command line tells the planner.
 struct PlanOptions {
-    int32_t sizeLimit = -1; // -size=: the command limit
-    std::string outFolder;  // -out=: empty, destinations beside their sources
-    std::string format;     // -format=: ".pac" or ".paa"; empty, each source's default
-    bool force = false;     // -force: convert up-to-date destinations too
+    int32_t sizeLimit = -1;     // -size=: the command limit
+    std::string outFolder;      // -out=: empty, destinations beside their sources
+    std::string format;         // -format=: ".pac" or ".paa"; empty, each source's default
+    bool force = false;         // -force: convert up-to-date destinations too
     bool limitLineEnds = false; // the Limit text ends its line (a terminal)
 };
 
@@ -55,7 +55,7 @@ private:
 
     void Print(const std::string& text, bool toError = false);
     void Skip(const std::string& source, const std::string& convertedInstead, const std::string& destination);
-    // A failure with the reason recorded last (or reason, when given).
+    // A failure of source (and destination, when there is one): -1.
     int32_t Fail(const std::string& source, const std::string& destination, const std::string& reason);
     void Yield(Step step);
 
@@ -71,8 +71,8 @@ private:
     FolderIdentity outIdentity;
     // Every destination of this run, by FileNameKey, with the source that took it.
     std::unordered_map<std::string, std::string> claimedDestinations;
-    bool scanned = false;   // the named path was a folder or a pattern
-    int64_t pictures = 0;   // the pictures a scan found, passed over ones included
+    bool scanned = false; // the named path was a folder or a pattern
+    int64_t pictures = 0; // the pictures a scan found, passed over ones included
     bool scanFailed = false;
 };
 
