@@ -59,15 +59,16 @@ TEST(Plan, PrintsEachDecisionAsAJsonLineAndChangesNothing)
     MakeTree(dir);
     const RunResult plan = RunIn(dir, {"-plan", "-out=built", "art"});
     EXPECT_EQ(plan.status, 0) << plan.errors;
-    EXPECT_EQ(Lines(plan.output),
-              (std::vector<std::string>{
-                  R"({"source":"art/a.tga","destination":"built/a.paa","limit":-1,"action":"convert"})",
-                  R"({"source":"art/b.gif","destination":"built/b.pac","limit":-1,"action":"convert"})",
-                  R"({"source":"art/bad.tga","destination":"built/bad.paa","limit":-1,"action":"convert"})",
-                  R"({"source":"art/sub/c.png","destination":"built/sub/c.paa","action":"skip","reason":"art/sub/c.tga converts to built/sub/c.paa"})",
-                  R"({"source":"art/sub/c.tga","destination":"built/sub/c.paa","limit":-1,"action":"convert"})",
-                  R"({"source":"art/sub/done.tga","destination":"built/sub/done.paa","limit":-1,"action":"convert"})",
-              }));
+    EXPECT_EQ(
+        Lines(plan.output),
+        (std::vector<std::string>{
+            R"({"source":"art/a.tga","destination":"built/a.paa","limit":-1,"action":"convert"})",
+            R"({"source":"art/b.gif","destination":"built/b.pac","limit":-1,"action":"convert"})",
+            R"({"source":"art/bad.tga","destination":"built/bad.paa","limit":-1,"action":"convert"})",
+            R"({"source":"art/sub/c.png","destination":"built/sub/c.paa","action":"skip","reason":"art/sub/c.tga converts to built/sub/c.paa"})",
+            R"({"source":"art/sub/c.tga","destination":"built/sub/c.paa","limit":-1,"action":"convert"})",
+            R"({"source":"art/sub/done.tga","destination":"built/sub/done.paa","limit":-1,"action":"convert"})",
+        }));
     EXPECT_EQ(Lines(plan.errors), (std::vector<std::string>{"texforge: warning: art/sub/c.png is not converted: "
                                                             "art/sub/c.tga converts to built/sub/c.paa"}));
     EXPECT_FALSE(fs::exists(dir / "built"));
@@ -78,8 +79,7 @@ TEST(Plan, PrintsEachDecisionAsAJsonLineAndChangesNothing)
                                                                R"("action":"up to date"})"}));
     const RunResult missing = RunIn(dir, {"-plan", "nothere"});
     EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.output,
-              R"({"source":"nothere","action":"fail","reason":"cannot open)" NO_SUCH_PATH "\"}\n");
+    EXPECT_EQ(missing.output, R"({"source":"nothere","action":"fail","reason":"cannot open)" NO_SUCH_PATH "\"}\n");
 }
 
 // Each conversion the plan lists is one the run performs: its texture is

@@ -23,19 +23,37 @@ public:
     {
         std::string line;
         switch (step.kind) {
-        case StepKind::FolderScanned: line = "scan " + step.source; break;
-        case StepKind::Print: line = (step.toError ? "err " : "out ") + step.text; break;
+        case StepKind::FolderScanned:
+            line = "scan " + step.source;
+            break;
+        case StepKind::Print:
+            line = (step.toError ? "err " : "out ") + step.text;
+            break;
         case StepKind::Convert:
             line = "convert " + step.source + " > " + step.destination + " @" + std::to_string(step.limit) +
                    (step.makeFolder ? " +folder" : "");
             break;
-        case StepKind::UpToDate: line = "up to date " + step.source + " > " + step.destination; break;
-        case StepKind::Skip: line = "skip " + step.source + ": " + step.text; break;
-        case StepKind::Fail: line = "fail " + step.source + ": " + step.text; break;
-        case StepKind::FramesBegin: line = "frames {"; break;
-        case StepKind::FramesEnd: line = "}"; break;
-        case StepKind::Combine: line = "combine " + step.destination; break;
-        case StepKind::Stop: line = "stop"; break;
+        case StepKind::UpToDate:
+            line = "up to date " + step.source + " > " + step.destination;
+            break;
+        case StepKind::Skip:
+            line = "skip " + step.source + ": " + step.text;
+            break;
+        case StepKind::Fail:
+            line = "fail " + step.source + ": " + step.text;
+            break;
+        case StepKind::FramesBegin:
+            line = "frames {";
+            break;
+        case StepKind::FramesEnd:
+            line = "}";
+            break;
+        case StepKind::Combine:
+            line = "combine " + step.destination;
+            break;
+        case StepKind::Stop:
+            line = "stop";
+            break;
         }
         if (!line.empty() && line.back() == '\n')
             line.pop_back();
@@ -94,16 +112,14 @@ TEST(Planner, AScanNamesEachPictureAndEntersEachFolder)
     files.AddFolder(NativePath("art/grass.tga"));
     const Planned plan = PlanPath(files, "art");
     EXPECT_EQ(plan.result, 0);
-    EXPECT_EQ(plan.steps, (Lines{"scan art",
-                                 "out Limit size of art/a.paa to 1024", "convert art/a.tga > art/a.paa @-1",
-                                 "out Limit size of art/b.pac to 1024", "convert art/b.gif > art/b.pac @-1",
-                                 "out Limit size of art/c.paa to 1024", "convert art/c.png > art/c.paa @-1",
-                                 "out Limit size of art/d.pac to 1024", "convert art/d.jpg > art/d.pac @-1",
-                                 "out Limit size of art/e.pac to 1024", "convert art/e.jpeg > art/e.pac @-1",
-                                 "scan art/grass.tga",
-                                 "out Limit size of art/h.pac to 1024", "up to date art/h.pac > art/h.pac",
-                                 "scan art/sub",
-                                 "out Limit size of art/sub/g.paa to 1024", "convert art/sub/g.TGA > art/sub/g.paa @-1"}));
+    EXPECT_EQ(plan.steps,
+              (Lines{"scan art", "out Limit size of art/a.paa to 1024", "convert art/a.tga > art/a.paa @-1",
+                     "out Limit size of art/b.pac to 1024", "convert art/b.gif > art/b.pac @-1",
+                     "out Limit size of art/c.paa to 1024", "convert art/c.png > art/c.paa @-1",
+                     "out Limit size of art/d.pac to 1024", "convert art/d.jpg > art/d.pac @-1",
+                     "out Limit size of art/e.pac to 1024", "convert art/e.jpeg > art/e.pac @-1", "scan art/grass.tga",
+                     "out Limit size of art/h.pac to 1024", "up to date art/h.pac > art/h.pac", "scan art/sub",
+                     "out Limit size of art/sub/g.paa to 1024", "convert art/sub/g.TGA > art/sub/g.paa @-1"}));
 }
 
 // -out= places each destination at its source's place below the scanned
@@ -121,8 +137,9 @@ TEST(Planner, OutPlacesDestinationsBelowItsFolder)
         const char* path;
         Lines decisions;
     } cases[] = {
-        {"art", {"scan art", "convert art/a.tga > art/built/a.paa @-1 +folder", "scan art/sub",
-                 "convert art/sub/b.gif > art/built/sub/b.pac @-1 +folder"}},
+        {"art",
+         {"scan art", "convert art/a.tga > art/built/a.paa @-1 +folder", "scan art/sub",
+          "convert art/sub/b.gif > art/built/sub/b.pac @-1 +folder"}},
         {"art/sub/b.gif", {"convert art/sub/b.gif > art/built/b.pac @-1 +folder"}},
     };
     for (const auto& c : cases)
@@ -137,16 +154,24 @@ TEST(Planner, OneSourceTakesEachDestination)
         std::string format;
         Lines decisions;
     } cases[] = {
-        {"TGA before PNG", {"art/grass.tga", "art/grass.png"}, "",
+        {"TGA before PNG",
+         {"art/grass.tga", "art/grass.png"},
+         "",
          {"scan art", "skip art/grass.png: art/grass.tga converts to art/grass.paa",
           "convert art/grass.tga > art/grass.paa @-1"}},
-        {"GIF before JPEG", {"art/rock.jpg", "art/rock.gif"}, "",
+        {"GIF before JPEG",
+         {"art/rock.jpg", "art/rock.gif"},
+         "",
          {"scan art", "convert art/rock.gif > art/rock.pac @-1",
           "skip art/rock.jpg: art/rock.gif converts to art/rock.pac"}},
-        {"a PAC as PAA comes last", {"art/sky.tga", "art/sky.pac"}, ".paa",
+        {"a PAC as PAA comes last",
+         {"art/sky.tga", "art/sky.pac"},
+         ".paa",
          {"scan art", "skip art/sky.pac: art/sky.tga converts to art/sky.paa",
           "convert art/sky.tga > art/sky.paa @-1"}},
-        {"a JPEG over its own PAC", {"art/x.jpg", "art/x.pac"}, "",
+        {"a JPEG over its own PAC",
+         {"art/x.jpg", "art/x.pac"},
+         "",
          {"scan art", "convert art/x.jpg > art/x.pac @-1", "up to date art/x.pac > art/x.pac"}},
     };
     for (const auto& c : cases) {
@@ -279,20 +304,30 @@ TEST(Planner, RefusalsAndWarnings)
         int32_t result;
         Lines decisions;
     } cases[] = {
-        {"a frame over a source", PlanNamed(files, "w.00.tga", "v.00.tga"), -1,
+        {"a frame over a source",
+         PlanNamed(files, "w.00.tga", "v.00.tga"),
+         -1,
          {"err texforge: v.01.tga: is an existing TGA picture; to convert several files, quote the pattern (\"*.tga\") "
           "or name the folder",
           "fail w.01.tga: is an existing TGA picture; to convert several files, quote the pattern (\"*.tga\") or name "
           "the folder"}},
-        {"a missing pattern folder", PlanPath(files, "nosuchdir/*.tga"), -1,
+        {"a missing pattern folder",
+         PlanPath(files, "nosuchdir/*.tga"),
+         -1,
          {"scan nosuchdir/*.tga", "err texforge: nosuchdir/*.tga: cannot open: No such file or directory",
           "fail nosuchdir/*.tga: cannot open: No such file or directory"}},
-        {"no picture", PlanPath(files, "empty"), 0,
+        {"no picture",
+         PlanPath(files, "empty"),
+         0,
          {"scan empty", "err texforge: warning: empty: no picture to convert (.tga, .gif, .png, .jpg, .jpeg, .pac)"}},
-        {"a folder in the destination's place", PlanNamed(files, "d.tga", "dest.paa"), -1,
+        {"a folder in the destination's place",
+         PlanNamed(files, "d.tga", "dest.paa"),
+         -1,
          {"err texforge: dest.paa: a folder, not a regular file: it is not replaced",
           "fail d.tga: a folder, not a regular file: it is not replaced"}},
-        {"a missing source", PlanNamed(files, "gone.tga", "gone.paa"), -1,
+        {"a missing source",
+         PlanNamed(files, "gone.tga", "gone.paa"),
+         -1,
          {"err texforge: gone.tga: cannot open: No such file or directory",
           "fail gone.tga: cannot open: No such file or directory"}},
     };
@@ -330,8 +365,8 @@ TEST(Planner, TheCombineIsOutdatedByAnyInput)
         SizeTable sizes;
         PlanOptions options;
         options.force = c.force;
-        Planner(files, sizes, log, options).CombineIfOutdated("t.pac", {"a.tga", "b.tga", "c.tga", "d.tga"}, "",
-                                                               c.water);
+        Planner(files, sizes, log, options)
+            .CombineIfOutdated("t.pac", {"a.tga", "b.tga", "c.tga", "d.tga"}, "", c.water);
         EXPECT_EQ(log.lines.back(), c.lastStep) << c.what;
     }
 }

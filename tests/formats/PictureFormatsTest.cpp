@@ -12,8 +12,8 @@ TEST(PictureFormats, EachExtensionNamesItsFormat)
         const char* name;
         const char* format; // null: none
     } cases[] = {
-        {"a.tga", "TGA"}, {"a.GIF", "GIF"}, {"a.png", "PNG"}, {"a.jpg", "JPEG"}, {"a.JPEG", "JPEG"},
-        {"a.pac", "PAC"}, {"a.paa", "PAA"}, {"a.bmp", nullptr}, {"tga", nullptr}, {"a.tga.txt", nullptr},
+        {"a.tga", "TGA"}, {"a.GIF", "GIF"}, {"a.png", "PNG"},   {"a.jpg", "JPEG"}, {"a.JPEG", "JPEG"},
+        {"a.pac", "PAC"}, {"a.paa", "PAA"}, {"a.bmp", nullptr}, {"tga", nullptr},  {"a.tga.txt", nullptr},
     };
     for (const auto& c : cases) {
         const PictureFormatInfo* const format = FormatOfName(c.name);

@@ -41,7 +41,9 @@ std::string DestinationRefusal(const std::string& destination, const std::vector
     for (const std::string& source : sources)
         sameFormat = sameFormat || (format && FormatOfName(source) == format);
     if (sameFormat && exists)
-        return std::string("is an existing ") + format->name + " picture; to convert several files, quote the pattern "
-               "(\"*" + extension + "\") or name the folder";
+        return std::string("is an existing ") + format->name +
+               " picture; to convert several files, quote the pattern "
+               "(\"*" +
+               extension + "\") or name the folder";
     return std::string();
 }

@@ -15,8 +15,8 @@ enum class StepKind {
     Fail,          // source (or the path alone) fails without converting: reason
     FramesBegin,   // the conversions up to FramesEnd are the frames of one animation
     FramesEnd,
-    Combine,       // the terrain transition destination from its four inputs
-    Stop,          // the run ends here as a failed one
+    Combine, // the terrain transition destination from its four inputs
+    Stop,    // the run ends here as a failed one
 };
 
 struct Step {
@@ -26,7 +26,7 @@ struct Step {
     int32_t limit = 0;
     bool makeFolder = false;
     bool toError = false;
-    std::string text; // Print: what is printed; Skip, Fail: the reason
+    std::string text;                // Print: what is printed; Skip, Fail: the reason
     std::vector<std::string> inputs; // Combine: the four sources
 };
 

@@ -227,8 +227,7 @@ int32_t Planner::ConvertSequence(const std::string& destination, const std::stri
         const std::string example =
             FrameName(destination.substr(0, extension) + ".", first, destination.substr(extension));
         const std::string reason = source + " is frame " + FrameName("", first, "") +
-                                   " of an animation, so its destination needs a frame number too, such as " +
-                                   example;
+                                   " of an animation, so its destination needs a frame number too, such as " + example;
         Print("texforge: " + destination + ": " + reason + "\n", true);
         Fail(source, destination, reason);
         Yield(MakeStep(StepKind::Stop));
@@ -248,7 +247,8 @@ int32_t Planner::ConvertSequence(const std::string& destination, const std::stri
     };
     std::vector<Frame> frames;
     for (int32_t frame = first;; ++frame) {
-        Frame named{FrameName(destinationPrefix, frame, destinationSuffix), FrameName(sourcePrefix, frame, sourceSuffix)};
+        Frame named{FrameName(destinationPrefix, frame, destinationSuffix),
+                    FrameName(sourcePrefix, frame, sourceSuffix)};
         if (files.Query(named.source).time == 0)
             break;
         frames.push_back(std::move(named));

@@ -43,8 +43,7 @@ public:
                               const std::string& maskName, const std::string& waterName);
 
 private:
-    int32_t ScanPath(const std::string& source, bool named, const FolderView* parent,
-                     const std::string& nameInParent);
+    int32_t ScanPath(const std::string& source, bool named, const FolderView* parent, const std::string& nameInParent);
     int32_t ConvertScanned(const std::string& destination, const std::string& source);
     int32_t ConvertSequence(const std::string& destination, const std::string& source, int32_t limit);
     int32_t UpdateFile(const std::string& destination, const std::string& source, int32_t limit);
@@ -75,4 +74,3 @@ private:
     int64_t pictures = 0; // the pictures a scan found, passed over ones included
     bool scanFailed = false;
 };
-

@@ -42,8 +42,9 @@ void Redraw(bool always)
     const int64_t done = converted.load() + failed.load();
     char line[160];
     std::snprintf(line, sizeof line, "texforge: %lld done, %lld failed, %lld queued, %.1f s",
-                  static_cast<long long>(done + upToDate.load() + skipped.load()), static_cast<long long>(failed.load()),
-                  static_cast<long long>(queued.load() - done), SecondsSinceStart());
+                  static_cast<long long>(done + upToDate.load() + skipped.load()),
+                  static_cast<long long>(failed.load()), static_cast<long long>(queued.load() - done),
+                  SecondsSinceStart());
     ShowStatusLine(line);
 }
 

@@ -14,10 +14,10 @@ enum class PictureFormat { Tga, Gif, Png, Jpeg, Pac, Paa };
 // this one table.
 struct PictureFormatInfo {
     PictureFormat format;
-    const char* name;              // as messages name it: "TGA", "JPEG"
-    const char* extensions[2];     // letter case ignored; the second, when not null, another name
+    const char* name;               // as messages name it: "TGA", "JPEG"
+    const char* extensions[2];      // letter case ignored; the second, when not null, another name
     const char* defaultDestination; // the extension a source of this format converts to by default
-    int scanRank;                  // the order among a folder's sources of one destination; -1: a scan passes it over
+    int scanRank;                   // the order among a folder's sources of one destination; -1: a scan passes it over
     // The reader: 0, or -1 with the reason recorded. name is the file's, for
     // the reader's own messages.
     int (*load)(Picture& picture, ByteSource& in, const std::string& name);

@@ -61,10 +61,7 @@ public:
 
     // Reads the PAA magic word; true when there is none (the file then starts
     // with its tags or palette and reads as 4:4:4:4).
-    bool ReadMagic(int32_t& magic)
-    {
-        return !ReadPaaMagic(in, magic);
-    }
+    bool ReadMagic(int32_t& magic) { return !ReadPaaMagic(in, magic); }
 
     bool ReadSections()
     {
