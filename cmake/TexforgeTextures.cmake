@@ -1,5 +1,5 @@
 # texforge_add_textures(<target> SOURCES <picture>...
-#                       [OUTPUT_DIRECTORY <dir>] [EXTENSION paa|pac] [SIZE <n>] [BEST]
+#                       [OUTPUT_DIRECTORY <dir>] [FORMAT paa|pac] [SIZE <n>] [BEST]
 #                       [TEXINFO <path>/TexInfo.bin])
 #
 # Converts source pictures (TGA, GIF, PNG, JPEG, PAC, PAA) into engine textures with
@@ -11,8 +11,9 @@
 #   OUTPUT_DIRECTORY  where the textures go (default: the current binary
 #                     folder); a source's folder below the current source
 #                     folder is kept below it.
-#   EXTENSION         paa or pac; by default texforge's own choice: .tga, .png
-#                     and .paa sources give .paa, others (.gif, .jpg, ...) .pac.
+#   FORMAT            paa or pac (texforge -format=); by default texforge's own
+#                     choice: .tga, .png and .paa sources give .paa, others
+#                     (.gif, .jpg, ...) .pac. EXTENSION is an older name of it.
 #   SIZE              -size=<n>: the largest edge, halving the texture until it
 #                     fits.
 #   BEST              -best: PAC textures made from true-colour sources get
@@ -32,10 +33,12 @@
 # the module writes for each target, so that no machine-wide setting slips in
 # as an undeclared input. (On Windows texforge reads the registry itself.)
 #
-# A file name with two dots is an animation frame to texforge (water.00.tga,
-# water.01.tga, ...): converting one frame converts the run from it upwards.
-# List every frame of a run, with no gaps; the run becomes one step whose
-# outputs are all its textures.
+# What each step writes comes from texforge itself, asked at configure time
+# with -plan: the destination names, and the frames of an animation
+# (water.00.tga, water.01.tga, ...: converting one frame converts the run from
+# it upwards until a frame is missing). A run becomes one step whose inputs are
+# all its frames and whose outputs are all its textures; listing its first
+# frame is enough. Configure again when frames are added or removed.
 #
 # The target gets the property TEXFORGE_TEXTURES: the list of textures it makes.
 
@@ -54,26 +57,38 @@ function(_texforge_registry_file path texinfo)
   file(CONFIGURE OUTPUT "${path}" CONTENT "${content}" @ONLY)
 endfunction()
 
-# Splits an animation frame name (prefix.NN.rest) into out_prefix, out_number
-# and out_rest; out_number is empty for an ordinary name.
-function(_texforge_frame name out_prefix out_number out_rest)
-  set(number "")
-  if(name MATCHES "^([^.]*)\\.([^.]*)(\\..*)$")
-    set(${out_prefix} "${CMAKE_MATCH_1}" PARENT_SCOPE)
-    set(number "${CMAKE_MATCH_2}")
-    set(${out_rest} "${CMAKE_MATCH_3}" PARENT_SCOPE)
-    # texforge names frames with at least two digits: water.00 to water.99,
-    # then water.100.
-    if(NOT number MATCHES "^([0-9][0-9]|[1-9][0-9][0-9]+)$")
-      message(FATAL_ERROR "texforge_add_textures: texforge reads the name ${name} as an animation frame "
-                          "(name.NN.ext, NN of two digits or more); rename it to one dot or to a frame number.")
-    endif()
+# The conversions texforge plans for source with options (texforge -plan):
+# out_sources and out_outputs, the sources read and the textures written.
+function(_texforge_plan target registry source options out_sources out_outputs)
+  get_target_property(texforge texforge::texforge LOCATION)
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E env "TEXFORGE_REGISTRY=${registry}"
+                          "${texforge}" -plan ${options} "${source}"
+                  OUTPUT_VARIABLE plan ERROR_VARIABLE errors RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "texforge_add_textures(${target}): texforge cannot convert ${source}:\n${errors}")
   endif()
-  set(${out_number} "${number}" PARENT_SCOPE)
+  string(REPLACE ";" "\\;" plan "${plan}")
+  string(REPLACE "\n" ";" lines "${plan}")
+  set(sources "")
+  set(outputs "")
+  foreach(line IN LISTS lines)
+    if(line STREQUAL "")
+      continue()
+    endif()
+    string(JSON action GET "${line}" action)
+    if(action STREQUAL "convert" OR action STREQUAL "up to date")
+      string(JSON planned_source GET "${line}" source)
+      string(JSON planned_output GET "${line}" destination)
+      list(APPEND sources "${planned_source}")
+      list(APPEND outputs "${planned_output}")
+    endif()
+  endforeach()
+  set(${out_sources} "${sources}" PARENT_SCOPE)
+  set(${out_outputs} "${outputs}" PARENT_SCOPE)
 endfunction()
 
 function(texforge_add_textures target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "BEST" "OUTPUT_DIRECTORY;EXTENSION;SIZE;TEXINFO" "SOURCES")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "BEST" "OUTPUT_DIRECTORY;FORMAT;EXTENSION;SIZE;TEXINFO" "SOURCES")
   if(arg_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "texforge_add_textures: unknown arguments ${arg_UNPARSED_ARGUMENTS}")
   endif()
@@ -83,8 +98,11 @@ function(texforge_add_textures target)
   if(NOT TARGET texforge::texforge)
     message(FATAL_ERROR "texforge_add_textures: no texforge::texforge program; use find_package(texforge)")
   endif()
-  if(DEFINED arg_EXTENSION AND NOT arg_EXTENSION MATCHES "^(paa|pac)$")
-    message(FATAL_ERROR "texforge_add_textures(${target}): EXTENSION must be paa or pac, not ${arg_EXTENSION}")
+  if(DEFINED arg_EXTENSION AND NOT DEFINED arg_FORMAT)
+    set(arg_FORMAT "${arg_EXTENSION}")
+  endif()
+  if(DEFINED arg_FORMAT AND NOT arg_FORMAT MATCHES "^(paa|pac)$")
+    message(FATAL_ERROR "texforge_add_textures(${target}): FORMAT must be paa or pac, not ${arg_FORMAT}")
   endif()
   set(texforge_options "")
   if(DEFINED arg_SIZE)
@@ -95,6 +113,9 @@ function(texforge_add_textures target)
   endif()
   if(arg_BEST)
     list(APPEND texforge_options -best)
+  endif()
+  if(DEFINED arg_FORMAT)
+    list(APPEND texforge_options "-format=${arg_FORMAT}")
   endif()
 
   set(output_dir "${CMAKE_CURRENT_BINARY_DIR}")
@@ -124,85 +145,42 @@ function(texforge_add_textures target)
   set(registry "${CMAKE_CURRENT_BINARY_DIR}/${target}.texforge.reg")
   _texforge_registry_file("${registry}" "${texinfo}")
 
-  # Each step: one texture, or one run of animation frames.
-  set(steps "")
+  # Each step: one texture, or one run of animation frames, as texforge plans
+  # it. Sources in order, so that a run's first frame comes before the others.
+  set(sources "")
   foreach(source IN LISTS arg_SOURCES)
     get_filename_component(source "${source}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    list(APPEND sources "${source}")
+  endforeach()
+  list(SORT sources COMPARE NATURAL)
+  set(textures "")
+  set(planned "")
+  foreach(source IN LISTS sources)
+    if(source IN_LIST planned)
+      continue() # a frame of a run planned already
+    endif()
     get_filename_component(source_dir "${source}" DIRECTORY)
-    get_filename_component(name "${source}" NAME)
     file(RELATIVE_PATH relative_dir "${CMAKE_CURRENT_SOURCE_DIR}" "${source_dir}")
     if(relative_dir MATCHES "^\\.\\.")
       set(relative_dir "")
     endif()
-    set(extension "${arg_EXTENSION}")
-    if(NOT extension)
-      string(TOLOWER "${name}" lower_name)
-      if(lower_name MATCHES "\\.(tga|png|paa)$")
-        set(extension paa)
-      else()
-        set(extension pac)
-      endif()
+    set(folder "${output_dir}/${relative_dir}")
+    cmake_path(NORMAL_PATH folder)
+    set(step_options ${texforge_options} "-out=${folder}")
+    _texforge_plan("${target}" "${registry}" "${source}" "${step_options}" step_sources outputs)
+    if(NOT outputs)
+      message(FATAL_ERROR "texforge_add_textures(${target}): texforge plans no texture for ${source}")
     endif()
-    # The destination keeps the name and changes its last extension.
-    string(REGEX REPLACE "\\.[^.]*$" "" output_name "${name}")
-    string(APPEND output_name ".${extension}")
-    set(output "${output_dir}/${relative_dir}/${output_name}")
-    cmake_path(NORMAL_PATH output)
-
-    _texforge_frame("${name}" prefix number rest)
-    if(number STREQUAL "")
-      set(step "${output}")
-    else()
-      # Frames of one run share a step, named after the run.
-      set(step "${source_dir}/${prefix}.NN${rest}")
-    endif()
-    string(MD5 id "${step}")
-    if(NOT id IN_LIST steps)
-      list(APPEND steps ${id})
-      set(step_${id}_numbers "")
-      set(step_${id}_sources "")
-      set(step_${id}_outputs "")
-    endif()
-    list(APPEND step_${id}_numbers "${number}")
-    list(APPEND step_${id}_sources "${source}")
-    list(APPEND step_${id}_outputs "${output}")
-  endforeach()
-
-  set(textures "")
-  foreach(id IN LISTS steps)
-    set(sources ${step_${id}_sources})
-    set(outputs ${step_${id}_outputs})
-    list(GET sources 0 first_source)
+    list(APPEND planned ${step_sources})
     list(GET outputs 0 first_output)
-    list(LENGTH sources count)
-    if(count GREATER 1)
-      # texforge converts a run from the frame it is given up to the first
-      # missing one: the listed frames must follow each other.
-      set(numbers ${step_${id}_numbers})
-      list(SORT numbers COMPARE NATURAL)
-      list(GET numbers 0 first)
-      foreach(number IN LISTS numbers)
-        if(NOT number EQUAL first)
-          message(FATAL_ERROR "texforge_add_textures(${target}): the frames of ${first_source} must follow "
-                              "each other with no gaps or repeats (frame ${first} expected, ${number} listed)")
-        endif()
-        math(EXPR first "${first} + 1")
-      endforeach()
-      list(GET numbers 0 first)
-      list(FIND step_${id}_numbers "${first}" index)
-      list(GET sources ${index} first_source)
-      list(GET outputs ${index} first_output)
-    endif()
-    get_filename_component(folder "${first_output}" DIRECTORY)
     file(RELATIVE_PATH shown "${CMAKE_BINARY_DIR}" "${first_output}")
     add_custom_command(OUTPUT ${outputs}
       # A texture that is at least as new as its source is skipped by texforge:
       # remove it, so that a new size table or converter gives a new texture.
       COMMAND "${CMAKE_COMMAND}" -E rm -f ${outputs}
-      COMMAND "${CMAKE_COMMAND}" -E make_directory "${folder}"
       COMMAND "${CMAKE_COMMAND}" -E env "TEXFORGE_REGISTRY=${registry}"
-              "$<TARGET_FILE:texforge::texforge>" ${texforge_options} "${first_source}" "${first_output}"
-      DEPENDS ${sources} ${texinfo} "${registry}" texforge::texforge
+              "$<TARGET_FILE:texforge::texforge>" ${step_options} "${source}"
+      DEPENDS ${step_sources} ${texinfo} "${registry}" texforge::texforge
       COMMENT "Converting ${shown}"
       VERBATIM)
     list(APPEND textures ${outputs})

@@ -264,6 +264,24 @@ assets_failing_source() {
   grep -q "^texforge: $assets/textures/rock.tga: " "$work/assets-4.log" &&
     grep -q "build stopped: subcommand failed" "$work/assets-4.log" && [ ! -e "$data/textures/rock.paa" ]
 }
+# Names with two dots that are no frames convert as the command line converts
+# them, beside a real animation.
+assets_two_dot_names() {
+  local dir=$work/two-dots
+  mkdir -p "$dir/src" "$dir/cli"
+  for name in a.blend.tga diamond.white.tga water.00.tga water.01.tga; do
+    cp examples/assets/textures/grass.tga "$dir/src/$name"
+  done
+  printf '%s\n' 'cmake_minimum_required(VERSION 3.25)' 'project(two_dots NONE)' 'find_package(texforge 1 REQUIRED)' \
+    'texforge_add_textures(t SOURCES a.blend.tga diamond.white.tga water.00.tga water.01.tga OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/data)' \
+    >"$dir/src/CMakeLists.txt"
+  cp "$dir"/src/*.tga "$dir/cli/" &&
+    cmake -S "$dir/src" -B "$dir/build" -G Ninja >"$dir/configure.log" 2>&1 && cmake --build "$dir/build" >"$dir/build.log" 2>&1 &&
+    TEXFORGE_REGISTRY=/dev/null texforge "$dir/cli" >/dev/null || { cat "$dir"/*.log; return 1; }
+  for name in a.blend diamond.white water.00 water.01; do
+    cmp "$dir/build/data/$name.paa" "$dir/cli/$name.paa" || return 1
+  done
+}
 step "example asset project (Ninja, -j2)"
 check "asset project configures and converts every texture" assets_first_build
 check "second build does no work" assets_second_build
@@ -271,6 +289,7 @@ check "touching one source converts only that texture" assets_touch_one
 check "TexInfo.bin limit applies with SIZE" assets_size_table
 check "clean removes the textures" assets_clean
 check "failing source stops the build with texforge's reason" assets_failing_source
+check "names with two dots that are no frames build as the command line converts them" assets_two_dot_names
 
 # --- the Windows zips' programs under wine -------------------------------------------
 # zip_program PLATFORM NAME: a program of an unpacked zip.

@@ -63,7 +63,9 @@ TEST(FolderScan, FolderTreeIsConvertedDepthFirst)
                             "Limit size of root/sub/b.paa to 1024");
 }
 
-TEST(FolderScan, PatternEntersOnlyMatchingFoldersAndAFolderNamedLikeAPictureFails)
+// A folder named like a picture is entered and never converted: it takes no
+// destination from the picture beside it either.
+TEST(FolderScan, PatternEntersOnlyMatchingFoldersAndAFolderIsNeverAPicture)
 {
     TempDir dir;
     MakeFolder(dir / "textures");
@@ -73,34 +75,49 @@ TEST(FolderScan, PatternEntersOnlyMatchingFoldersAndAFolderNamedLikeAPictureFail
     WriteSmallTga(dir / "textures/sub/b.tga");
     WriteSmallTga(dir / "textures/odd.tga/c.tga");
     const RunResult result = RunIn(dir, {"textures/*.tga"});
-    EXPECT_EQ(result.status, 1) << result.output;
+    EXPECT_EQ(result.status, 0) << result.output;
     EXPECT_EQ(result.output, "Scanning folder textures/*.tga\n"
                              "Limit size of textures/a.paa to 1024textures/a.tga\n"
                              "Scanning folder textures/odd.tga\n"
-                             "Limit size of textures/odd.tga/c.paa to 1024textures/odd.tga/c.tga\n"
-                             "Limit size of textures/odd.paa to 1024textures/odd.tga\n"
-                             "Error textures/odd.tga->textures/odd.paa\n");
+                             "Limit size of textures/odd.tga/c.paa to 1024textures/odd.tga/c.tga\n");
+    EXPECT_EQ(result.errors, "");
     EXPECT_FALSE(FileExists(dir / "textures/sub/b.paa"));
+    EXPECT_FALSE(FileExists(dir / "textures/odd.paa"));
+
+    MakeFolder(dir / "art");
+    MakeFolder(dir / "art/grass.tga");
+    WriteBytes(dir / "art/grass.png", ReadBytes(std::string(TEXFORGE_FIXTURES) + "/png/im-rgb8.png"));
+    const RunResult png = RunIn(dir, {"art"});
+    EXPECT_EQ(png.status, 0) << png.errors;
+    EXPECT_EQ(png.errors, "");
+    EXPECT_NE(png.output.find("art/grass.png\n"), std::string::npos) << png.output;
 }
 
-// A plain path that names nothing is a mistake; a pattern that matches
-// nothing in an existing folder is a scan with nothing to do.
-TEST(FolderScan, MissingPathFailsButAnEmptyPatternDoesNot)
+// A path that names nothing is a mistake, and so is a pattern whose folder is
+// not there; a pattern or folder that holds no picture says so and succeeds.
+TEST(FolderScan, MissingPathFailsAndAScanWithoutPicturesWarns)
 {
     TempDir dir;
     RunResult result = RunIn(dir, {"nothere"});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.output, "Scanning folder nothere\n");
     EXPECT_EQ(result.errors, "texforge: nothere: cannot open" NO_SUCH_PATH "\n");
+    result = RunIn(dir, {"nosuchdir/*.tga"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.output, "Scanning folder nosuchdir/*.tga\n");
+    EXPECT_EQ(result.errors, "texforge: nosuchdir/*.tga: cannot open" NO_SUCH_PATH "\n");
 
     MakeFolder(dir / "empty");
+    WriteBytes(dir / "empty/notes.txt", {1});
+    const char* const warning = ": no picture to convert (.tga, .gif, .png, .jpg, .jpeg, .pac)\n";
     result = RunIn(dir, {"empty/*.tga"});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.output, "Scanning folder empty/*.tga\n");
-    EXPECT_EQ(result.errors, "");
+    EXPECT_EQ(result.errors, std::string("texforge: warning: empty/*.tga") + warning);
     result = RunIn(dir, {"empty"});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.output, "Scanning folder empty\n");
+    EXPECT_EQ(result.errors, std::string("texforge: warning: empty") + warning);
 }
 
 TEST(FolderScan, AFailingFileFailsTheRunButTheScanGoesOn)

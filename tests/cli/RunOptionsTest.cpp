@@ -49,6 +49,71 @@ TEST(RunOptions, OutWithAnExplicitDestinationIsAUsageError)
     EXPECT_NE(result.errors.find("-out="), std::string::npos);
 }
 
+// An empty -out= is most often a variable never set: it is refused, with a
+// destination named outright too, and nothing is written in place.
+TEST(RunOptions, AnEmptyOutIsAUsageError)
+{
+    TempDir dir;
+    WriteBytes(dir / "art/a.tga", MakeFlatTga32(8, 8, 0xFF112233));
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"-out=", "art"}, std::vector<std::string>{"-out=", "art/a.tga", "b.paa"}}) {
+        const RunResult result = RunIn(dir, arguments);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.output.rfind("Arguments used:\n", 0), 0u);
+        EXPECT_EQ(result.errors, "texforge: -out=: the option needs a folder\n");
+    }
+    EXPECT_EQ(NamesIn(dir / "art"), (std::vector<std::string>{"a.tga"}));
+    EXPECT_FALSE(FileExists(dir / "b.paa"));
+}
+
+// -format= chooses the format wherever texforge names the destination: the
+// up-to-date test, collisions and -out= follow the chosen name.
+TEST(RunOptions, FormatChoosesTheDestinationsOfScansSingleFilesAndAnimations)
+{
+    TempDir dir;
+    WriteBytes(dir / "art/sky.tga", MakeFlatTga32(8, 8, 0xFF112233));
+    WriteBytes(dir / "art/sub/rock.tga", MakeFlatTga32(8, 8, 0xFF445566));
+    WriteBytes(dir / "art/icon.gif", MakeFlatGif(4, 4));
+    const RunResult pac = RunIn(dir, {"-format=PAC", "art"});
+    EXPECT_EQ(pac.status, 0) << pac.errors;
+    EXPECT_EQ(pac.output, "Scanning folder art\n"
+                          "Limit size of art/icon.pac to 1024art/icon.gif\n"
+                          "Limit size of art/sky.pac to 1024art/sky.tga\n"
+                          "Scanning folder art/sub\n"
+                          "Limit size of art/sub/rock.pac to 1024art/sub/rock.tga\n");
+    const RunResult again = RunIn(dir, {"-format=pac", "art"});
+    EXPECT_EQ(again.status, 0);
+    // Up to date, and each PAC, found too, is its own destination.
+    EXPECT_EQ(again.output, "Scanning folder art\n"
+                            "Limit size of art/icon.pac to 1024Limit size of art/icon.pac to 1024"
+                            "Limit size of art/sky.pac to 1024Limit size of art/sky.pac to 1024"
+                            "Scanning folder art/sub\n"
+                            "Limit size of art/sub/rock.pac to 1024Limit size of art/sub/rock.pac to 1024");
+
+    // As PAA the scanned PACs are sources too, and the pictures beside them
+    // take the destination first.
+    const RunResult paa = RunIn(dir, {"-format=paa", "-out=built", "art"});
+    EXPECT_EQ(paa.status, 0) << paa.errors;
+    EXPECT_EQ(NamesIn(dir / "built"), (std::vector<std::string>{"icon.paa", "sky.paa", "sub"}));
+    EXPECT_EQ(paa.errors, "texforge: warning: art/icon.pac is not converted: art/icon.gif converts to built/icon.paa\n"
+                          "texforge: warning: art/sky.pac is not converted: art/sky.tga converts to built/sky.paa\n"
+                          "texforge: warning: art/sub/rock.pac is not converted: art/sub/rock.tga converts to "
+                          "built/sub/rock.paa\n");
+
+    WriteBytes(dir / "anim/w.00.tga", MakeFlatTga32(8, 8, 0xFF112233));
+    WriteBytes(dir / "anim/w.01.tga", MakeFlatTga32(8, 8, 0xFF112233));
+    EXPECT_EQ(RunIn(dir, {"-format=pac", "anim/w.00.tga"}).status, 0);
+    EXPECT_EQ(NamesIn(dir / "anim"), (std::vector<std::string>{"w.00.pac", "w.00.tga", "w.01.pac", "w.01.tga"}));
+
+    for (const std::vector<std::string>& wrong :
+         {std::vector<std::string>{"-format=dds", "art"}, std::vector<std::string>{"-format=pac", "a.tga", "b.paa"}}) {
+        const RunResult refused = RunIn(dir, wrong);
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_EQ(refused.output.rfind("Arguments used:\n", 0), 0u);
+        EXPECT_NE(refused.errors.find("-format="), std::string::npos) << refused.errors;
+    }
+}
+
 TEST(RunOptions, ForceConvertsAnUpToDateDestination)
 {
     TempDir dir;

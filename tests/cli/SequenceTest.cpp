@@ -29,6 +29,17 @@ TEST_F(Sequences, ConvertsTheRunUntilAFrameIsMissing)
               "Limit size of out.00.tga to 1024water.00.tga\nwater.01.tga\nwater.02.tga\nwater.03.tga\n");
     EXPECT_TRUE(FileExists(dir / "out.03.tga"));
     EXPECT_FALSE(FileExists(dir / "out.05.tga"));
+    // Frames after the gap exist: the missing one is named, once.
+    EXPECT_EQ(result.errors, "texforge: warning: water.04.tga is missing, so the animation ends before it; "
+                             "water.05.tga and the frames after it are not converted\n");
+    const RunResult named = RunIn(dir, {"water.00.tga"});
+    EXPECT_EQ(named.status, 0);
+    EXPECT_EQ(named.errors, result.errors);
+    EXPECT_FALSE(FileExists(dir / "water.05.paa"));
+
+    // A run that simply ends says nothing.
+    std::filesystem::remove(dir / "water.05.tga");
+    EXPECT_EQ(RunIn(dir, {"-force", "water.00.tga"}).errors, "");
 }
 
 TEST_F(Sequences, StartsAtTheGivenFrameAndKeepsTheSourceNumbers)

@@ -38,6 +38,30 @@ TEST(SourceProtection, AnExpandedPatternDoesNotOverwriteTheSecondSource)
     EXPECT_EQ(TgaSize(dir / "copy.tga"), std::make_pair(8, 8));
 }
 
+// The same rule holds for a combine's destination, and for every frame of an
+// animation, whose later frames a person may not have looked at.
+TEST(SourceProtection, CombinesAndFramesDoNotOverwriteASource)
+{
+    TempDir dir;
+    const std::vector<uint8_t> tga = MakeFlatTga32(8, 8, 0xFF22AA33);
+    for (const char* name : {"a.tga", "b.tga", "c.tga", "d.tga", "e.tga", "w.00.tga", "w.01.tga", "v.01.tga"})
+        WriteBytes(dir / name, tga);
+    const RunResult combine = RunIn(dir, {"-combine", "a.tga", "b.tga", "c.tga", "d.tga", "e.tga"});
+    EXPECT_EQ(combine.status, 1);
+    EXPECT_EQ(combine.output, "");
+    EXPECT_EQ(combine.errors, "texforge: e.tga: is an existing TGA picture; to convert several files, quote the "
+                              "pattern (\"*.tga\") or name the folder\n");
+    EXPECT_EQ(ReadBytes(dir / "e.tga"), tga);
+
+    const RunResult frames = RunIn(dir, {"-force", "w.00.tga", "v.00.tga"});
+    EXPECT_EQ(frames.status, 1);
+    EXPECT_EQ(frames.output, "Limit size of v.00.tga to 1024");
+    EXPECT_EQ(frames.errors, "texforge: v.01.tga: is an existing TGA picture; to convert several files, quote the "
+                             "pattern (\"*.tga\") or name the folder\n");
+    EXPECT_EQ(ReadBytes(dir / "v.01.tga"), tga);
+    EXPECT_FALSE(FileExists(dir / "v.00.tga"));
+}
+
 TEST(SourceProtection, PictureFormatsTexforgeDoesNotWriteAreRefused)
 {
     TempDir dir;

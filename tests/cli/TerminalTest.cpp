@@ -44,6 +44,17 @@ TEST(Terminal, LineBreaksProgressAndSummaryOnlyOnATerminal)
     ASSERT_GE(text.size(), 2u);
     EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
 
+    // A source passed over for another one is counted as skipped; a run that
+    // fails without any conversion says so too.
+    WriteBytes(terminal / "art/a.png", ReadBytes(terminal / "art/a.tga"));
+    const RunResult skipped = RunTexforgeOnTerminal({"art"}, terminal.Path(), environment);
+    EXPECT_NE(skipped.output.find("texforge: 0 converted, 2 up to date, 1 skipped, 1 failed in "), std::string::npos)
+        << skipped.output;
+    const RunResult missing = RunTexforgeOnTerminal({"nosuchdir/*.tga"}, terminal.Path(), environment);
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.output.find("texforge: 0 converted, 0 up to date, 1 failed in "), std::string::npos)
+        << missing.output;
+
     // Up to date: the Limit line still ends on a terminal.
     const RunResult again = RunTexforgeOnTerminal({"art/a.tga"}, terminal.Path(), environment);
     EXPECT_EQ(again.output, "Limit size of art/a.paa to 1024\r\n");

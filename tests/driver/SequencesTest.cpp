@@ -1,5 +1,5 @@
 #include "TestSupport.h"
-#include "driver/Sequences.h"
+#include "driver/Naming.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,7 @@
 #include "driver/Combine.h"
 
 #include "driver/CombineTransition.h"
-#include "driver/Conversion.h"
 #include "driver/FailureReport.h"
-#include "driver/RunState.h"
 #include "driver/Settings.h"
 #include "formats/PictureConversion.h"
 #include "formats/PictureFiles.h"
@@ -33,36 +31,13 @@ bool LoadOptional(Picture& picture, const std::string& name)
     return name.empty() || LoadReporting(picture, name);
 }
 
-// A named input and what the file system says of it; an empty name has no
-// input, and no file.
-struct Input {
-    const std::string* name;
-    PathInfo info;
-};
-
-// A named input that is no file (and not the built-in transparent picture)
-// has no time, so it never makes the destination look outdated; when nothing
-// else does either, the missing input is reported here as the failure it is.
-bool InputsExist(const std::vector<Input>& inputs)
-{
-    for (const Input& input : inputs) {
-        if (input.name->empty() || IsTransparentName(*input.name) || input.info.kind != PathKind::Missing)
-            continue;
-        ClearFailureReason();
-        RecordFailure("cannot open: %s", input.info.reason.c_str());
-        ReportFailure(*input.name);
-        return false;
-    }
-    return true;
-}
-
 // The bits every input file allows, since the transition shows them all; -1
 // when no input is a file.
-int SharedPermissionBits(const std::vector<Input>& inputs)
+int SharedPermissionBits(const std::vector<std::string>& inputs)
 {
     int bits = -1;
-    for (const Input& input : inputs) {
-        const int inputBits = input.info.permissionBits;
+    for (const std::string& input : inputs) {
+        const int inputBits = input.empty() ? -1 : QueryPath(input).permissionBits;
         if (inputBits >= 0)
             bits = bits < 0 ? inputBits : bits & inputBits;
     }
@@ -76,31 +51,18 @@ bool SameSize(const Picture& a, const Picture& b)
 
 } // namespace
 
-int32_t CombineIfOutdated(const std::string& destination, const std::string& source1, const std::string& source2,
-                          const std::string& source3, const std::string& source4, const Settings& settings)
+int32_t CombineSources(const std::string& destination, const std::vector<std::string>& sources,
+                       const Settings& settings)
 {
-    ClearFailureReason();
-    const PathInfo destinationInfo = QueryPath(destination);
-    if (!MayReplaceWithFile(destinationInfo)) {
-        ReportFailure(destination);
-        return -1;
-    }
-    std::vector<Input> inputs;
-    for (const std::string* name : {&source1, &source2, &source3, &source4, &settings.maskName, &settings.waterName})
-        inputs.push_back({name, name->empty() ? PathInfo() : QueryPath(*name)});
-    const uint64_t destinationTime = DestinationTime(destinationInfo);
-    bool upToDate = !convertUpToDate;
-    for (const Input& input : inputs) {
-        if (input.info.time > destinationTime)
-            upToDate = false;
-    }
-    if (upToDate)
-        return InputsExist(inputs) ? 0 : -1;
     Picture mask, water;
     if (!LoadOptional(mask, settings.maskName) || !LoadOptional(water, settings.waterName))
         return -1;
+    std::vector<std::string> inputs = sources;
+    inputs.push_back(settings.maskName);
+    inputs.push_back(settings.waterName);
     LimitNewFilePermissions(SharedPermissionBits(inputs));
-    const int32_t result = CombineFiles(destination, source1, source2, source3, source4, mask, water, settings);
+    const int32_t result =
+        CombineFiles(destination, sources[0], sources[1], sources[2], sources[3], mask, water, settings);
     LimitNewFilePermissions(-1);
     return result;
 }

@@ -1,39 +1,32 @@
 #include "driver/CommandLine.h"
 
-#include "driver/Combine.h"
 #include "driver/ConversionPool.h"
 #include "driver/ConversionRunner.h"
 #include "driver/DestinationCheck.h"
-#include "driver/FolderScan.h"
-#include "driver/LimitedConversion.h"
+#include "driver/FailureReport.h"
+#include "driver/FileTimes.h"
+#include "driver/FileView.h"
+#include "driver/Options.h"
+#include "driver/Planner.h"
 #include "driver/Progress.h"
+#include "driver/Run.h"
 #include "driver/RunState.h"
-#include "driver/Settings.h"
-#include "driver/SizeLimits.h"
+#include "driver/SizeTable.h"
 #include "formats/engine/LevelPipeline.h"
 #include "formats/engine/MipHalving.h"
 #include "formats/engine/Pac.h"
+#include "platform/FailureReason.h"
 #include "platform/Output.h"
 #include "platform/Paths.h"
 #include "platform/Platform.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <vector>
 
 namespace {
-
-constexpr int kSlots = 5;
-
-struct Arguments {
-    bool combine = false;
-    std::string outFolder; // -out=: where the destinations go instead of beside their sources
-    const char* slots[kSlots] = {};
-    int count = 0;
-    Settings settings;
-};
 
 // The usage ends the run as a failed one, unless it was asked for.
 [[noreturn]] void ExitWithUsage(int argc, char** argv, bool asked = false)
@@ -86,130 +79,81 @@ struct Arguments {
     std::exit(0);
 }
 
-// When text begins with prefix (letter case ignored), the rest of it; else null.
-const char* AfterPrefix(const char* text, const char* prefix)
+// Plans the conversions of the path (and destination) given, yielding the
+// steps to sink: 0, or -1 when the plan holds a failure.
+int32_t PlanConversions(const Options& options, StepSink& sink)
 {
-    for (; *prefix; ++text, ++prefix) {
-        if (std::tolower(static_cast<unsigned char>(*text)) != std::tolower(static_cast<unsigned char>(*prefix)))
-            return nullptr;
-    }
-    return text;
+    // Loaded once, before anything is planned; lookups of new names add to it.
+    SizeTable sizes;
+    sizes.LoadTexInfo();
+    PlanOptions planOptions;
+    planOptions.sizeLimit = options.settings.sizeLimit;
+    planOptions.outFolder = options.outFolder;
+    planOptions.format = options.format;
+    planOptions.force = options.settings.force;
+    planOptions.limitLineEnds = !options.plan && StandardOutputIsTerminal();
+    const RealFileView files;
+    Planner planner(files, sizes, sink, planOptions);
+    const std::vector<std::string>& names = options.positional;
+    return names.size() == 2 ? planner.ConvertNamed(names[1], names[0]) : planner.ConvertPath(names[0]);
 }
 
-bool IsOption(const char* option, const char* name)
+// Plans the conversions, hands them to runner and waits for them: 0, or -1
+// when any failed.
+int32_t RunConversions(const Options& options, ConversionRunner& runner)
 {
-    const char* rest = AfterPrefix(option, name);
-    return rest != nullptr && *rest == '\0';
+    Run run(runner, options.settings);
+    const int32_t result = PlanConversions(options, run);
+    const bool finished = runner.Finish();
+    return finished && !run.Failed() ? result : -1;
 }
 
-// Warns when an option's value is not a number as a whole. The value still
-// counts as the C library reads it, as it always has.
-void WarnUnlessNumber(const char* argument, const char* value, const char* end)
+// The terrain combine: planned over the file system, then carried out.
+int32_t Combine(const Options& options)
 {
-    if (end == value || *end != '\0')
-        PrintError("texforge: warning: %s: the value is not a number; it counts as %s\n", argument,
-                   end == value ? "0" : "its leading number");
+    const std::vector<std::string>& names = options.positional;
+    PlanOptions planOptions;
+    planOptions.force = options.settings.force;
+    const RealFileView files;
+    SizeTable sizes; // the combine takes no limit from the table
+    ImmediateRunner runner;
+    Run run(runner, options.settings);
+    Planner planner(files, sizes, run, planOptions);
+    const int32_t result = planner.CombineIfOutdated(names[4], {names.begin(), names.begin() + 4},
+                                                     options.settings.maskName, options.settings.waterName);
+    return run.Failed() ? -1 : result;
 }
 
-// Option values convert like the C library's number parsing: leading white
-// space skipped, stop at the first character that cannot belong, 0 when
-// nothing converts. --help, -h and /? (the text after the first character is
-// "-help", "h" or "?") end the run with the usage, --version with the version.
-bool ApplyOption(const char* argument, Arguments& arguments, int argc, char** argv)
+// -plan: what a run would do, printed, with nothing converted or made.
+int32_t PrintPlan(const Options& options)
 {
-    const char* const option = argument + 1;
-    Settings& settings = arguments.settings;
-    const char* value = nullptr;
-    char* end = nullptr;
-    if (IsOption(option, "-help") || IsOption(option, "h") || IsOption(option, "?")) {
-        ExitWithUsage(argc, argv, true);
-    } else if (IsOption(option, "-version")) {
-        ExitWithVersion();
-    } else if (IsOption(option, "best")) {
-        settings.best = true;
-    } else if (IsOption(option, "combine")) {
-        arguments.combine = true;
-    } else if (IsOption(option, "force")) {
-        convertUpToDate = true;
-    } else if ((value = AfterPrefix(option, "out=")) != nullptr) {
-        arguments.outFolder = value;
-    } else if ((value = AfterPrefix(option, "xborder=")) != nullptr) {
-        settings.xBorder = std::strtof(value, &end);
-        WarnUnlessNumber(argument, value, end);
-    } else if ((value = AfterPrefix(option, "yborder=")) != nullptr) {
-        settings.yBorder = std::strtof(value, &end);
-        WarnUnlessNumber(argument, value, end);
-    } else if ((value = AfterPrefix(option, "size=")) != nullptr) {
-        settings.sizeLimit = static_cast<int32_t>(std::strtol(value, &end, 10));
-        WarnUnlessNumber(argument, value, end);
-        if (end != value && settings.sizeLimit <= 1)
-            PrintError("texforge: warning: %s: a size of 1 or less means no size limit\n", argument);
-    } else if ((value = AfterPrefix(option, "mask=")) != nullptr) {
-        PrintOutput("Bank %s\n", value);
-        settings.maskName = value;
-    } else if ((value = AfterPrefix(option, "water=")) != nullptr) {
-        PrintOutput("Water %s\n", value);
-        settings.waterName = value;
-    } else {
-        return false;
-    }
-    return true;
+    PlanPrinter printer;
+    const int32_t result = PlanConversions(options, printer);
+    return printer.Failed() ? -1 : result;
 }
 
-Arguments ClassifyArguments(int argc, char** argv)
+// The -out= folder is made before the scan, so that a scan of a tree that
+// holds it knows not to enter it.
+bool MakeOutFolder(const std::string& outFolder)
 {
-    Arguments arguments;
-    for (int i = 1; i < argc; ++i) {
-        const char* argument = argv[i];
-        // Where '/' starts absolute paths, a '/' argument that names no option
-        // is a path, not an unknown option.
-        const bool slashIsPath = argument[0] == '/' && kPathSeparator == '/';
-        if (argument[0] == '-' || (argument[0] == '/' && !slashIsPath)) {
-            if (!ApplyOption(argument, arguments, argc, argv)) {
-                PrintError("texforge: unknown option %s\n", argument);
-                ExitWithUsage(argc, argv);
-            }
-        } else if (slashIsPath && ApplyOption(argument, arguments, argc, argv)) {
-            continue;
-        } else {
-            if (arguments.count == kSlots)
-                ExitWithUsage(argc, argv);
-            arguments.slots[arguments.count++] = argument;
-        }
-    }
-    const bool valid = arguments.count >= 1 && (arguments.combine ? arguments.count == 5 : arguments.count <= 2);
-    if (!valid)
-        ExitWithUsage(argc, argv);
-    // A destination named outright leaves -out= nothing to place.
-    if (!arguments.outFolder.empty() && (arguments.combine || arguments.count == 2)) {
-        PrintError("texforge: -out= names where destinations go; it cannot be used with a destination given\n");
-        ExitWithUsage(argc, argv);
-    }
-    return arguments;
-}
-
-// Plans the conversions of the path (and destination) given, hands them to
-// runner and waits for them: 0, or -1 when any failed.
-int32_t RunConversions(const Arguments& arguments, ConversionRunner& runner)
-{
-    const char* const* slot = arguments.slots;
-    const int32_t sizeLimit = arguments.settings.sizeLimit;
-    const int32_t result = arguments.count == 2 ? ConvertNamed(slot[1], slot[0], sizeLimit, runner)
-                                                : ConvertPath(slot[0], sizeLimit, arguments.outFolder, runner);
-    return runner.Finish() ? result : -1;
+    ClearFailureReason();
+    if (outFolder.empty() || CreateFolders(outFolder))
+        return true;
+    ReportFailure(outFolder);
+    return false;
 }
 
 // Plans the conversions on this thread and runs them on a pool of threads
 // workers; with one thread, runs each in its turn.
-int32_t RunConversionsOn(int threads, const Arguments& arguments)
+int32_t RunConversionsOn(int threads, const Options& options)
 {
     if (threads <= 1) {
         ImmediateRunner runner;
-        return RunConversions(arguments, runner);
+        return RunConversions(options, runner);
     }
     try {
         ConversionPool pool(threads);
-        return RunConversions(arguments, pool);
+        return RunConversions(options, pool);
     } catch (const std::bad_alloc&) {
         // Out of memory while planning: what was queued has been waited for,
         // and the run fails.
@@ -243,24 +187,45 @@ int TexforgeMain(int argc, char** argv)
     std::atexit(EndTerminalLine);
     RemoveTemporaryFilesOnSignals();
 
-    const Arguments arguments = ClassifyArguments(argc, argv);
-    const char* const destination = arguments.combine ? arguments.slots[4] : arguments.slots[1];
-    if (destination && !DestinationAllowed(destination, arguments.combine ? std::string() : arguments.slots[0])) {
+    const Options options = ParseOptions(argc, argv);
+    for (const Options::Message& message : options.messages) {
+        if (message.toError)
+            PrintError("%s", message.text.c_str());
+        else
+            PrintOutput("%s", message.text.c_str());
+    }
+    switch (options.outcome) {
+    case Options::Outcome::Help:
+        ExitWithUsage(argc, argv, true);
+    case Options::Outcome::Version:
+        ExitWithVersion();
+    case Options::Outcome::Mistake:
+        ExitWithUsage(argc, argv);
+    case Options::Outcome::Run:
+        break;
+    }
+    const std::vector<std::string>& names = options.positional;
+    const bool destinationGiven = options.combine || names.size() == 2;
+    const std::vector<std::string> sources(names.begin(), names.begin() + (options.combine ? 4 : 1));
+    const std::string refusal =
+        destinationGiven ? DestinationRefusal(names.back(), sources, FileTime(names.back()) != 0) : std::string();
+    if (!refusal.empty()) {
+        PrintError("texforge: %s: %s\n", names.back().c_str(), refusal.c_str());
         runFailed = true;
         return 1;
     }
     const int threads = ConversionThreadCount();
     // One thread is one thread: no level is packed beside the conversion either.
     SetBackgroundLevelPacking(threads > 1);
-    SetBestPalettes(arguments.settings.best);
-    SetOpacityWeightedMips(arguments.settings.best);
+    SetBestPalettes(options.settings.best);
+    SetOpacityWeightedMips(options.settings.best);
     int32_t result;
-    if (arguments.combine) {
-        const char* const* slot = arguments.slots;
-        result = CombineIfOutdated(slot[4], slot[0], slot[1], slot[2], slot[3], arguments.settings);
+    if (options.combine) {
+        result = Combine(options);
+    } else if (options.plan) {
+        result = PrintPlan(options);
     } else {
-        LoadTexInfo();
-        result = RunConversionsOn(threads, arguments);
+        result = MakeOutFolder(options.outFolder) ? RunConversionsOn(threads, options) : -1;
     }
     if (result != 0)
         runFailed = true;

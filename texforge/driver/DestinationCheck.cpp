@@ -1,7 +1,6 @@
 #include "driver/DestinationCheck.h"
 
-#include "driver/Conversion.h"
-#include "platform/Output.h"
+#include "formats/PictureFormats.h"
 #include "platform/Paths.h"
 
 #include <algorithm>
@@ -9,13 +8,9 @@
 
 namespace {
 
-// Picture formats that a destination's extension may name but texforge does
-// not write.
-const char* const kUnwrittenExtensions[] = {".jpg", ".jpeg", ".gif", ".bmp", ".psd", ".dds", ".tif", ".tiff", ".webp"};
-
-// Extensions of the picture formats texforge reads; two names with the same
-// one hold the same format.
-const char* const kReadExtensions[] = {".tga", ".gif", ".paa", ".pac", ".png"};
+// Picture formats that a destination's extension may name, beside those of
+// texforge's own table, which texforge does not write either.
+const char* const kOtherPictureExtensions[] = {".bmp", ".psd", ".dds", ".tif", ".tiff", ".webp"};
 
 std::string LowerCase(std::string text)
 {
@@ -24,35 +19,31 @@ std::string LowerCase(std::string text)
     return text;
 }
 
-template <size_t N> bool Listed(const std::string& extension, const char* const (&list)[N])
+bool Unwritten(const std::string& destination, const std::string& extension)
 {
-    return std::find(std::begin(list), std::end(list), extension) != std::end(list);
-}
-
-std::string UpperCase(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return text;
+    const PictureFormatInfo* const format = FormatOfName(destination);
+    if (format)
+        return format->write == nullptr;
+    return std::find(std::begin(kOtherPictureExtensions), std::end(kOtherPictureExtensions), extension) !=
+           std::end(kOtherPictureExtensions);
 }
 
 } // namespace
 
-bool DestinationAllowed(const std::string& destination, const std::string& source)
+std::string DestinationRefusal(const std::string& destination, const std::vector<std::string>& sources, bool exists)
 {
     const std::string extension = LowerCase(ExtensionOf(destination));
-    if (Listed(extension, kUnwrittenExtensions)) {
-        PrintError("texforge: %s: texforge does not write %s pictures; it writes PAA (.paa), TGA (.tga), PNG (.png) "
-                   "and PAC (.pac, or any other extension)\n",
-                   destination.c_str(), extension.c_str());
-        return false;
-    }
-    const bool sameFormat = Listed(extension, kReadExtensions) && LowerCase(ExtensionOf(source)) == extension;
-    if (sameFormat && FileTime(destination) != 0) {
-        PrintError("texforge: %s: is an existing %s picture; to convert several files, quote the pattern (\"*%s\") "
-                   "or name the folder\n",
-                   destination.c_str(), UpperCase(extension.substr(1)).c_str(), extension.c_str());
-        return false;
-    }
-    return true;
+    if (Unwritten(destination, extension))
+        return "texforge does not write " + extension +
+               " pictures; it writes PAA (.paa), TGA (.tga), PNG (.png) and PAC (.pac, or any other extension)";
+    const PictureFormatInfo* const format = FormatOfName(destination);
+    bool sameFormat = false;
+    for (const std::string& source : sources)
+        sameFormat = sameFormat || (format && FormatOfName(source) == format);
+    if (sameFormat && exists)
+        return std::string("is an existing ") + format->name +
+               " picture; to convert several files, quote the pattern "
+               "(\"*" +
+               extension + "\") or name the folder";
+    return std::string();
 }

@@ -17,6 +17,7 @@ std::atomic<int64_t> queued{0};
 std::atomic<int64_t> converted{0};
 std::atomic<int64_t> failed{0};
 std::atomic<int64_t> upToDate{0};
+std::atomic<int64_t> skipped{0};
 Clock::time_point start = Clock::now();
 // The progress line is redrawn at most ten times a second, in nanoseconds
 // since start, so that thousands of tiny textures do not flood the terminal.
@@ -41,8 +42,9 @@ void Redraw(bool always)
     const int64_t done = converted.load() + failed.load();
     char line[160];
     std::snprintf(line, sizeof line, "texforge: %lld done, %lld failed, %lld queued, %.1f s",
-                  static_cast<long long>(done + upToDate.load()), static_cast<long long>(failed.load()),
-                  static_cast<long long>(queued.load() - done), SecondsSinceStart());
+                  static_cast<long long>(done + upToDate.load() + skipped.load()),
+                  static_cast<long long>(failed.load()), static_cast<long long>(queued.load() - done),
+                  SecondsSinceStart());
     ShowStatusLine(line);
 }
 
@@ -78,15 +80,32 @@ void TallyUpToDate()
     Redraw(false);
 }
 
+void TallySkipped()
+{
+    ++skipped;
+    Redraw(false);
+}
+
+void TallyFailed()
+{
+    // Counted as a conversion taken and failed, so that nothing looks queued.
+    ++queued;
+    ++failed;
+    Redraw(false);
+}
+
 void EndProgress()
 {
     EndStatusLine();
     if (!shown.load())
         return;
     shown = false;
-    char line[160];
-    std::snprintf(line, sizeof line, "texforge: %lld converted, %lld up to date, %lld failed in %.1f s\n",
-                  static_cast<long long>(converted.load()), static_cast<long long>(upToDate.load()),
+    char skippedText[40] = "";
+    if (skipped.load() != 0)
+        std::snprintf(skippedText, sizeof skippedText, "%lld skipped, ", static_cast<long long>(skipped.load()));
+    char line[200];
+    std::snprintf(line, sizeof line, "texforge: %lld converted, %lld up to date, %s%lld failed in %.1f s\n",
+                  static_cast<long long>(converted.load()), static_cast<long long>(upToDate.load()), skippedText,
                   static_cast<long long>(failed.load()), SecondsSinceStart());
     PrintError("%s", line);
 }

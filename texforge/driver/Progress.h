@@ -19,7 +19,14 @@ void TallyResult(int32_t result);
 void TallyDropped();
 // A destination was found up to date.
 void TallyUpToDate();
+// A source was passed over, another taking its destination.
+void TallySkipped();
+// Something the run needed failed outside any conversion (a folder that
+// cannot be listed, a destination refused), so the summary agrees with the
+// exit status.
+void TallyFailed();
 
 // Erases the progress line and, when the progress was shown, prints the
-// summary, such as "texforge: 412 converted, 3 up to date, 2 failed in 2.1 s".
+// summary, such as "texforge: 412 converted, 3 up to date, 2 failed in 2.1 s"
+// ("..., 3 up to date, 1 skipped, 2 failed ..." when sources were skipped).
 void EndProgress();

@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 bool runFailed = false;
-bool convertUpToDate = false;
 
 void ExitFailed()
 {

@@ -5,10 +5,6 @@
 // the pause prompt at exit in a console window of the program's own.
 extern bool runFailed;
 
-// -force: destinations that are up to date are converted all the same. Set
-// from the command line before anything is planned, and only read after.
-extern bool convertUpToDate;
-
 // Ends the process at once as a failed run, with exit status 1, through the
 // normal exit path so that the pause prompt still shows. A caller that plans
 // conversions finishes its runner first, so that what it holds still goes out.

@@ -1,26 +1,9 @@
 #include "driver/SourceCollisions.h"
 
-#include "driver/DestinationName.h"
+#include "driver/Naming.h"
 #include "platform/Paths.h"
 
 namespace {
-
-constexpr int kNotCounted = -1;
-
-// The order in which sources of one destination are preferred; kNotCounted
-// for a PAC, which is its own destination.
-int RankOf(const std::string& path)
-{
-    static const char* const kOrder[][2] = {{".tga", nullptr}, {".gif", nullptr}, {".png", nullptr}, {".jpg", ".jpeg"}};
-    const std::string extension = ExtensionOf(path);
-    for (int rank = 0; rank < 4; ++rank) {
-        for (const char* candidate : kOrder[rank]) {
-            if (candidate && EqualsIgnoringCase(extension, candidate))
-                return rank;
-        }
-    }
-    return kNotCounted;
-}
 
 bool IsTgaOrGif(int rank)
 {
@@ -31,27 +14,22 @@ bool IsTgaOrGif(int rank)
 
 void SourceCollisions::Add(const std::string& path)
 {
-    const int rank = RankOf(path);
-    if (rank != kNotCounted)
-        sources.push_back({path, DestinationName(path), rank});
+    const int rank = ScanRank(path);
+    const std::string destination = DestinationName(path, format);
+    if (rank >= 0 && !SameFileName(destination, path))
+        sources.push_back({path, destination, rank});
 }
 
 std::string SourceCollisions::ConvertedInstead(const std::string& path) const
 {
-    const int rank = RankOf(path);
-    if (rank == kNotCounted || IsTgaOrGif(rank))
+    const int rank = ScanRank(path);
+    const std::string destination = DestinationName(path, format);
+    if (rank < 0 || IsTgaOrGif(rank) || SameFileName(destination, path))
         return std::string();
-    const std::string destination = DestinationName(path);
     const Source* first = nullptr;
     for (const Source& source : sources) {
         if (SameFileName(source.destination, destination) && (!first || source.rank < first->rank))
             first = &source;
     }
     return first && first->path != path ? first->path : std::string();
-}
-
-bool IsScannedPicture(const std::string& name)
-{
-    const std::string extension = ExtensionOf(name);
-    return EqualsIgnoringCase(extension, ".pac") || RankOf(name) != kNotCounted;
 }

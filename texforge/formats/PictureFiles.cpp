@@ -1,13 +1,11 @@
 #include "formats/PictureFiles.h"
 
+#include "formats/PictureFormats.h"
+
 #include "formats/engine/Paa.h"
-#include "formats/engine/Pac.h"
 #include "formats/engine/ReaderSections.h"
-#include "formats/interchange/Gif.h"
 #include "formats/interchange/GifExtent.h"
 #include "formats/interchange/Jpeg.h"
-#include "formats/interchange/Png.h"
-#include "formats/interchange/Tga.h"
 #include "formats/interchange/TgaHeader.h"
 #include "formats/stream/LittleEndian.h"
 #include "formats/stream/InputFile.h"
@@ -21,31 +19,6 @@
 
 namespace {
 
-bool HasExtension(const std::string& name, const char* extension)
-{
-    return EqualsIgnoringCase(ExtensionOf(name), extension);
-}
-
-enum class PictureFormat { Unknown, Gif, Pac, Tga, Paa, Png, Jpeg };
-
-// The format that name's extension chooses (letter case ignored).
-PictureFormat FormatOf(const std::string& name)
-{
-    if (HasExtension(name, ".gif"))
-        return PictureFormat::Gif;
-    if (HasExtension(name, ".pac"))
-        return PictureFormat::Pac;
-    if (HasExtension(name, ".tga"))
-        return PictureFormat::Tga;
-    if (HasExtension(name, ".paa"))
-        return PictureFormat::Paa;
-    if (HasExtension(name, ".png"))
-        return PictureFormat::Png;
-    if (HasExtension(name, ".jpg") || HasExtension(name, ".jpeg"))
-        return PictureFormat::Jpeg;
-    return PictureFormat::Unknown;
-}
-
 void RecordUnknownExtension(const std::string& name)
 {
     const std::string extension = ExtensionOf(name);
@@ -56,22 +29,9 @@ void RecordUnknownExtension(const std::string& name)
 
 int LoadPicture(Picture& picture, ByteSource& in, const std::string& name)
 {
-    switch (FormatOf(name)) {
-    case PictureFormat::Gif:
-        return LoadGif(picture, in, name);
-    case PictureFormat::Pac:
-        return LoadPac(picture, in);
-    case PictureFormat::Tga:
-        return LoadTga(picture, in);
-    case PictureFormat::Paa:
-        return LoadPaa(picture, in);
-    case PictureFormat::Png:
-        return LoadPng(picture, in);
-    case PictureFormat::Jpeg:
-        return LoadJpeg(picture, in);
-    case PictureFormat::Unknown:
-        break;
-    }
+    const PictureFormatInfo* const format = FormatOfName(name);
+    if (format)
+        return format->load(picture, in, name);
     picture.Free();
     RecordUnknownExtension(name);
     return -1;
@@ -82,7 +42,7 @@ int LoadPicture(Picture& picture, const std::string& name)
     picture.Free();
     if (IsTransparentName(name))
         return picture.MakeTransparent();
-    if (FormatOf(name) == PictureFormat::Unknown) {
+    if (!FormatOfName(name)) {
         RecordUnknownExtension(name);
         return -1;
     }
@@ -93,22 +53,11 @@ int LoadPicture(Picture& picture, const std::string& name)
 
 int WritePicture(Picture& picture, ByteSink& out, const std::string& name)
 {
-    switch (FormatOf(name)) {
-    case PictureFormat::Tga:
-        picture.Expand();
-        picture.UseOpacity();
-        return WriteTga(picture, out);
-    case PictureFormat::Paa:
-        picture.Expand();
-        return picture.IsGrey() ? WritePaa88(picture, out) : WritePaa4444(picture, out);
-    case PictureFormat::Png:
-        // Holds the texels the TGA writer would write.
-        picture.Expand();
-        picture.UseOpacity();
-        return WritePng(picture, out);
-    default: // any other name is written as a PAC texture
-        return WritePac(picture, out, true);
-    }
+    // Any name of a format texforge does not write is written as a PAC texture.
+    const PictureFormatInfo* format = FormatOfName(name);
+    if (!format || !format->write)
+        format = FormatOfName(kDefaultDestination);
+    return format->write(picture, out);
 }
 
 int SavePicture(Picture& picture, const std::string& name)
@@ -131,11 +80,9 @@ uint32_t ReadBigEndian32(const uint8_t* bytes)
 // word, the tags and the palette.
 bool ReadEngineExtent(ByteSource& in, bool paa, int32_t& width, int32_t& height)
 {
-    if (paa) {
-        const int32_t magic = ReadWord(in);
-        if (magic != kPaaMagic88 && magic != kPaaMagic4444 && !in.Failed())
-            in.Skip(-2);
-    }
+    int32_t magic = 0;
+    if (paa)
+        ReadPaaMagic(in, magic);
     LevelHeader level;
     if (in.Failed() || !SkipTagSection(in) || ReadPaletteRecord(in, nullptr) < 0 ||
         !(paa ? ReadPaaLevelHeader(in, level) : ReadPacLevelHeader(in, level)))
@@ -182,8 +129,6 @@ bool ReadHeaderExtent(PictureFormat format, ByteSource& in, int32_t& width, int3
     }
     case PictureFormat::Jpeg:
         return ReadJpegExtent(in, width, height);
-    case PictureFormat::Unknown:
-        break;
     }
     return false;
 }
@@ -192,11 +137,11 @@ bool ReadHeaderExtent(PictureFormat format, ByteSource& in, int32_t& width, int3
 
 bool ReadPictureExtent(const std::string& name, int32_t& width, int32_t& height)
 {
-    const PictureFormat format = FormatOf(name);
+    const PictureFormatInfo* const format = FormatOfName(name);
     InputFile in;
-    if (format == PictureFormat::Unknown || !in.Open(name))
+    if (!format || !in.Open(name))
         return false;
-    if (!ReadHeaderExtent(format, in, width, height)) {
+    if (!ReadHeaderExtent(format->format, in, width, height)) {
         // The reader may still find a picture where the header walk found
         // none; it can be no larger than the largest picture allowed.
         width = kLargestPictureEdge;

@@ -61,14 +61,7 @@ public:
 
     // Reads the PAA magic word; true when there is none (the file then starts
     // with its tags or palette and reads as 4:4:4:4).
-    bool ReadMagic(int32_t& magic)
-    {
-        magic = ReadWord(in);
-        const bool known = magic == kPaaMagic88 || magic == kPaaMagic4444;
-        if (!known && !in.Failed())
-            in.Skip(-2);
-        return !known;
-    }
+    bool ReadMagic(int32_t& magic) { return !ReadPaaMagic(in, magic); }
 
     bool ReadSections()
     {

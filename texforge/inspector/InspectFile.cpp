@@ -1,5 +1,6 @@
 #include "inspector/Inspection.h"
 
+#include "formats/PictureFormats.h"
 #include "formats/stream/InputFile.h"
 #include "platform/FailureReason.h"
 #include "platform/Paths.h"
@@ -20,14 +21,8 @@ namespace {
 // The format a name is examined as, by its extension; empty for none.
 const char* FormatOf(const std::string& name)
 {
-    static const char* const kFormats[][2] = {{".pac", "PAC"}, {".paa", "PAA"},  {".tga", "TGA"},  {".gif", "GIF"},
-                                              {".png", "PNG"}, {".jpg", "JPEG"}, {".jpeg", "JPEG"}};
-    const std::string extension = ExtensionOf(name);
-    for (const auto& format : kFormats) {
-        if (EqualsIgnoringCase(extension, format[0]))
-            return format[1];
-    }
-    return "";
+    const PictureFormatInfo* const format = FormatOfName(name);
+    return format ? format->name : "";
 }
 
 } // namespace

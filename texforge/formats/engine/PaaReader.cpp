@@ -53,11 +53,8 @@ ColourPlane ReadFirstLevel(ByteSource& in, bool alphaGrey, int32_t& width, int32
 int LoadPaa(Picture& picture, ByteSource& in)
 {
     picture.Free();
-    const int32_t magic = ReadWord(in);
-    // Any other first word is no magic at all: such a file is 4:4:4:4 and its
-    // tags or palette start at the first byte.
-    if (magic != kPaaMagic88 && magic != kPaaMagic4444 && !in.Failed())
-        in.Skip(-2);
+    int32_t magic = 0;
+    ReadPaaMagic(in, magic);
     if (!SkipTagSection(in) || ReadPaletteRecord(in, nullptr) < 0)
         return -1;
     picture.paletteSize = 0;

@@ -4,6 +4,15 @@
 #include "formats/stream/LittleEndian.h"
 #include "platform/FailureReason.h"
 
+bool ReadPaaMagic(ByteSource& in, int32_t& magic)
+{
+    magic = ReadWord(in);
+    const bool known = magic == kPaaMagic88 || magic == kPaaMagic4444;
+    if (!known && !in.Failed())
+        in.Skip(-2);
+    return known;
+}
+
 bool SkipTagSection(ByteSource& in, TagSummary* summary)
 {
     uint32_t code = static_cast<uint32_t>(ReadInt32(in));

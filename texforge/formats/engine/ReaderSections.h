@@ -21,6 +21,12 @@ struct TagSummary {
 // it receives the tag count and the average colour.
 bool SkipTagSection(ByteSource& in, TagSummary* summary = nullptr);
 
+// Reads a PAA file's magic word, the layout of all its levels: kPaaMagic88 or
+// kPaaMagic4444. Any other first word is no magic at all: such a file is
+// 4:4:4:4 and its tags or palette start at the first byte, to which in is set
+// back; false then, and when the read failed (which in tells).
+bool ReadPaaMagic(ByteSource& in, int32_t& magic);
+
 // Reads a palette record. The colours go to palette with alpha byte 0, or are
 // skipped when palette is null. Returns the count, or -1 when the file ends or
 // the count exceeds 256.

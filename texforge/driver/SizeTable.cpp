@@ -1,10 +1,8 @@
-#include "driver/SizeLimits.h"
+#include "driver/SizeTable.h"
 
-#include "driver/Conversion.h"
-#include "driver/TexInfoIndex.h"
+#include "driver/FileTimes.h"
 #include "formats/stream/InputFile.h"
 #include "formats/stream/LittleEndian.h"
-#include "picture/GrowableArray.h"
 #include "platform/Paths.h"
 #include "platform/Platform.h"
 
@@ -17,10 +15,6 @@ constexpr const char* kSettingKey = "Software\\Tovin\\Quillon";
 constexpr const char* kSettingValue = "Final Txt Source";
 constexpr int16_t kDefaultMaxSize = 1024;
 constexpr size_t kRecordSize = 40;
-
-GrowableArray<TexInfoEntry> texInfo;
-uint64_t texInfoTime = 0;
-TexInfoIndex texInfoIndex;
 
 std::string FindTexInfoPath()
 {
@@ -43,54 +37,54 @@ TexInfoEntry DecodeRecord(const uint8_t (&record)[kRecordSize])
 
 } // namespace
 
-void LoadTexInfo()
+void SizeTable::LoadTexInfo()
 {
     const std::string path = FindTexInfoPath();
     const uint64_t time = FileTime(path);
-    if (time <= texInfoTime)
+    if (time <= loadedTime)
         return;
-    texInfoTime = time;
+    loadedTime = time;
     InputFile in;
     if (in.Open(path))
         ReadTexInfo(in);
     else
-        texInfo.Release();
+        entries.Release();
 }
 
-void ReadTexInfo(ByteSource& in)
+void SizeTable::ReadTexInfo(ByteSource& in)
 {
-    texInfo.Release();
+    entries.Release();
     // The size of the input tells how many records follow; a table of a
     // million entries is then read without copying it at every step.
     const int64_t records = in.Remaining() / static_cast<int64_t>(kRecordSize);
     if (records > 0 && records <= INT32_MAX)
-        texInfo.Reserve(static_cast<int32_t>(records));
+        entries.Reserve(static_cast<int32_t>(records));
     uint8_t record[kRecordSize];
     while (in.Read(record, kRecordSize) == kRecordSize) {
-        if (!texInfo.Append(DecodeRecord(record)))
+        if (!entries.Append(DecodeRecord(record)))
             break;
     }
-    texInfoIndex.Rebuild(texInfo.Data(), texInfo.Count());
+    index.Rebuild(entries.Data(), entries.Count());
 }
 
-TexInfoEntry* FindOrAddTexInfo(const std::string& name)
+TexInfoEntry* SizeTable::FindOrAddTexInfo(const std::string& name)
 {
-    const int32_t found = texInfoIndex.Find(texInfo.Data(), name);
+    const int32_t found = index.Find(entries.Data(), name);
     if (found >= 0)
-        return &texInfo[found];
+        return &entries[found];
     TexInfoEntry entry = {};
     std::memcpy(entry.name, name.data(), name.size() < sizeof entry.name ? name.size() : sizeof entry.name);
     entry.maxSize = kDefaultMaxSize;
     // A large table grows by a share of its size, not by the step alone, so
     // that names missing from a table of a million entries do not copy it
     // again every 64 lookups.
-    if (!texInfo.AppendGrowingByShare(entry))
+    if (!entries.AppendGrowingByShare(entry))
         return nullptr;
-    texInfoIndex.Add(texInfo.Data(), texInfo.Count() - 1);
-    return &texInfo[texInfo.Count() - 1];
+    index.Add(entries.Data(), entries.Count() - 1);
+    return &entries[entries.Count() - 1];
 }
 
-int32_t SizeLimitFor(const std::string& path)
+int32_t SizeTable::SizeLimitFor(const std::string& path)
 {
     const size_t separator = path.rfind(kPathSeparator);
     const TexInfoEntry* entry = FindOrAddTexInfo(separator == std::string::npos ? path : path.substr(separator + 1));

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/Platform.h"
+
+#include <memory>
+#include <string>
+
+// One folder's matching entries, as a FileView lists them.
+class FolderView {
+public:
+    virtual ~FolderView() = default;
+    // False, with the reason recorded, when the folder could not be listed.
+    virtual bool Listed() const = 0;
+    // When not listed: whether the folder simply does not exist.
+    virtual bool Missing() const = 0;
+    // The folder's identity; false when it is unknown.
+    virtual bool Identity(FolderIdentity& identity) const = 0;
+    // The next entry in order; false after the last.
+    virtual bool Next(FolderEntry& entry) = 0;
+};
+
+// What planning asks of the file system, and nothing more: what a path is
+// (with its time and owner), and the entries of a folder that match a
+// pattern. The real view asks the platform; tests plan over one in memory.
+class FileView {
+public:
+    virtual ~FileView() = default;
+    virtual PathInfo Query(const std::string& path) const = 0;
+    // Lists the entries matching pattern ("art/*.*", "art/*.tga"): folder
+    // enumeration with the platform's wildcard rules and order. parent, when
+    // given, is the listing that found this folder as its entry nameInParent.
+    virtual std::unique_ptr<FolderView> List(const std::string& pattern, const FolderView* parent = nullptr,
+                                             const std::string& nameInParent = {}) const = 0;
+};
+
+// The file system itself.
+class RealFileView final : public FileView {
+public:
+    PathInfo Query(const std::string& path) const override;
+    std::unique_ptr<FolderView> List(const std::string& pattern, const FolderView* parent,
+                                     const std::string& nameInParent) const override;
+};

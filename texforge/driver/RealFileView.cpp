@@ -1,0 +1,33 @@
+#include "driver/FileView.h"
+
+namespace {
+
+class RealFolderView final : public FolderView {
+public:
+    RealFolderView(const std::string& pattern, const RealFolderView* parent, const std::string& nameInParent)
+        : listed(search.Start(pattern, parent ? &parent->search : nullptr, nameInParent))
+    {
+    }
+    bool Listed() const override { return listed; }
+    bool Missing() const override { return search.Missing(); }
+    bool Identity(FolderIdentity& identity) const override { return search.Identity(identity); }
+    bool Next(FolderEntry& entry) override { return search.Next(entry); }
+
+private:
+    FolderSearch search;
+    bool listed;
+};
+
+} // namespace
+
+PathInfo RealFileView::Query(const std::string& path) const
+{
+    return QueryPath(path);
+}
+
+std::unique_ptr<FolderView> RealFileView::List(const std::string& pattern, const FolderView* parent,
+                                               const std::string& nameInParent) const
+{
+    // Only real listings are parents of real listings.
+    return std::make_unique<RealFolderView>(pattern, static_cast<const RealFolderView*>(parent), nameInParent);
+}
