@@ -53,14 +53,18 @@ namespace {
         PrintOutput("\nSources:\t.tga .gif .png .jpg .jpeg .pac .paa\n");
         PrintOutput("Destinations:\t.paa .pac .tga .png\n");
         PrintOutput("\n");
-        PrintOutput("Folders:\ta <source> that is a folder converts every .tga, .gif, .png, .jpg, .jpeg\n"
-                    "\tand .pac of its tree; textures that are up to date are skipped\n");
+        PrintOutput("More options:\t-format=pac|paa (the format of every destination texforge names)\n");
+        PrintOutput("\t-plan (print what a run would do, one JSON object a line, and convert nothing)\n");
+        PrintOutput("\n");
+        PrintOutput("Folders:\ta <source> that is a folder converts every .tga, .gif, .png, .jpg and\n"
+                    "\t.jpeg of its tree (a .pac too with -format=paa); textures that are up to date are\n"
+                    "\tskipped\n");
         PrintOutput("Patterns:\t\"textures%c*.tga\" converts the files and folders that match\n"
                     "\t(* and ? as on Windows; quote the pattern in a POSIX shell)\n",
                     kPathSeparator);
         PrintOutput("\n");
         PrintOutput("Environment:\tTEXFORGE_THREADS=<n> (conversions at once, 1 to 256; default: one per\n"
-                    "\thardware thread)\n");
+                    "\tprocessor the run may use)\n");
         PrintOutput("\tTEXFORGE_MEMORY=<size> (memory budget such as 512M or 4G; default: half the\n"
                     "\tphysical memory)\n");
         PrintOutput("\tTEXFORGE_REGISTRY=<file> (not on Windows: the registry export naming the\n"
