@@ -2,10 +2,13 @@
 
 #include "formats/engine/Paa.h"
 #include "formats/engine/Pac.h"
+#include "formats/engine/ReaderSections.h"
 #include "formats/interchange/Gif.h"
+#include "formats/interchange/GifExtent.h"
 #include "formats/interchange/Jpeg.h"
 #include "formats/interchange/Png.h"
 #include "formats/interchange/Tga.h"
+#include "formats/interchange/TgaHeader.h"
 #include "picture/Picture.h"
 #include "platform/Paths.h"
 
@@ -64,12 +67,12 @@ int WritePaaFile(Picture& picture, ByteSink& out)
 
 // Sources that carry alpha give PAA textures, others PAC.
 const PictureFormatInfo kFormats[] = {
-    {PictureFormat::Tga, "TGA", {".tga", nullptr}, ".paa", 0, LoadTgaFile, WriteTgaFile},
-    {PictureFormat::Gif, "GIF", {".gif", nullptr}, ".pac", 1, LoadGif, nullptr},
-    {PictureFormat::Png, "PNG", {".png", nullptr}, ".paa", 2, LoadPngFile, WritePngFile},
-    {PictureFormat::Jpeg, "JPEG", {".jpg", ".jpeg"}, ".pac", 3, LoadJpegFile, nullptr},
-    {PictureFormat::Pac, "PAC", {".pac", nullptr}, ".pac", 4, LoadPacFile, WritePacFile},
-    {PictureFormat::Paa, "PAA", {".paa", nullptr}, ".paa", -1, LoadPaaFile, WritePaaFile},
+    {"TGA", {".tga", nullptr}, ".paa", 0, LoadTgaFile, WriteTgaFile, ReadTgaExtent},
+    {"GIF", {".gif", nullptr}, ".pac", 1, LoadGif, nullptr, ReadGifExtent},
+    {"PNG", {".png", nullptr}, ".paa", 2, LoadPngFile, WritePngFile, ReadPngExtent},
+    {"JPEG", {".jpg", ".jpeg"}, ".pac", 3, LoadJpegFile, nullptr, ReadJpegExtent},
+    {"PAC", {".pac", nullptr}, ".pac", 4, LoadPacFile, WritePacFile, ReadPacExtent},
+    {"PAA", {".paa", nullptr}, ".paa", -1, LoadPaaFile, WritePaaFile, ReadPaaExtent},
 };
 
 } // namespace

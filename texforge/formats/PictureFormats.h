@@ -1,19 +1,17 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 class ByteSink;
 class ByteSource;
 class Picture;
 
-enum class PictureFormat { Tga, Gif, Png, Jpeg, Pac, Paa };
-
 // What texforge knows of one picture format. Naming, the folder scan, the
 // destination check, the inspector and loading and saving by name all read
 // this one table.
 struct PictureFormatInfo {
-    PictureFormat format;
     const char* name;               // as messages name it: "TGA", "JPEG"
     const char* extensions[2];      // letter case ignored; the second, when not null, another name
     const char* defaultDestination; // the extension a source of this format converts to by default
@@ -24,6 +22,9 @@ struct PictureFormatInfo {
     // The writer, null for a format texforge does not write: 0, or -1 with
     // the reason recorded. It changes the picture (texel form, palette, mips).
     int (*write)(Picture& picture, ByteSink& out);
+    // The edges the file's header gives, read by the format's own rules
+    // without decoding; false when the header does not tell.
+    bool (*readExtent)(ByteSource& in, int32_t& width, int32_t& height);
 };
 
 // Every format, in scan order (the formats a scan passes over last).

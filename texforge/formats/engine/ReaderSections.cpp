@@ -123,3 +123,31 @@ void RecordUnpackFailure(const ByteSource& in)
     else
         RecordFailure("the packed level data is damaged");
 }
+
+namespace {
+
+bool ReadFirstLevelExtent(ByteSource& in, bool paa, int32_t& width, int32_t& height)
+{
+    int32_t magic = 0;
+    if (paa)
+        ReadPaaMagic(in, magic);
+    LevelHeader level;
+    if (in.Failed() || !SkipTagSection(in) || ReadPaletteRecord(in, nullptr) < 0 ||
+        !(paa ? ReadPaaLevelHeader(in, level) : ReadPacLevelHeader(in, level)))
+        return false;
+    width = level.width;
+    height = level.height;
+    return true;
+}
+
+} // namespace
+
+bool ReadPacExtent(ByteSource& in, int32_t& width, int32_t& height)
+{
+    return ReadFirstLevelExtent(in, false, width, height);
+}
+
+bool ReadPaaExtent(ByteSource& in, int32_t& width, int32_t& height)
+{
+    return ReadFirstLevelExtent(in, true, width, height);
+}

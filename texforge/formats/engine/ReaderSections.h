@@ -38,6 +38,12 @@ int32_t ReadPaletteRecord(ByteSource& in, uint32_t* palette);
 bool ReadPacLevelHeader(ByteSource& in, LevelHeader& level);
 bool ReadPaaLevelHeader(ByteSource& in, LevelHeader& level);
 
+// The edges of the first level of the PAC or PAA file in, read from its
+// header past the magic word (PAA), the tags and the palette; false when the
+// file ends or is damaged before them.
+bool ReadPacExtent(ByteSource& in, int32_t& width, int32_t& height);
+bool ReadPaaExtent(ByteSource& in, int32_t& width, int32_t& height);
+
 // True when the level holds texels; a level of width or height 0 cannot be
 // the first level of a picture.
 bool LevelHasTexels(const LevelHeader& level);

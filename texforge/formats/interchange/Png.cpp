@@ -9,6 +9,7 @@
 #include "picture/SizeBound.h"
 #include "platform/FailureReason.h"
 
+#include <climits>
 #include <new>
 #include <utility>
 
@@ -88,6 +89,22 @@ bool DecodeEightBits(PngDecoder& decoder, uint32_t* plane, int64_t count)
 constexpr int kPaletteColourType = 3;
 
 } // namespace
+
+bool ReadPngExtent(ByteSource& in, int32_t& width, int32_t& height)
+{
+    // The signature, then the IHDR chunk's length and type, then its width
+    // and height.
+    uint8_t bytes[24];
+    if (in.Read(bytes, sizeof bytes) != sizeof bytes)
+        return false;
+    const uint32_t pngWidth = ReadBigEndian32(bytes + 16);
+    const uint32_t pngHeight = ReadBigEndian32(bytes + 20);
+    if (pngWidth > INT32_MAX || pngHeight > INT32_MAX)
+        return false;
+    width = static_cast<int32_t>(pngWidth);
+    height = static_cast<int32_t>(pngHeight);
+    return true;
+}
 
 ColourPlane ReadPngFile(ByteSource& in, PngHeader& header)
 {

@@ -18,6 +18,10 @@ class Picture;
 // file's header says. Null with the reason recorded.
 ColourPlane ReadPngFile(ByteSource& in, PngHeader& header);
 
+// The edges the IHDR chunk of the PNG file in gives, read without the codec;
+// false when the file is too short to hold them or they pass 2^31 - 1.
+bool ReadPngExtent(ByteSource& in, int32_t& width, int32_t& height);
+
 // Loads a PNG file from in as the picture's colour plane, alpha as opacity.
 int LoadPng(Picture& picture, ByteSource& in);
 

@@ -31,11 +31,6 @@ uint64_t PassSize(uint64_t width, uint64_t height, uint64_t bitsPerTexel)
     return height * (1 + (width * bitsPerTexel + 7) / 8);
 }
 
-uint32_t ReadBigEndian32(const uint8_t* bytes)
-{
-    return uint32_t{bytes[0]} << 24 | uint32_t{bytes[1]} << 16 | uint32_t{bytes[2]} << 8 | bytes[3];
-}
-
 // What inflating the data of every IDAT chunk as one stream gives.
 struct Inflated {
     uint64_t size = 0;      // bytes, counted up to one chunk of output past the limit
@@ -107,6 +102,11 @@ bool ChecksumMatches(const uint8_t* chunk, uint32_t length)
 }
 
 } // namespace
+
+uint32_t ReadBigEndian32(const uint8_t* bytes)
+{
+    return uint32_t{bytes[0]} << 24 | uint32_t{bytes[1]} << 16 | uint32_t{bytes[2]} << 8 | bytes[3];
+}
 
 uint64_t PngImageDataSize(const PngHeader& header)
 {

@@ -12,6 +12,9 @@
 // inflates the image data once on its own, before any pixel memory is taken,
 // the same on every platform.
 
+// A big-endian 32-bit number, as PNG stores every number.
+uint32_t ReadBigEndian32(const uint8_t* bytes);
+
 // Bytes the image data of a file with this header inflates to: each row of
 // each interlace pass with its filter byte.
 uint64_t PngImageDataSize(const PngHeader& header);

@@ -120,3 +120,13 @@ bool ReadTgaHeader(ByteSource& in, TgaHeader& header)
     }
     return CheckHeader(header);
 }
+
+bool ReadTgaExtent(ByteSource& in, int32_t& width, int32_t& height)
+{
+    TgaHeader header;
+    if (!ReadTgaHeader(in, header))
+        return false;
+    width = header.width;
+    height = header.height;
+    return true;
+}

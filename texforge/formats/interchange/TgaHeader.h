@@ -44,3 +44,7 @@ struct TgaHeader {
 // positions and are not looked at. False, with the reason recorded, for
 // anything else and for an end of file; the position is then undefined.
 bool ReadTgaHeader(ByteSource& in, TgaHeader& header);
+
+// The edges the TGA header at the current position of in gives; false when
+// it is no header the reader takes.
+bool ReadTgaExtent(ByteSource& in, int32_t& width, int32_t& height);
