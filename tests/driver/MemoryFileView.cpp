@@ -122,3 +122,9 @@ std::unique_ptr<FolderView> MemoryFileView::List(const std::string& pattern, con
     const FolderIdentity identity{1, folder.empty() ? 0 : found->second.id};
     return std::make_unique<MemoryFolderView>(true, false, identity, std::move(entries));
 }
+
+uint64_t MemoryFileView::ConversionMemory(const std::string& source) const
+{
+    const auto found = memory.find(source);
+    return found == memory.end() ? 0 : found->second;
+}

@@ -122,6 +122,29 @@ TEST(Planner, AScanNamesEachPictureAndEntersEachFolder)
                      "out Limit size of art/sub/g.paa to 1024", "convert art/sub/g.TGA > art/sub/g.paa @-1"}));
 }
 
+// Each conversion carries what its source is expected to take, so that the
+// runner can weigh it against the memory budget.
+TEST(Planner, ConversionsCarryTheirSourcesMemoryEstimates)
+{
+    MemoryFileView files;
+    files.AddFile(NativePath("art/a.tga"), 100);
+    files.AddFile(NativePath("art/b.jpg"), 100);
+    files.SetConversionMemory(NativePath("art/a.tga"), 1000);
+    files.SetConversionMemory(NativePath("art/b.jpg"), 64 << 20);
+    struct Estimates final : StepSink {
+        void Take(const Step& step) override
+        {
+            if (step.kind == StepKind::Convert)
+                memory.push_back(step.memory);
+        }
+        std::vector<uint64_t> memory;
+    } estimates;
+    SizeTable sizes;
+    Planner planner(files, sizes, estimates, PlanOptions{});
+    EXPECT_EQ(planner.ConvertPath(NativePath("art")), 0);
+    EXPECT_EQ(estimates.memory, (std::vector<uint64_t>{1000, 64 << 20}));
+}
+
 // -out= places each destination at its source's place below the scanned
 // folder; the folder is made when the texture is written, and a scan never
 // enters the -out= folder.

@@ -57,22 +57,14 @@ void ConversionPool::OpenPlannerEntry(std::unique_ptr<Entry> entry)
     HoldOutput(&plannerEntry->output);
 }
 
-bool ConversionPool::Run(const std::string& destination, const std::string& source, int32_t limit)
+bool ConversionPool::Run(const Step& step)
 {
     // Everything is allocated before the shared state changes, so that running
     // out of memory here leaves the plan as it was.
     auto entry = std::make_unique<Entry>();
     entry->conversion = true;
-    entry->destination = destination;
-    entry->source = source;
-    entry->limit = limit;
+    entry->step = step;
     entry->sequence = sequence;
-    // Reading the header may record a reason; the planner's own stays.
-    const std::string reasonBefore = FailureReason();
-    entry->memory = EstimateConversionMemory(source);
-    ClearFailureReason();
-    if (!reasonBefore.empty())
-        RecordFailure("%s", reasonBefore.c_str());
     auto next = std::make_unique<Entry>();
     std::lock_guard<std::mutex> lock(mutex);
     entries.push_back(std::move(entry));
@@ -117,14 +109,14 @@ void ConversionPool::Work()
             // the window and the memory budget; none overtakes it, so the
             // order of starts is the plan's.
             workQueued.wait(lock, [this] {
-                return waiting.empty() ? finishing : taken < window && budget.MayStart(waiting.front()->memory);
+                return waiting.empty() ? finishing : taken < window && budget.MayStart(waiting.front()->step.memory);
             });
             if (waiting.empty())
                 return;
             ++taken;
             entry = waiting.front();
             waiting.pop_front();
-            budget.Start(entry->share, entry->memory);
+            budget.Start(entry->share, entry->step.memory);
         }
         Convert(*entry);
         {
@@ -168,7 +160,7 @@ void ConversionPool::Convert(Entry& entry)
     // texture that its output does not list, and a frame after a failed one
     // never replaces its destination.
     HoldCommits(&entry.commits);
-    entry.result = ConvertOneFile(entry.destination, entry.source, entry.limit);
+    entry.result = ConvertOneFile(entry.step.destination, entry.step.source, entry.step.limit);
     HoldCommits(nullptr);
     HoldOutput(before);
 }
@@ -208,7 +200,7 @@ void ConversionPool::Release(Entry& entry)
             // The file could not be moved into place: the conversion has
             // failed after all, as its save would have on its own turn.
             HeldOutput* const before = HoldOutput(&entry.output);
-            ReportFailedConversion(entry.destination, entry.source, entry.destination);
+            ReportFailedConversion(entry.step.destination, entry.step.source, entry.step.destination);
             HoldOutput(before);
             entry.output.Release();
             entry.result = -1;
@@ -241,7 +233,7 @@ bool ConversionPool::Finish()
             while (!waiting.empty()) {
                 Entry* entry = waiting.front();
                 waiting.pop_front();
-                budget.Start(entry->share, entry->memory);
+                budget.Start(entry->share, entry->step.memory);
                 lock.unlock();
                 Convert(*entry);
                 lock.lock();

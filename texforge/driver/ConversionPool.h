@@ -39,7 +39,7 @@ public:
     ~ConversionPool() { Finish(); }
 
     // Queues the conversion for a worker; always true, since it has not run yet.
-    bool Run(const std::string& destination, const std::string& source, int32_t limit) override;
+    bool Run(const Step& step) override;
 
     void BeginSequence() override;
     void EndSequence() override;
@@ -56,12 +56,9 @@ private:
         HeldOutput output;
         bool done = false; // a planner entry is done once the planner has moved on
         bool conversion = false;
-        std::string destination;
-        std::string source;
-        int32_t limit = 0;
+        Step step; // the conversion's, with its expected peak foreseen from its header
         int32_t result = 0;
-        uint64_t memory = 0; // the conversion's expected peak, foreseen from its header
-        MemoryShare share;   // what it holds of the budget while it runs
+        MemoryShare share; // what it holds of the budget while it runs
         std::shared_ptr<Sequence> sequence;
         HeldCommits commits;
     };

@@ -3,9 +3,9 @@
 #include "driver/ConvertOne.h"
 #include "driver/Progress.h"
 
-bool ImmediateRunner::Run(const std::string& destination, const std::string& source, int32_t limit)
+bool ImmediateRunner::Run(const Step& step)
 {
-    const int32_t result = ConvertOneFile(destination, source, limit);
+    const int32_t result = ConvertOneFile(step.destination, step.source, step.limit);
     TallyResult(result);
     if (result < 0)
         anyFailed = true;

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <cstdint>
-#include <string>
+#include "driver/Plan.h"
 
 // What the planner hands its conversions to. The planner (folder scan, naming,
 // size table, sequences, time tests) decides what is converted and in which
@@ -10,10 +9,11 @@
 // any thread count.
 class ConversionRunner {
 public:
-    // Takes the conversion of source into destination. False when it has
-    // already failed (its lines are printed); true when it succeeded or runs
-    // later, and then a failure of its own counts in Finish.
-    virtual bool Run(const std::string& destination, const std::string& source, int32_t limit) = 0;
+    // Takes a Convert step: its source into its destination, with its limit
+    // and memory estimate. False when it has already failed (its lines are
+    // printed); true when it succeeded or runs later, and then a failure of
+    // its own counts in Finish.
+    virtual bool Run(const Step& step) = 0;
 
     // The conversions taken between these two are the frames of one
     // animation: once a frame has failed, what follows it is dropped, files
@@ -33,7 +33,7 @@ protected:
 // is known at once, so the walk stops there itself and nothing is dropped.
 class ImmediateRunner final : public ConversionRunner {
 public:
-    bool Run(const std::string& destination, const std::string& source, int32_t limit) override;
+    bool Run(const Step& step) override;
     void BeginSequence() override {}
     void EndSequence() override {}
     bool Finish() override { return !anyFailed; }

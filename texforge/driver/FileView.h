@@ -2,6 +2,7 @@
 
 #include "platform/Platform.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -31,6 +32,9 @@ public:
     // given, is the listing that found this folder as its entry nameInParent.
     virtual std::unique_ptr<FolderView> List(const std::string& pattern, const FolderView* parent = nullptr,
                                              const std::string& nameInParent = {}) const = 0;
+    // The bytes converting source is expected to take at its peak, foreseen
+    // from its header (driver/MemoryBudget.h).
+    virtual uint64_t ConversionMemory(const std::string& source) const = 0;
 };
 
 // The file system itself.
@@ -39,4 +43,5 @@ public:
     PathInfo Query(const std::string& path) const override;
     std::unique_ptr<FolderView> List(const std::string& pattern, const FolderView* parent,
                                      const std::string& nameInParent) const override;
+    uint64_t ConversionMemory(const std::string& source) const override;
 };

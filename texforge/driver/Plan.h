@@ -24,6 +24,7 @@ struct Step {
     std::string source;      // the path for FolderScanned and Fail
     std::string destination; // empty for a Fail of a path alone
     int32_t limit = 0;
+    uint64_t memory = 0; // Convert: the bytes the conversion is expected to take at its peak
     bool makeFolder = false;
     bool toError = false;
     std::string text;                // Print: what is printed; Skip, Fail: the reason

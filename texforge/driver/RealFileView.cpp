@@ -1,5 +1,8 @@
 #include "driver/FileView.h"
 
+#include "driver/MemoryBudget.h"
+#include "platform/FailureReason.h"
+
 namespace {
 
 class RealFolderView final : public FolderView {
@@ -30,4 +33,15 @@ std::unique_ptr<FolderView> RealFileView::List(const std::string& pattern, const
 {
     // Only real listings are parents of real listings.
     return std::make_unique<RealFolderView>(pattern, static_cast<const RealFolderView*>(parent), nameInParent);
+}
+
+uint64_t RealFileView::ConversionMemory(const std::string& source) const
+{
+    // Reading the header may record a reason; the planner's own stays.
+    const std::string reasonBefore = FailureReason();
+    const uint64_t memory = EstimateConversionMemory(source);
+    ClearFailureReason();
+    if (!reasonBefore.empty())
+        RecordFailure("%s", reasonBefore.c_str());
+    return memory;
 }

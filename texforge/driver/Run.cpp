@@ -33,7 +33,7 @@ void Run::Take(const Step& step)
         if (step.makeFolder)
             CreateFolders(step.destination.substr(0, FileNamePart(step.destination)));
         TallyQueued();
-        if (!runner.Run(step.destination, step.source, step.limit) && inFrames)
+        if (!runner.Run(step) && inFrames)
             framesStopped = true;
         break;
     case StepKind::UpToDate:
