@@ -48,6 +48,22 @@ TEST(InPlace, ForceGivesTheFreshConversionAtAnyThreadCount)
 }
 
 #ifndef _WIN32
+// Nor is a texture written from itself when two names of different formats
+// reach the same file (a hard link): the run would read PAC bytes as a PAA
+// file and then replace the one file both names lead to.
+TEST(InPlace, ALinkToTheDestinationIsNeverItsSource)
+{
+    TempDir dir;
+    WriteArt(dir);
+    ASSERT_EQ(RunIn(dir, {"art/x.jpg"}).status, 0);
+    const std::vector<uint8_t> bytes = ReadBytes(dir / "art/x.pac");
+    fs::create_hard_link(dir / "art/x.pac", dir / "art/y.paa");
+    const RunResult result = RunIn(dir, {"-force", "art/y.paa", "art/x.pac"});
+    EXPECT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(result.output, "Limit size of art/x.pac to 1024");
+    EXPECT_EQ(ReadBytes(dir / "art/x.pac"), bytes);
+}
+
 // Another user's texture is never up to date for a source beside it, but a
 // texture that is its own source has nothing to convert: its owner and bytes
 // stay as they are.

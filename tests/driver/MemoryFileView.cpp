@@ -27,13 +27,13 @@ std::string Lower(std::string text)
 
 class MemoryFolderView final : public FolderView {
 public:
-    MemoryFolderView(bool listed, bool missing, FolderIdentity identity, std::vector<FolderEntry> entries)
+    MemoryFolderView(bool listed, bool missing, FileIdentity identity, std::vector<FolderEntry> entries)
         : listed(listed), missing(missing), identity(identity), entries(std::move(entries))
     {
     }
     bool Listed() const override { return listed; }
     bool Missing() const override { return missing; }
-    bool Identity(FolderIdentity& out) const override
+    bool Identity(FileIdentity& out) const override
     {
         out = identity;
         return listed;
@@ -49,7 +49,7 @@ public:
 private:
     bool listed;
     bool missing;
-    FolderIdentity identity;
+    FileIdentity identity;
     std::vector<FolderEntry> entries;
     size_t next = 0;
 };
@@ -95,6 +95,7 @@ PathInfo MemoryFileView::Query(const std::string& path) const
     info.kind = found->second.kind;
     info.time = found->second.time;
     info.ownFile = found->second.ownFile;
+    info.identity = {1, found->second.id};
     info.reason = info.kind == PathKind::Folder ? "a folder" : info.kind == PathKind::SpecialFile ? "a FIFO" : "";
     return info;
 }
@@ -107,7 +108,7 @@ std::unique_ptr<FolderView> MemoryFileView::List(const std::string& pattern, con
     const auto found = nodes.find(folder);
     if (!folder.empty() && (found == nodes.end() || found->second.kind != PathKind::Folder)) {
         RecordFailure("cannot open: No such file or directory");
-        return std::make_unique<MemoryFolderView>(false, true, FolderIdentity(), std::vector<FolderEntry>());
+        return std::make_unique<MemoryFolderView>(false, true, FileIdentity(), std::vector<FolderEntry>());
     }
     std::vector<FolderEntry> entries;
     for (const auto& node : nodes) {
@@ -119,7 +120,7 @@ std::unique_ptr<FolderView> MemoryFileView::List(const std::string& pattern, con
         const std::string la = Lower(a.name), lb = Lower(b.name);
         return la != lb ? la < lb : a.name < b.name;
     });
-    const FolderIdentity identity{1, folder.empty() ? 0 : found->second.id};
+    const FileIdentity identity{1, folder.empty() ? 0 : found->second.id};
     return std::make_unique<MemoryFolderView>(true, false, identity, std::move(entries));
 }
 

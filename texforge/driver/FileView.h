@@ -15,7 +15,7 @@ public:
     // When not listed: whether the folder simply does not exist.
     virtual bool Missing() const = 0;
     // The folder's identity; false when it is unknown.
-    virtual bool Identity(FolderIdentity& identity) const = 0;
+    virtual bool Identity(FileIdentity& identity) const = 0;
     // The next entry in order; false after the last.
     virtual bool Next(FolderEntry& entry) = 0;
 };

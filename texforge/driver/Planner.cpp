@@ -117,7 +117,7 @@ int32_t Planner::ScanPath(const std::string& source, bool named, const FolderVie
 
     ClearFailureReason();
     const std::unique_ptr<FolderView> listing = files.List(pattern, parent, nameInParent);
-    FolderIdentity identity;
+    FileIdentity identity;
     const bool identified = listing->Identity(identity);
     if (identified && std::find(activeFolders.begin(), activeFolders.end(), identity) != activeFolders.end())
         return 0;
@@ -349,6 +349,12 @@ int32_t Planner::UpdateFile(const std::string& destination, const std::string& s
         return Fail(source, destination, reason);
     }
     const PathInfo sourceInfo = files.Query(source);
+    // Nor is it written from itself under another name (./x.pac, a link).
+    if (sourceInfo.kind == PathKind::RegularFile && sourceInfo.identity.Known() &&
+        sourceInfo.identity == destinationInfo.identity) {
+        Yield(upToDate);
+        return 0;
+    }
     // A FIFO, device or socket is never up to date: converting it fails, with
     // the reason, whatever the times say.
     if (sourceInfo.kind == PathKind::SpecialFile)

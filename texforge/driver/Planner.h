@@ -65,9 +65,9 @@ private:
     size_t rootLength = 0; // the length of the named folder's path, up to its separator
     // The folders being scanned further up: a link that leads back into one
     // of them is not entered again, so a link loop ends.
-    std::vector<FolderIdentity> activeFolders;
+    std::vector<FileIdentity> activeFolders;
     bool outIdentified = false; // the -out= folder, which a scan never enters
-    FolderIdentity outIdentity;
+    FileIdentity outIdentity;
     // Every destination of this run, by FileNameKey, with the source that took it.
     std::unordered_map<std::string, std::string> claimedDestinations;
     bool scanned = false; // the named path was a folder or a pattern

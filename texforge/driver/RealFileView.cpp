@@ -13,7 +13,7 @@ public:
     }
     bool Listed() const override { return listed; }
     bool Missing() const override { return search.Missing(); }
-    bool Identity(FolderIdentity& identity) const override { return search.Identity(identity); }
+    bool Identity(FileIdentity& identity) const override { return search.Identity(identity); }
     bool Next(FolderEntry& entry) override { return search.Next(entry); }
 
 private:

@@ -8,7 +8,7 @@
 // What the system's listing of one folder gives FolderSearch.
 struct FolderListing {
     std::vector<FolderEntry> entries; // without "." and "..", in the system's order
-    FolderIdentity identity;
+    FileIdentity identity;
     bool identified = false;
     bool missing = false; // the folder does not exist
     int descriptor = -1;  // POSIX: the open folder, through which subfolders are opened

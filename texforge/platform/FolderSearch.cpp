@@ -55,7 +55,7 @@ bool FolderSearch::Missing() const
     return state && state->listing.missing;
 }
 
-bool FolderSearch::Identity(FolderIdentity& identity) const
+bool FolderSearch::Identity(FileIdentity& identity) const
 {
     if (!state || !state->listing.identified)
         return false;

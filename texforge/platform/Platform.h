@@ -34,6 +34,17 @@ enum class PathKind {
     SpecialFile, // a FIFO, a device or a socket
 };
 
+// Identity of a file or folder on disk, the same for every path (or link)
+// that reaches it: a scan refuses to enter a folder it is already inside, and
+// a texture is never converted from itself under another name. 0, 0 where it
+// is unknown.
+struct FileIdentity {
+    uint64_t volume = 0;
+    uint64_t node = 0;
+    bool Known() const { return volume != 0 || node != 0; }
+    bool operator==(const FileIdentity& other) const { return volume == other.volume && node == other.node; }
+};
+
 struct PathInfo {
     PathKind kind = PathKind::Missing;
     // Last modification time in the file system's own precision (nanoseconds
@@ -47,6 +58,7 @@ struct PathInfo {
     // whom only files of root's own count), and where files have no owner that
     // matters. Another user's file may carry any time that user chose.
     bool ownFile = false;
+    FileIdentity identity;
     // Missing: the system's reason ("No such file or directory"). Otherwise
     // what it is, for a message that refuses it: "a folder", "a FIFO", ...
     std::string reason;
@@ -122,14 +134,6 @@ struct FolderEntry {
     bool isDirectory = false;
 };
 
-// Identity of a folder on disk, the same for every path (or link) that reaches
-// it; lets a scan refuse to enter a folder it is already inside.
-struct FolderIdentity {
-    uint64_t volume = 0;
-    uint64_t node = 0;
-    bool operator==(const FolderIdentity& other) const { return volume == other.volume && node == other.node; }
-};
-
 // The entries matching a pattern such as "textures/*.tga": the folder part
 // names the folder, the file-name part is a Windows wildcard pattern ('*' and
 // '?', letter case ignored, "*.*" matches every name, also names without a
@@ -151,7 +155,7 @@ public:
     bool Start(const std::string& pattern, const FolderSearch* parent = nullptr, const std::string& nameInParent = {});
     bool Missing() const;
     // The folder's identity; false when it is unknown.
-    bool Identity(FolderIdentity& identity) const;
+    bool Identity(FileIdentity& identity) const;
     // The next entry in order; false after the last.
     bool Next(FolderEntry& entry);
 

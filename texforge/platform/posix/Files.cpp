@@ -86,6 +86,7 @@ PathInfo QueryPath(const std::string& path)
     info.size = static_cast<int64_t>(status.st_size);
     info.permissionBits = static_cast<int>(status.st_mode & 0777);
     info.ownFile = status.st_uid == geteuid();
+    info.identity = {static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino)};
     return info;
 }
 

@@ -68,9 +68,13 @@ PathInfo QueryPath(const std::string& path)
                                           FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle != INVALID_HANDLE_VALUE) {
             const DWORD type = GetFileType(handle);
+            BY_HANDLE_FILE_INFORMATION information;
             if (type != FILE_TYPE_DISK) {
                 info.kind = PathKind::SpecialFile;
                 info.reason = type == FILE_TYPE_PIPE ? "a pipe" : "a device";
+            } else if (GetFileInformationByHandle(handle, &information)) {
+                info.identity = {information.dwVolumeSerialNumber,
+                                 (static_cast<uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
             }
             CloseHandle(handle);
         }

@@ -17,7 +17,7 @@ struct HandleCloser {
 };
 
 // Reads the identity of the folder path names.
-bool IdentifyFolder(const std::string& path, FolderIdentity& identity)
+bool IdentifyFolder(const std::string& path, FileIdentity& identity)
 {
     // "x:" and a trailing backslash name a folder only in a search pattern;
     // "\." makes them a path that opens as that folder.
