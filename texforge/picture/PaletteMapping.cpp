@@ -128,9 +128,10 @@ void MapRows(Picture& picture, ErrorRows& errors, Lookup& lookup)
     for (int32_t y = 0; y < picture.height; ++y) {
         const uint32_t* row = picture.pixels + static_cast<int64_t>(y) * width;
         uint8_t* out = picture.indices + static_cast<int64_t>(y) * width;
+        ErrorRows::RowWalk walk(errors);
         for (int32_t x = 0; x < width; ++x) {
             const uint32_t p = row[x];
-            const ChannelVector pending = errors.At(x);
+            const ChannelVector pending = walk.Pending();
             // The alpha lane of the pending errors stays 0 without alpha
             // diffusion, since nothing is ever spread into it.
             ChannelVector texel = ChannelVector::FromColour(p) + pending;
@@ -164,9 +165,10 @@ void MapRows(Picture& picture, ErrorRows& errors, Lookup& lookup)
                                  .Limited(kLowestSpread, kHighestSpread);
                 }
             }
-            errors.Diffuse(x, alphaDiffusion ? spread : spread.WithoutAlpha());
+            walk.Spread(alphaDiffusion ? spread : spread.WithoutAlpha());
             out[x] = static_cast<uint8_t>(index);
         }
+        walk.End();
         errors.NextRow();
     }
 }
