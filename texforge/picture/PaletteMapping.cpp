@@ -122,6 +122,10 @@ inline int IndexOf(Picture& picture, uint32_t colour)
 template <bool alphaDiffusion, bool unpremultiply, typename Lookup>
 void MapRows(Picture& picture, ErrorRows& errors, Lookup& lookup)
 {
+    // The palette's colours as floats, alpha 0, ready to be taken from a texel.
+    ChannelVector entries[256];
+    for (int32_t i = 0; i < picture.paletteSize && i < 256; ++i)
+        entries[i] = ChannelVector::FromColour(picture.palette[i] & 0x00FFFFFFu);
     // Every key texel gets the same entry: the lookup of the key ignores the cache.
     const int keyIndex = picture.PaletteIndexOf(kColourKey);
     const int32_t width = picture.width;
@@ -161,7 +165,7 @@ void MapRows(Picture& picture, ErrorRows& errors, Lookup& lookup)
                     // The errors are taken from the unrounded sums and limited,
                     // so that where the palette cannot reach a colour the error
                     // does not wind up and break out as a far colour.
-                    spread = (texel - ChannelVector::FromColour(picture.palette[index] & 0x00FFFFFFu))
+                    spread = (texel - entries[index])
                                  .Limited(kLowestSpread, kHighestSpread);
                 }
             }
