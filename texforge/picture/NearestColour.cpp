@@ -7,41 +7,50 @@
 #include <cstring>
 #include <new>
 
+#if defined(__SSE2__) && !defined(TEXFORGE_PORTABLE)
+#define TEXFORGE_NEAREST_COLOUR_SSE2 1
+#include <emmintrin.h>
+#endif
+
 namespace {
+
+constexpr int32_t kGroup = 4; // candidates weighed at once
 
 int32_t Channel(uint32_t colour, int k)
 {
     return static_cast<int32_t>((colour >> (16 - 8 * k)) & 0xFF);
 }
 
-int32_t Distance(uint32_t a, uint32_t b)
+// Pads a list of count candidates (at least one) with copies of its last to
+// whole groups; returns the number of groups.
+int32_t PadToGroups(uint32_t* list, int32_t count)
 {
-    int32_t sum = 0;
-    for (int k = 0; k < 3; ++k) {
-        const int32_t d = Channel(a, k) - Channel(b, k);
-        sum += d * d;
-    }
-    return sum;
+    const int32_t groups = (count + kGroup - 1) / kGroup;
+    for (int32_t i = count; i < groups * kGroup; ++i)
+        list[i] = list[count - 1];
+    return groups;
 }
 
 } // namespace
 
-NearestColour::NearestColour(const uint32_t* palette, int32_t paletteSize) : palette(palette)
+NearestColour::NearestColour(const uint32_t* palette, int32_t paletteSize)
 {
     for (int32_t i = 0; i < paletteSize && i < 256; ++i) {
         if (palette[i] != kColourKey)
-            usable[usableCount++] = static_cast<uint8_t>(i);
+            usable[usableCount++] = static_cast<uint32_t>(i) << 24 | (palette[i] & 0x00FFFFFFu);
     }
     cellStart = static_cast<int32_t*>(std::malloc(sizeof(int32_t) * kColourCells));
-    cellCount = static_cast<uint8_t*>(std::malloc(kColourCells));
+    cellGroups = static_cast<uint8_t*>(std::malloc(kColourCells));
     if (cellStart)
         std::memset(cellStart, 0xFF, sizeof(int32_t) * kColourCells);
+    if (usableCount > 0)
+        usableGroups = PadToGroups(usable, usableCount);
 }
 
 NearestColour::~NearestColour()
 {
     std::free(cellStart);
-    std::free(cellCount);
+    std::free(cellGroups);
     std::free(pool);
 }
 
@@ -50,17 +59,17 @@ int NearestColour::IndexOf(uint32_t colour)
     if (usableCount == 0)
         return 0;
     const int32_t cell = ColourCell(colour);
-    if (cellStart && cellCount && (cellStart[cell] >= 0 || ListCandidates(cell)))
-        return Nearest(colour, pool + cellStart[cell], cellCount[cell] + 1);
+    if (cellStart && cellGroups && (cellStart[cell] >= 0 || ListCandidates(cell)))
+        return Nearest(colour, pool + cellStart[cell], cellGroups[cell]);
     // Out of memory: the whole palette, which gives the same answer slowly.
-    return Nearest(colour, usable, usableCount);
+    return Nearest(colour, usable, usableGroups);
 }
 
 bool NearestColour::ListCandidates(int32_t cell)
 {
-    if (poolCapacity - poolUsed < usableCount) {
+    if (poolCapacity - poolUsed < 256) {
         const int64_t grown = poolCapacity * 2 + 4096;
-        uint8_t* bigger = static_cast<uint8_t*>(std::realloc(pool, static_cast<size_t>(grown)));
+        uint32_t* bigger = static_cast<uint32_t*>(std::realloc(pool, sizeof(uint32_t) * static_cast<size_t>(grown)));
         if (!bigger)
             return false;
         pool = bigger;
@@ -75,7 +84,7 @@ bool NearestColour::ListCandidates(int32_t cell)
     for (int32_t i = 0; i < usableCount; ++i) {
         int32_t nearest = 0, farthest = 0;
         for (int k = 0; k < 3; ++k) {
-            const int32_t v = Channel(palette[usable[i]], k);
+            const int32_t v = Channel(usable[i], k);
             const int32_t below = low[k] - v;       // > 0: the entry lies below the cell
             const int32_t above = v - (low[k] + 7); // > 0: the entry lies above it
             const int32_t inside = below > 0 ? below : above > 0 ? above : 0;
@@ -87,28 +96,65 @@ bool NearestColour::ListCandidates(int32_t cell)
         if (bound < 0 || farthest < bound)
             bound = farthest;
     }
-    uint8_t* list = pool + poolUsed;
+    uint32_t* list = pool + poolUsed;
     int32_t count = 0;
     for (int32_t i = 0; i < usableCount; ++i) {
         if (nearestFar[i] <= bound)
             list[count++] = usable[i];
     }
+    const int32_t groups = PadToGroups(list, count);
     cellStart[cell] = static_cast<int32_t>(poolUsed);
-    cellCount[cell] = static_cast<uint8_t>(count - 1);
-    poolUsed += count;
+    cellGroups[cell] = static_cast<uint8_t>(groups);
+    poolUsed += groups * kGroup;
     return true;
 }
 
-int NearestColour::Nearest(uint32_t colour, const uint8_t* candidates, int32_t count) const
+// Each candidate's key is its squared distance above its index, so the
+// smallest key is the nearest candidate, the lowest index among equals (the
+// lists hold their candidates in index order, and a padding copy ties with
+// its original).
+#if defined(TEXFORGE_NEAREST_COLOUR_SSE2)
+int NearestColour::Nearest(uint32_t colour, const uint32_t* candidates, int32_t groups)
 {
-    int best = candidates[0];
-    int32_t bestDistance = Distance(palette[best], colour);
-    for (int32_t i = 1; i < count && bestDistance > 0; ++i) {
-        const int32_t distance = Distance(palette[candidates[i]], colour);
-        if (distance < bestDistance) {
-            best = candidates[i];
-            bestDistance = distance;
-        }
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i channels = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1); // blue, green, red; not the index
+    const __m128i query = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(colour & 0x00FFFFFFu)), zero);
+    __m128i best = _mm_set1_epi32(0x7FFFFFFF);
+    for (int32_t g = 0; g < groups; ++g) {
+        const __m128i words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(candidates + kGroup * g));
+        // Per candidate, the squares of blue and green, and of red and 0.
+        __m128i low = _mm_sub_epi16(_mm_and_si128(_mm_unpacklo_epi8(words, zero), channels), query);
+        __m128i high = _mm_sub_epi16(_mm_and_si128(_mm_unpackhi_epi8(words, zero), channels), query);
+        low = _mm_madd_epi16(low, low);
+        high = _mm_madd_epi16(high, high);
+        const __m128 lowFloats = _mm_castsi128_ps(low), highFloats = _mm_castsi128_ps(high);
+        const __m128i distance =
+            _mm_add_epi32(_mm_castps_si128(_mm_shuffle_ps(lowFloats, highFloats, _MM_SHUFFLE(2, 0, 2, 0))),
+                          _mm_castps_si128(_mm_shuffle_ps(lowFloats, highFloats, _MM_SHUFFLE(3, 1, 3, 1))));
+        const __m128i key = _mm_or_si128(_mm_slli_epi32(distance, 8), _mm_srli_epi32(words, 24));
+        const __m128i smaller = _mm_cmpgt_epi32(best, key);
+        best = _mm_or_si128(_mm_and_si128(smaller, key), _mm_andnot_si128(smaller, best));
     }
-    return best;
+    int32_t keys[kGroup];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(keys), best);
+    int32_t smallest = keys[0];
+    for (int32_t lane = 1; lane < kGroup; ++lane)
+        smallest = keys[lane] < smallest ? keys[lane] : smallest;
+    return smallest & 0xFF;
 }
+#else
+int NearestColour::Nearest(uint32_t colour, const uint32_t* candidates, int32_t groups)
+{
+    int32_t smallest = 0x7FFFFFFF;
+    for (int32_t i = 0; i < groups * kGroup; ++i) {
+        int32_t distance = 0;
+        for (int k = 0; k < 3; ++k) {
+            const int32_t d = Channel(candidates[i], k) - Channel(colour, k);
+            distance += d * d;
+        }
+        const int32_t key = distance << 8 | static_cast<int32_t>(candidates[i] >> 24);
+        smallest = key < smallest ? key : smallest;
+    }
+    return smallest & 0xFF;
+}
+#endif

@@ -7,7 +7,10 @@
 // never. For each 5:5:5 cell it keeps, from its first query on, the entries
 // that can be nearest to some colour of the cell (those no farther from the
 // cell than the worst case of the entry best placed for it), so a query
-// weighs a handful of entries instead of the whole palette.
+// weighs a handful of entries instead of the whole palette. A candidate is
+// kept as its index and colour in one word (index << 24 | 0xRRGGBB), and a
+// list is padded to whole groups of four with copies of its last candidate,
+// so that a query weighs four candidates at once.
 class NearestColour {
 public:
     NearestColour(const uint32_t* palette, int32_t paletteSize);
@@ -22,14 +25,15 @@ public:
 private:
     // Lists the candidates of a cell in the pool; false when out of memory.
     bool ListCandidates(int32_t cell);
-    int Nearest(uint32_t colour, const uint8_t* candidates, int32_t count) const;
+    // The nearest of the candidates in groups of four.
+    static int Nearest(uint32_t colour, const uint32_t* candidates, int32_t groups);
 
-    const uint32_t* palette;
-    uint8_t usable[256]; // indices of the entries other than the key
+    uint32_t usable[256]; // the entries other than the key, as candidates, padded
     int32_t usableCount = 0;
+    int32_t usableGroups = 0;
     int32_t* cellStart = nullptr; // per cell: offset of its list in the pool, -1 before its first query
-    uint8_t* cellCount = nullptr; // per cell: candidates in its list, less one
-    uint8_t* pool = nullptr;
+    uint8_t* cellGroups = nullptr; // per cell: groups of four candidates in its list
+    uint32_t* pool = nullptr;
     int64_t poolUsed = 0;
     int64_t poolCapacity = 0;
 };
