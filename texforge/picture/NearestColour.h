@@ -25,6 +25,11 @@ public:
 private:
     // Lists the candidates of a cell in the pool; false when out of memory.
     bool ListCandidates(int32_t cell);
+    // Per candidate in groups of four, the squared distances from the cell
+    // that spans [low, low + 7] in each channel (low as 0x00RRGGBB) to its
+    // nearest point and to its farthest one.
+    static void CellDistances(const uint32_t* candidates, int32_t groups, uint32_t low, int32_t* nearest,
+                              int32_t* farthest);
     // The nearest of the candidates in groups of four.
     static int Nearest(uint32_t colour, const uint32_t* candidates, int32_t groups);
 
