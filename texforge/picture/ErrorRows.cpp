@@ -49,6 +49,4 @@ ErrorRows::RowWalk::RowWalk(ErrorRows& rows)
         for (int i = 0; i < kColumns; ++i)
             w[j][i] = rows.weight[j][i];
     }
-    for (int i = 0; i < kColumns; ++i)
-        next[i] = ChannelVector::Load(below + 4 * (i - 2));
 }

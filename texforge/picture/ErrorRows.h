@@ -31,8 +31,8 @@ public:
 private:
     static constexpr int32_t kRows = 3;
     static constexpr int32_t kColumns = 5;
-    // Columns of room on either side of a row: two that the kernel reaches,
-    // and one more that the walk loads ahead.
+    // Columns of room on either side of a row: the walk loads the current
+    // row three columns ahead.
     static constexpr int32_t kMargin = kColumns / 2 + 1;
 
     int32_t rowFloats = 0; // floats per row, margins included
@@ -45,14 +45,15 @@ private:
 // Maps the current row from column 0 to its end, texel by texel: Pending()
 // holds the errors of the texel at the walk's column, Spread() spreads that
 // texel's errors over the kernel and moves on to the next column, and End()
-// writes back what the walk still holds. The cells that the texels near the
-// walk's column touch stay in registers, so a texel loads two cells and
-// stores two instead of loading and storing every cell of the kernel. Each
-// cell still receives error x weight with one multiply and one add per
-// texel, in texel order, as with one cell in memory and each channel on its
-// own: the results are the same bits. Cells outside the picture land in the
-// margins, which are never read back as texels: that drops them without a
-// test per cell.
+// completes the cells the last texels reach. The walk holds the current
+// row's next two cells and the errors of the last five texels in registers:
+// once a texel is spread, the cells of the next two rows two columns back
+// have had all the errors of this row, and each is completed at once, a load
+// and a store per row. Every cell still adds error x weight, one multiply
+// and one add per texel, in texel order, as a cell spread to in memory, and
+// each channel on its own would: the results are the same bits. (Texels
+// outside the picture count with errors of 0, which add nothing: a pending
+// sum starts at 0 and so is never -0.)
 class ErrorRows::RowWalk {
 public:
     explicit RowWalk(ErrorRows& rows);
@@ -66,40 +67,45 @@ public:
         // The cells of the current row, to the right.
         here = right1 + errors * w[0][3];
         right1 = right2 + errors * w[0][4];
-        right2 = ChannelVector::Load(current + 12);
-        // The next row, columns -2..+2; its leftmost cell is complete.
-        for (int i = 0; i < kColumns; ++i)
-            next[i] = next[i] + errors * w[1][i];
-        next[0].Store(below - 8);
-        // The row after, which starts at 0.
-        for (int i = 0; i < kColumns; ++i)
-            after[i] = after[i] + errors * w[2][i];
-        after[0].Store(farBelow - 8);
-        for (int i = 0; i + 1 < kColumns; ++i) {
-            next[i] = next[i + 1];
-            after[i] = after[i + 1];
-        }
-        current += 4;
-        below += 4;
-        farBelow += 4;
-        next[kColumns - 1] = ChannelVector::Load(below + 8);
-        after[kColumns - 1] = ChannelVector();
+        right2 = ChannelVector::Load(current + 4 * (column + 3));
+        Complete(errors);
     }
 
     void End()
     {
-        for (int i = 0; i < kColumns; ++i) {
-            next[i].Store(below + 4 * (i - 2));
-            after[i].Store(farBelow + 4 * (i - 2));
-        }
+        // The last two columns of the next rows, with nothing to their right.
+        for (int i = 0; i < kColumns / 2; ++i)
+            Complete(ChannelVector());
     }
 
 private:
+    // Takes the errors of the texel at the walk's column, completes the cells
+    // two columns back in the next two rows when they are inside the picture,
+    // and moves on.
+    void Complete(ChannelVector errors)
+    {
+        for (int i = 0; i + 1 < kColumns; ++i)
+            last[i] = last[i + 1];
+        last[kColumns - 1] = errors;
+        const int32_t x = column - 2;
+        if (x >= 0) {
+            ChannelVector next = ChannelVector::Load(below + 4 * x);
+            ChannelVector after;
+            for (int i = 0; i < kColumns; ++i) {
+                next = next + last[i] * w[1][i];
+                after = after + last[i] * w[2][i];
+            }
+            next.Store(below + 4 * x);
+            after.Store(farBelow + 4 * x);
+        }
+        ++column;
+    }
+
     ChannelVector w[kRows][kColumns];
-    const float* current; // the walk's column in each row
+    const float* current; // column 0 of each row
     float* below;
     float* farBelow;
+    int32_t column = 0;
     ChannelVector here, right1, right2; // current row, dx = 0, +1, +2
-    ChannelVector next[kColumns];       // next row, dx = -2..+2
-    ChannelVector after[kColumns];      // row after, dx = -2..+2
+    ChannelVector last[kColumns];       // errors of the texels at dx = -4..0, 0 before the row
 };
