@@ -18,8 +18,8 @@ int BruteForce(const std::vector<uint32_t>& palette, uint32_t colour)
             continue;
         int32_t distance = 0;
         for (int shift = 0; shift < 24; shift += 8) {
-            const int32_t d = static_cast<int32_t>((palette[i] >> shift) & 0xFF) -
-                              static_cast<int32_t>((colour >> shift) & 0xFF);
+            const int32_t d =
+                static_cast<int32_t>((palette[i] >> shift) & 0xFF) - static_cast<int32_t>((colour >> shift) & 0xFF);
             distance += d * d;
         }
         if (bestDistance < 0 || distance < bestDistance) {

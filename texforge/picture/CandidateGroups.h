@@ -58,8 +58,8 @@ inline int NearestCandidate(uint32_t colour, const uint32_t* candidates, int32_t
     __m128i best = _mm_set1_epi32(0x7FFFFFFF);
     for (int32_t g = 0; g < groups; ++g) {
         const __m128i words = LoadCandidateGroup(candidates, g);
-        const __m128i distance =
-            CandidateSquares(_mm_sub_epi16(CandidatesLowPair(words), query), _mm_sub_epi16(CandidatesHighPair(words), query));
+        const __m128i distance = CandidateSquares(_mm_sub_epi16(CandidatesLowPair(words), query),
+                                                  _mm_sub_epi16(CandidatesHighPair(words), query));
         const __m128i key = _mm_or_si128(_mm_slli_epi32(distance, 8), _mm_srli_epi32(words, 24));
         const __m128i smaller = _mm_cmpgt_epi32(best, key);
         best = _mm_or_si128(_mm_and_si128(smaller, key), _mm_andnot_si128(smaller, best));

@@ -87,11 +87,12 @@ void NearestColour::CellDistances(const uint32_t* candidates, int32_t groups, ui
         for (int h = 0; h < 2; ++h) {
             // Outside the span by what lies below it or above it (one is
             // negative), and from the span's farther end.
-            inside[h] = _mm_max_epi16(_mm_max_epi16(_mm_sub_epi16(lowest, pairs[h]), _mm_sub_epi16(pairs[h], highest)),
-                                      zero);
+            inside[h] =
+                _mm_max_epi16(_mm_max_epi16(_mm_sub_epi16(lowest, pairs[h]), _mm_sub_epi16(pairs[h], highest)), zero);
             far[h] = _mm_max_epi16(_mm_sub_epi16(highest, pairs[h]), _mm_sub_epi16(pairs[h], lowest));
         }
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(nearest + kCandidateGroup * g), CandidateSquares(inside[0], inside[1]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(nearest + kCandidateGroup * g),
+                         CandidateSquares(inside[0], inside[1]));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(farthest + kCandidateGroup * g), CandidateSquares(far[0], far[1]));
     }
 }

@@ -44,7 +44,7 @@ private:
     uint32_t usable[256]; // the entries other than the key, as candidates, padded to whole groups
     int32_t usableCount = 0;
     int32_t usableGroups = 0;
-    int32_t* cellStart = nullptr; // per cell: offset of its list in the pool, -1 before its first query
+    int32_t* cellStart = nullptr;  // per cell: offset of its list in the pool, -1 before its first query
     uint8_t* cellGroups = nullptr; // per cell: groups of four candidates in its list
     uint32_t* pool = nullptr;
     int64_t poolUsed = 0;

@@ -165,8 +165,7 @@ void MapRows(Picture& picture, ErrorRows& errors, Lookup& lookup)
                     // The errors are taken from the unrounded sums and limited,
                     // so that where the palette cannot reach a colour the error
                     // does not wind up and break out as a far colour.
-                    spread = (texel - entries[index])
-                                 .Limited(kLowestSpread, kHighestSpread);
+                    spread = (texel - entries[index]).Limited(kLowestSpread, kHighestSpread);
                 }
             }
             walk.Spread(alphaDiffusion ? spread : spread.WithoutAlpha());
