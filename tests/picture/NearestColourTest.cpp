@@ -1,3 +1,4 @@
+#include "picture/CandidateGroups.h"
 #include "picture/ColourWord.h"
 #include "picture/NearestColour.h"
 
@@ -55,11 +56,34 @@ TEST(NearestColour, AgreesWithTheWholePaletteForEverySizeWithTiesAndTheKey)
     }
 }
 
+TEST(NearestEntry, AgreesWithTheWholePrefixForEveryLengthIgnoringTopBytes)
+{
+    uint32_t seed = 11;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8 | seed << 24;
+    };
+    uint32_t entries[256];
+    for (uint32_t& entry : entries)
+        entry = next() & 0xC0E0E0E0u;
+    entries[0] = entries[9] = kColourKey;
+    for (int n = 0; n <= 256; ++n) {
+        const std::vector<uint32_t> prefix(entries, entries + n);
+        for (int q = 0; q < 200; ++q) {
+            const uint32_t colour = next();
+            ASSERT_EQ(NearestEntry(entries, n, colour, kColourKey), BruteForce(prefix, colour))
+                << n << " " << std::hex << colour;
+        }
+    }
+}
+
 TEST(NearestColour, OnlyTheKeyGivesZero)
 {
     const uint32_t palette[2] = {kColourKey, kColourKey};
     NearestColour nearest(palette, 2);
     EXPECT_EQ(nearest.IndexOf(0x123456), 0);
+    const uint32_t entries[4] = {kColourKey, kColourKey, 0, 0};
+    EXPECT_EQ(NearestEntry(entries, 2, 0x123456, kColourKey), 0);
 }
 
 } // namespace

@@ -72,6 +72,38 @@ inline int NearestCandidate(uint32_t colour, const uint32_t* candidates, int32_t
     return smallest & 0xFF;
 }
 
+// The position of the entry nearest to colour among the first n of entries
+// (which holds n rounded up to whole groups) that are not the word skipped,
+// the lowest position among equals; 0 when every entry is skipped. The
+// entries' top bytes are not weighed.
+inline int NearestEntry(const uint32_t* entries, int32_t n, uint32_t colour, uint32_t skipped)
+{
+    const __m128i query = CandidatesLowPair(_mm_set1_epi32(static_cast<int>(colour)));
+    const __m128i count = _mm_set1_epi32(n);
+    const __m128i skip = _mm_set1_epi32(static_cast<int>(skipped));
+    const __m128i largest = _mm_set1_epi32(0x7FFFFFFF);
+    __m128i position = _mm_set_epi32(3, 2, 1, 0);
+    __m128i best = largest;
+    for (int32_t g = 0; g * kCandidateGroup < n; ++g) {
+        const __m128i words = LoadCandidateGroup(entries, g);
+        const __m128i distance = CandidateSquares(_mm_sub_epi16(CandidatesLowPair(words), query),
+                                                  _mm_sub_epi16(CandidatesHighPair(words), query));
+        const __m128i left =
+            _mm_or_si128(_mm_cmpeq_epi32(words, skip), _mm_andnot_si128(_mm_cmpgt_epi32(count, position), largest));
+        const __m128i key = _mm_or_si128(_mm_and_si128(left, largest),
+                                         _mm_andnot_si128(left, _mm_or_si128(_mm_slli_epi32(distance, 8), position)));
+        const __m128i smaller = _mm_cmpgt_epi32(best, key);
+        best = _mm_or_si128(_mm_and_si128(smaller, key), _mm_andnot_si128(smaller, best));
+        position = _mm_add_epi32(position, _mm_set1_epi32(kCandidateGroup));
+    }
+    int32_t keys[kCandidateGroup];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(keys), best);
+    int32_t smallest = keys[0];
+    for (int32_t lane = 1; lane < kCandidateGroup; ++lane)
+        smallest = keys[lane] < smallest ? keys[lane] : smallest;
+    return smallest == 0x7FFFFFFF ? 0 : smallest & 0xFF;
+}
+
 #else
 
 // Channel k of a colour word: red, green, blue for k = 0, 1, 2.
@@ -93,6 +125,23 @@ inline int NearestCandidate(uint32_t colour, const uint32_t* candidates, int32_t
         smallest = key < smallest ? key : smallest;
     }
     return smallest & 0xFF;
+}
+
+inline int NearestEntry(const uint32_t* entries, int32_t n, uint32_t colour, uint32_t skipped)
+{
+    int32_t smallest = 0x7FFFFFFF;
+    for (int32_t i = 0; i < n; ++i) {
+        if (entries[i] == skipped)
+            continue;
+        int32_t distance = 0;
+        for (int k = 0; k < 3; ++k) {
+            const int32_t d = CandidateChannel(entries[i], k) - CandidateChannel(colour, k);
+            distance += d * d;
+        }
+        const int32_t key = distance << 8 | i;
+        smallest = key < smallest ? key : smallest;
+    }
+    return smallest == 0x7FFFFFFF ? 0 : smallest & 0xFF;
 }
 
 #endif

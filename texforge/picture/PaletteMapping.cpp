@@ -1,5 +1,6 @@
 #include "picture/Picture.h"
 
+#include "picture/CandidateGroups.h"
 #include "picture/ColourCells.h"
 #include "picture/ErrorRows.h"
 #include "picture/NearestColour.h"
@@ -21,11 +22,6 @@ const ChannelVector kHighestSpread =
 // Cache byte of a palette index: 0 means "not looked up yet", so index 0 is
 // stored as 1, which means "decide again between entries 0 and 1".
 constexpr uint8_t kFirstTwoEntries = 1;
-
-int32_t Difference(uint32_t a, uint32_t b, int shift)
-{
-    return static_cast<int32_t>(ChannelOf(a, shift)) - static_cast<int32_t>(ChannelOf(b, shift));
-}
 
 } // namespace
 
@@ -51,24 +47,7 @@ int Picture::NearestPaletteIndex(uint32_t colour, int32_t n) const
         if (palette[i] == colour)
             return i;
     }
-    int best = 0;
-    int32_t bestDistance = 0;
-    bool found = false;
-    for (int32_t i = 0; i < n; ++i) {
-        const uint32_t entry = palette[i];
-        if (entry == kColourKey)
-            continue;
-        const int32_t dr = Difference(entry, colour, 16);
-        const int32_t dg = Difference(entry, colour, 8);
-        const int32_t db = Difference(entry, colour, 0);
-        const int32_t distance = dr * dr + dg * dg + db * db;
-        if (!found || distance < bestDistance) {
-            best = i;
-            bestDistance = distance;
-            found = true;
-        }
-    }
-    return best;
+    return NearestEntry(palette, n, colour, kColourKey);
 }
 
 int Picture::PaletteIndexOf(uint32_t colour)
