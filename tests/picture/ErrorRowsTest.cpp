@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 const DiffusionKernel& Kernel()
@@ -34,21 +36,35 @@ ChannelVector Make(float scale)
     return ChannelVector::Load(lanes);
 }
 
+// Walks the current row, spreading scale[x] x kErrors from each column x
+// (0: nothing), and returns the pending errors the walk saw per column.
+std::vector<ChannelVector> Walk(ErrorRows& rows, const std::vector<float>& scale)
+{
+    std::vector<ChannelVector> seen;
+    ErrorRows::RowWalk walk(rows);
+    for (float s : scale) {
+        seen.push_back(walk.Pending());
+        walk.Spread(Make(s));
+    }
+    walk.End();
+    return seen;
+}
+
 TEST(ErrorRows, SpreadsEveryChannelOverTheWholeKernelInsideThePicture)
 {
     const DiffusionKernel& kernel = Kernel();
     ErrorRows rows(kernel, 7);
     ASSERT_TRUE(rows.IsValid());
-    rows.Diffuse(3, Make(1.0f));
+    const std::vector<ChannelVector> seen = Walk(rows, {0, 0, 0, 1, 0, 0, 0});
     for (int lane = 0; lane < 4; ++lane) {
         const float e = kErrors[lane];
         // Current row: only the two texels to the right.
         for (int x = 0; x < 7; ++x) {
             const float expected = x == 4 ? e * kernel.Weight(0, 3) : x == 5 ? e * kernel.Weight(0, 4) : 0.0f;
-            EXPECT_EQ(rows.At(x).Lane(lane), expected) << lane << " " << x;
+            EXPECT_EQ(seen[x].Lane(lane), expected) << lane << " " << x;
         }
     }
-    EXPECT_NEAR(rows.At(4).Lane(0), 7.0f, 1e-5f);
+    EXPECT_NEAR(seen[4].Lane(0), 7.0f, 1e-5f);
     rows.NextRow();
     for (int lane = 0; lane < 4; ++lane) {
         for (int x = 0; x < 7; ++x) {
@@ -76,8 +92,7 @@ TEST(ErrorRows, OnePixelWideKeepsOnlyTheCentreColumn)
     const DiffusionKernel& kernel = Kernel();
     ErrorRows rows(kernel, 1);
     ASSERT_TRUE(rows.IsValid());
-    rows.Diffuse(0, Make(1.0f));
-    EXPECT_EQ(rows.At(0).Lane(0), 0.0f);
+    Walk(rows, {1});
     rows.NextRow();
     for (int lane = 0; lane < 4; ++lane)
         EXPECT_EQ(rows.At(0).Lane(lane), kErrors[lane] * kernel.Weight(1, 2)) << lane;
@@ -94,11 +109,11 @@ TEST(ErrorRows, ErrorsAddUpAtEdgesInTexelOrder)
     // the contributions in the order the texels are mapped.
     const DiffusionKernel& kernel = Kernel();
     ErrorRows rows(kernel, 2);
-    rows.Diffuse(0, Make(1.0f));
-    rows.Diffuse(1, Make(2.0f));
+    const std::vector<ChannelVector> seen = Walk(rows, {1, 2});
     for (int lane = 0; lane < 4; ++lane) {
         const float e = kErrors[lane];
-        EXPECT_EQ(rows.At(1).Lane(lane), e * kernel.Weight(0, 3)) << lane;
+        EXPECT_EQ(seen[0].Lane(lane), 0.0f) << lane;
+        EXPECT_EQ(seen[1].Lane(lane), e * kernel.Weight(0, 3)) << lane;
     }
     rows.NextRow();
     for (int lane = 0; lane < 4; ++lane) {
@@ -106,6 +121,54 @@ TEST(ErrorRows, ErrorsAddUpAtEdgesInTexelOrder)
         EXPECT_EQ(rows.At(0).Lane(lane), 0.0f + e1 * kernel.Weight(1, 2) + e2 * kernel.Weight(1, 1)) << lane;
         EXPECT_EQ(rows.At(1).Lane(lane), 0.0f + e1 * kernel.Weight(1, 3) + e2 * kernel.Weight(1, 2)) << lane;
     }
+}
+
+TEST(ErrorRows, WalkGivesTheBitsOfSpreadingCellByCellInMemory)
+{
+    // Every texel spreads an error of its own (bits that do not add up
+    // exactly), and the pending errors the walk hands out over several rows
+    // must be those of each channel spread cell by cell in a plain array.
+    const DiffusionKernel& kernel = Kernel();
+    const int width = 9, height = 6;
+    ErrorRows rows(kernel, width);
+    ASSERT_TRUE(rows.IsValid());
+    std::vector<float> plain(4 * width * (height + 2), 0.0f);
+    uint32_t seed = 12345;
+    for (int y = 0; y < height; ++y) {
+        ErrorRows::RowWalk walk(rows);
+        for (int x = 0; x < width; ++x) {
+            float spread[4];
+            for (int lane = 0; lane < 4; ++lane) {
+                seed = seed * 1103515245u + 12345u;
+                spread[lane] = static_cast<float>(static_cast<int32_t>(seed >> 8) % 20000) / 311.0f;
+                const float want = plain[4 * (y * width + x) + lane];
+                ASSERT_EQ(walk.Pending().Lane(lane), want) << x << "," << y << " lane " << lane;
+            }
+            walk.Spread(ChannelVector::Load(spread));
+            for (int j = 0; j < 3; ++j) {
+                for (int i = 0; i < 5; ++i) {
+                    const int cx = x + i - 2;
+                    if (cx < 0 || cx >= width)
+                        continue;
+                    for (int lane = 0; lane < 4; ++lane) {
+                        float& cell = plain[4 * ((y + j) * width + cx) + lane];
+                        cell = cell + spread[lane] * kernel.Weight(j, i);
+                    }
+                }
+            }
+        }
+        walk.End();
+        rows.NextRow();
+    }
+}
+
+TEST(ErrorRows, RefusesAKernelOfAnotherShape)
+{
+    const int32_t floydSteinberg[2 * 3] = {0, 0, 7, 3, 5, 1};
+    const int32_t spreadsLeft[3 * 5] = {0, 1, 0, 7, 5, 3, 5, 7, 5, 3, 1, 3, 5, 3, 1};
+    EXPECT_FALSE(ErrorRows(DiffusionKernel(2, 3, floydSteinberg), 8).IsValid());
+    EXPECT_FALSE(ErrorRows(DiffusionKernel(3, 5, spreadsLeft), 8).IsValid());
+    EXPECT_FALSE(ErrorRows(Kernel(), 0).IsValid());
 }
 
 } // namespace

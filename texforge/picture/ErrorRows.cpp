@@ -4,36 +4,26 @@
 #include <cstddef>
 #include <new>
 
-ErrorRows::ErrorRows(const DiffusionKernel& kernel, int32_t rowWidth)
-    : width(rowWidth), rows(kernel.rows), margin(kernel.columns), rowFloats(0)
+ErrorRows::ErrorRows(const DiffusionKernel& kernel, int32_t width)
 {
-    if (width <= 0 || rows <= 0 || rows > DiffusionKernel::kMaxRows || kernel.columns <= 0 ||
-        kernel.columns > DiffusionKernel::kMaxColumns)
+    if (width <= 0 || kernel.rows != kRows || kernel.columns != kColumns)
         return;
-    for (int32_t j = 0; j < rows; ++j) {
-        for (int32_t i = 0; i < kernel.columns; ++i) {
-            const float weight = kernel.Weight(j, i);
-            if (weight != 0.0f) {
-                taps[tapCount] = {j, 4 * (i - kernel.columns / 2)};
-                tapWeight[tapCount++] = ChannelVector::Splat(weight);
-            }
-        }
+    for (int32_t j = 0; j < kRows; ++j) {
+        for (int32_t i = 0; i < kColumns; ++i)
+            weight[j][i] = ChannelVector::Splat(kernel.Weight(j, i));
     }
-    // Cells that fall outside the picture land in the margins, which are never
-    // read: that drops them without a test per cell.
-    rowFloats = 4 * (width + 2 * margin);
-    storage = new (std::nothrow) float[static_cast<size_t>(rowFloats) * static_cast<size_t>(rows)]();
+    // The walk keeps the current row's cells to the left of the texel only
+    // as its pending errors: the kernel may not spread there.
+    for (int32_t i = 0; i <= kColumns / 2; ++i) {
+        if (kernel.Weight(0, i) != 0.0f)
+            return;
+    }
+    rowFloats = 4 * (width + 2 * kMargin);
+    storage = new (std::nothrow) float[static_cast<size_t>(rowFloats) * kRows]();
     if (!storage)
         return;
-    for (int32_t j = 0; j < rows; ++j)
-        row[j] = storage + static_cast<size_t>(j) * static_cast<size_t>(rowFloats) + 4 * static_cast<size_t>(margin);
-    FindTapCells();
-}
-
-void ErrorRows::FindTapCells()
-{
-    for (int32_t t = 0; t < tapCount; ++t)
-        tapCell[t] = row[taps[t].row] + taps[t].offset;
+    for (int32_t j = 0; j < kRows; ++j)
+        row[j] = storage + static_cast<size_t>(j) * static_cast<size_t>(rowFloats) + 4 * kMargin;
 }
 
 ErrorRows::~ErrorRows()
@@ -45,9 +35,18 @@ void ErrorRows::NextRow()
 {
     // The buffers rotate: the old first row becomes the new last one.
     float* const first = row[0];
-    for (int32_t j = 0; j + 1 < rows; ++j)
+    for (int32_t j = 0; j + 1 < kRows; ++j)
         row[j] = row[j + 1];
-    row[rows - 1] = first;
-    std::fill(first - 4 * margin, first - 4 * margin + rowFloats, 0.0f);
-    FindTapCells();
+    row[kRows - 1] = first;
+    std::fill(first - 4 * kMargin, first - 4 * kMargin + rowFloats, 0.0f);
+}
+
+ErrorRows::RowWalk::RowWalk(ErrorRows& rows)
+    : current(rows.row[0]), below(rows.row[1]), farBelow(rows.row[2]), here(ChannelVector::Load(current)),
+      right1(ChannelVector::Load(current + 4)), right2(ChannelVector::Load(current + 8))
+{
+    for (int j = 0; j < kRows; ++j) {
+        for (int i = 0; i < kColumns; ++i)
+            w[j][i] = rows.weight[j][i];
+    }
 }

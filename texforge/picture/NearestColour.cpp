@@ -1,6 +1,5 @@
 #include "picture/NearestColour.h"
 
-#include "picture/ColourCells.h"
 #include "picture/ColourWord.h"
 
 #include <cstdlib>
@@ -9,106 +8,110 @@
 
 namespace {
 
-int32_t Channel(uint32_t colour, int k)
+// Pads a list of count candidates (at least one) with copies of its last to
+// whole groups; returns the number of groups.
+int32_t PadToGroups(uint32_t* list, int32_t count)
 {
-    return static_cast<int32_t>((colour >> (16 - 8 * k)) & 0xFF);
-}
-
-int32_t Distance(uint32_t a, uint32_t b)
-{
-    int32_t sum = 0;
-    for (int k = 0; k < 3; ++k) {
-        const int32_t d = Channel(a, k) - Channel(b, k);
-        sum += d * d;
-    }
-    return sum;
+    const int32_t groups = (count + kCandidateGroup - 1) / kCandidateGroup;
+    for (int32_t i = count; i < groups * kCandidateGroup; ++i)
+        list[i] = list[count - 1];
+    return groups;
 }
 
 } // namespace
 
-NearestColour::NearestColour(const uint32_t* palette, int32_t paletteSize) : palette(palette)
+NearestColour::NearestColour(const uint32_t* palette, int32_t paletteSize)
 {
     for (int32_t i = 0; i < paletteSize && i < 256; ++i) {
         if (palette[i] != kColourKey)
-            usable[usableCount++] = static_cast<uint8_t>(i);
+            usable[usableCount++] = static_cast<uint32_t>(i) << 24 | (palette[i] & 0x00FFFFFFu);
     }
     cellStart = static_cast<int32_t*>(std::malloc(sizeof(int32_t) * kColourCells));
-    cellCount = static_cast<uint8_t*>(std::malloc(kColourCells));
+    cellGroups = static_cast<uint8_t*>(std::malloc(kColourCells));
     if (cellStart)
         std::memset(cellStart, 0xFF, sizeof(int32_t) * kColourCells);
+    if (usableCount > 0)
+        usableGroups = PadToGroups(usable, usableCount);
 }
 
 NearestColour::~NearestColour()
 {
     std::free(cellStart);
-    std::free(cellCount);
+    std::free(cellGroups);
     std::free(pool);
-}
-
-int NearestColour::IndexOf(uint32_t colour)
-{
-    if (usableCount == 0)
-        return 0;
-    const int32_t cell = ColourCell(colour);
-    if (cellStart && cellCount && (cellStart[cell] >= 0 || ListCandidates(cell)))
-        return Nearest(colour, pool + cellStart[cell], cellCount[cell] + 1);
-    // Out of memory: the whole palette, which gives the same answer slowly.
-    return Nearest(colour, usable, usableCount);
 }
 
 bool NearestColour::ListCandidates(int32_t cell)
 {
-    if (poolCapacity - poolUsed < usableCount) {
+    if (poolCapacity - poolUsed < 256) {
         const int64_t grown = poolCapacity * 2 + 4096;
-        uint8_t* bigger = static_cast<uint8_t*>(std::realloc(pool, static_cast<size_t>(grown)));
+        uint32_t* bigger = static_cast<uint32_t*>(std::realloc(pool, sizeof(uint32_t) * static_cast<size_t>(grown)));
         if (!bigger)
             return false;
         pool = bigger;
         poolCapacity = grown;
     }
     // The cell spans [low, low + 7] in each channel.
-    int32_t low[3];
-    for (int k = 0; k < 3; ++k)
-        low[k] = ((cell >> (10 - 5 * k)) & 31) << 3;
-    int32_t nearestFar[256]; // per usable entry: squared distance to the cell's nearest point
-    int32_t bound = -1;      // the smallest squared distance to the cell's farthest point
-    for (int32_t i = 0; i < usableCount; ++i) {
-        int32_t nearest = 0, farthest = 0;
-        for (int k = 0; k < 3; ++k) {
-            const int32_t v = Channel(palette[usable[i]], k);
-            const int32_t below = low[k] - v;       // > 0: the entry lies below the cell
-            const int32_t above = v - (low[k] + 7); // > 0: the entry lies above it
-            const int32_t inside = below > 0 ? below : above > 0 ? above : 0;
-            const int32_t far = below > -4 ? low[k] + 7 - v : v - low[k];
-            nearest += inside * inside;
-            farthest += far * far;
-        }
-        nearestFar[i] = nearest;
-        if (bound < 0 || farthest < bound)
-            bound = farthest;
-    }
-    uint8_t* list = pool + poolUsed;
+    const uint32_t low = static_cast<uint32_t>(cell >> 10 & 31) << 19 | static_cast<uint32_t>(cell >> 5 & 31) << 11 |
+                         static_cast<uint32_t>(cell & 31) << 3;
+    int32_t nearest[256];  // per usable entry: squared distance to the cell's nearest point
+    int32_t farthest[256]; // and to its farthest one
+    CellDistances(usable, usableGroups, low, nearest, farthest);
+    int32_t bound = farthest[0]; // the smallest squared distance to the cell's farthest point
+    for (int32_t i = 1; i < usableCount; ++i)
+        bound = farthest[i] < bound ? farthest[i] : bound;
+    uint32_t* list = pool + poolUsed;
     int32_t count = 0;
     for (int32_t i = 0; i < usableCount; ++i) {
-        if (nearestFar[i] <= bound)
+        if (nearest[i] <= bound)
             list[count++] = usable[i];
     }
+    const int32_t groups = PadToGroups(list, count);
     cellStart[cell] = static_cast<int32_t>(poolUsed);
-    cellCount[cell] = static_cast<uint8_t>(count - 1);
-    poolUsed += count;
+    cellGroups[cell] = static_cast<uint8_t>(groups);
+    poolUsed += groups * kCandidateGroup;
     return true;
 }
 
-int NearestColour::Nearest(uint32_t colour, const uint8_t* candidates, int32_t count) const
+#if defined(TEXFORGE_CANDIDATE_GROUPS_SSE2)
+void NearestColour::CellDistances(const uint32_t* candidates, int32_t groups, uint32_t low, int32_t* nearest,
+                                  int32_t* farthest)
 {
-    int best = candidates[0];
-    int32_t bestDistance = Distance(palette[best], colour);
-    for (int32_t i = 1; i < count && bestDistance > 0; ++i) {
-        const int32_t distance = Distance(palette[candidates[i]], colour);
-        if (distance < bestDistance) {
-            best = candidates[i];
-            bestDistance = distance;
+    const __m128i lowest = CandidatesLowPair(_mm_set1_epi32(static_cast<int>(low)));
+    const __m128i highest = _mm_and_si128(_mm_add_epi16(lowest, _mm_set1_epi16(7)), CandidateChannels());
+    const __m128i zero = _mm_setzero_si128();
+    for (int32_t g = 0; g < groups; ++g) {
+        const __m128i words = LoadCandidateGroup(candidates, g);
+        const __m128i pairs[2] = {CandidatesLowPair(words), CandidatesHighPair(words)};
+        __m128i inside[2], far[2];
+        for (int h = 0; h < 2; ++h) {
+            // Outside the span by what lies below it or above it (one is
+            // negative), and from the span's farther end.
+            inside[h] =
+                _mm_max_epi16(_mm_max_epi16(_mm_sub_epi16(lowest, pairs[h]), _mm_sub_epi16(pairs[h], highest)), zero);
+            far[h] = _mm_max_epi16(_mm_sub_epi16(highest, pairs[h]), _mm_sub_epi16(pairs[h], lowest));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(nearest + kCandidateGroup * g),
+                         CandidateSquares(inside[0], inside[1]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(farthest + kCandidateGroup * g), CandidateSquares(far[0], far[1]));
+    }
+}
+#else
+void NearestColour::CellDistances(const uint32_t* candidates, int32_t groups, uint32_t low, int32_t* nearest,
+                                  int32_t* farthest)
+{
+    for (int32_t i = 0; i < groups * kCandidateGroup; ++i) {
+        nearest[i] = farthest[i] = 0;
+        for (int k = 0; k < 3; ++k) {
+            const int32_t v = CandidateChannel(candidates[i], k);
+            const int32_t l = CandidateChannel(low, k);
+            const int32_t below = l - v;       // > 0: the entry lies below the cell
+            const int32_t above = v - (l + 7); // > 0: the entry lies above it
+            const int32_t inside = below > 0 ? below : above > 0 ? above : 0;
+            const int32_t far = below > -4 ? l + 7 - v : v - l;
+            nearest[i] += inside * inside;
+            farthest[i] += far * far;
         }
     }
-    return best;
 }
+#endif

@@ -1,5 +1,6 @@
 #include "picture/Picture.h"
 
+#include "picture/CandidateGroups.h"
 #include "picture/ColourCells.h"
 #include "picture/ErrorRows.h"
 #include "picture/NearestColour.h"
@@ -21,11 +22,6 @@ const ChannelVector kHighestSpread =
 // Cache byte of a palette index: 0 means "not looked up yet", so index 0 is
 // stored as 1, which means "decide again between entries 0 and 1".
 constexpr uint8_t kFirstTwoEntries = 1;
-
-int32_t Difference(uint32_t a, uint32_t b, int shift)
-{
-    return static_cast<int32_t>(ChannelOf(a, shift)) - static_cast<int32_t>(ChannelOf(b, shift));
-}
 
 } // namespace
 
@@ -51,24 +47,7 @@ int Picture::NearestPaletteIndex(uint32_t colour, int32_t n) const
         if (palette[i] == colour)
             return i;
     }
-    int best = 0;
-    int32_t bestDistance = 0;
-    bool found = false;
-    for (int32_t i = 0; i < n; ++i) {
-        const uint32_t entry = palette[i];
-        if (entry == kColourKey)
-            continue;
-        const int32_t dr = Difference(entry, colour, 16);
-        const int32_t dg = Difference(entry, colour, 8);
-        const int32_t db = Difference(entry, colour, 0);
-        const int32_t distance = dr * dr + dg * dg + db * db;
-        if (!found || distance < bestDistance) {
-            best = i;
-            bestDistance = distance;
-            found = true;
-        }
-    }
-    return best;
+    return NearestEntry(palette, n, colour, kColourKey);
 }
 
 int Picture::PaletteIndexOf(uint32_t colour)
@@ -122,15 +101,20 @@ inline int IndexOf(Picture& picture, uint32_t colour)
 template <bool alphaDiffusion, bool unpremultiply, typename Lookup>
 void MapRows(Picture& picture, ErrorRows& errors, Lookup& lookup)
 {
+    // The palette's colours as floats, alpha 0, ready to be taken from a texel.
+    ChannelVector entries[256];
+    for (int32_t i = 0; i < picture.paletteSize && i < 256; ++i)
+        entries[i] = ChannelVector::FromColour(picture.palette[i] & 0x00FFFFFFu);
     // Every key texel gets the same entry: the lookup of the key ignores the cache.
     const int keyIndex = picture.PaletteIndexOf(kColourKey);
     const int32_t width = picture.width;
     for (int32_t y = 0; y < picture.height; ++y) {
         const uint32_t* row = picture.pixels + static_cast<int64_t>(y) * width;
         uint8_t* out = picture.indices + static_cast<int64_t>(y) * width;
+        ErrorRows::RowWalk walk(errors);
         for (int32_t x = 0; x < width; ++x) {
             const uint32_t p = row[x];
-            const ChannelVector pending = errors.At(x);
+            const ChannelVector pending = walk.Pending();
             // The alpha lane of the pending errors stays 0 without alpha
             // diffusion, since nothing is ever spread into it.
             ChannelVector texel = ChannelVector::FromColour(p) + pending;
@@ -160,13 +144,13 @@ void MapRows(Picture& picture, ErrorRows& errors, Lookup& lookup)
                     // The errors are taken from the unrounded sums and limited,
                     // so that where the palette cannot reach a colour the error
                     // does not wind up and break out as a far colour.
-                    spread = (texel - ChannelVector::FromColour(picture.palette[index] & 0x00FFFFFFu))
-                                 .Limited(kLowestSpread, kHighestSpread);
+                    spread = (texel - entries[index]).Limited(kLowestSpread, kHighestSpread);
                 }
             }
-            errors.Diffuse(x, alphaDiffusion ? spread : spread.WithoutAlpha());
+            walk.Spread(alphaDiffusion ? spread : spread.WithoutAlpha());
             out[x] = static_cast<uint8_t>(index);
         }
+        walk.End();
         errors.NextRow();
     }
 }
