@@ -4,7 +4,7 @@
 #include "formats/PictureFiles.h"
 #include "formats/stream/ByteSink.h"
 #include "picture/Picture.h"
-#include "platform/FailureReason.h"
+#include "base/FailureReason.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "formats/PictureFiles.h"
 #include "formats/engine/Pac.h"
 #include "picture/Picture.h"
-#include "platform/FailureReason.h"
+#include "base/FailureReason.h"
 #include "platform/Output.h"
 #include "platform/Platform.h"
 

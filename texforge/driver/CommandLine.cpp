@@ -15,9 +15,9 @@
 #include "formats/engine/LevelPipeline.h"
 #include "formats/engine/MipHalving.h"
 #include "formats/engine/Pac.h"
-#include "platform/FailureReason.h"
+#include "base/FailureReason.h"
 #include "platform/Output.h"
-#include "platform/Paths.h"
+#include "base/Paths.h"
 #include "platform/Platform.h"
 
 #include <cstdio>

@@ -5,7 +5,7 @@
 #include "driver/MemoryBudget.h"
 #include "driver/Progress.h"
 #include "picture/PictureAdmission.h"
-#include "platform/FailureReason.h"
+#include "base/FailureReason.h"
 #include "platform/Platform.h"
 
 #include <cstdlib>
@@ -190,7 +190,7 @@ void ConversionPool::Release(Entry& entry)
     // The lines go out through this thread, whatever it holds for itself, and
     // reach the output descriptor before the file they name is moved into
     // place.
-    entry.output.Release();
+    ReleaseHeldOutput(entry.output);
     if (!entry.commits.Empty()) {
         // This thread may be the planner, with a reason of its own still to
         // report: the commit's reason is kept apart from it.
@@ -202,7 +202,7 @@ void ConversionPool::Release(Entry& entry)
             HeldOutput* const before = HoldOutput(&entry.output);
             ReportFailedConversion(entry.step.destination, entry.step.source, entry.step.destination);
             HoldOutput(before);
-            entry.output.Release();
+            ReleaseHeldOutput(entry.output);
             entry.result = -1;
         }
         ClearFailureReason();

@@ -4,7 +4,7 @@
 #include "formats/PictureConversion.h"
 #include "formats/PictureFiles.h"
 #include "picture/Picture.h"
-#include "platform/FailureReason.h"
+#include "base/FailureReason.h"
 #include "platform/Output.h"
 #include "platform/Platform.h"
 

@@ -5,8 +5,8 @@
 #include "formats/stream/OutputFile.h"
 #include "picture/Picture.h"
 #include "picture/SizeBound.h"
-#include "platform/FailureReason.h"
-#include "platform/Paths.h"
+#include "base/FailureReason.h"
+#include "base/Paths.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "formats/interchange/Tga.h"
 #include "formats/interchange/TgaHeader.h"
 #include "picture/Picture.h"
-#include "platform/Paths.h"
+#include "base/Paths.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "picture/Picture.h"
 
 #include "picture/Planes.h"
-#include "platform/Paths.h"
+#include "base/Paths.h"
 
 void Picture::Reset()
 {

@@ -1,6 +1,6 @@
 #include "EngineFiles.h"
 #include "formats/engine/Lzss.h"
-#include "platform/FailureReason.h"
+#include "base/FailureReason.h"
 
 #include <gtest/gtest.h>
 

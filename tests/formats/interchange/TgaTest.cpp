@@ -3,7 +3,7 @@
 #include "formats/PictureFiles.h"
 #include "formats/interchange/Tga.h"
 #include "picture/Picture.h"
-#include "platform/FailureReason.h"
+#include "base/FailureReason.h"
 
 #include <gtest/gtest.h>
 

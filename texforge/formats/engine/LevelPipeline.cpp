@@ -5,7 +5,7 @@
 #include "formats/engine/Lzss.h"
 #include "formats/engine/Rle.h"
 #include "formats/stream/LittleEndian.h"
-#include "platform/FailureReason.h"
+#include "base/FailureReason.h"
 
 #include <atomic>
 #include <system_error>

@@ -9,7 +9,7 @@
 #include "formats/stream/OutputFile.h"
 #include "picture/Picture.h"
 #include "picture/Planes.h"
-#include "platform/FailureReason.h"
+#include "base/FailureReason.h"
 
 #include <utility>
 

@@ -5,7 +5,7 @@
 #include "picture/Picture.h"
 #include "picture/Planes.h"
 #include "picture/SizeBound.h"
-#include "platform/FailureReason.h"
+#include "base/FailureReason.h"
 
 // Reads the palette and the first, largest level of a PAC file; the mip chain
 // is rebuilt whenever the picture is written again.

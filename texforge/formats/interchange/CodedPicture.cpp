@@ -3,7 +3,7 @@
 #include "formats/stream/ByteSource.h"
 #include "picture/Picture.h"
 #include "picture/Planes.h"
-#include "platform/FailureReason.h"
+#include "base/FailureReason.h"
 
 #include <cstring>
 #include <new>

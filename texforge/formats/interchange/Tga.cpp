@@ -6,7 +6,7 @@
 #include "formats/stream/OutputFile.h"
 #include "picture/Picture.h"
 #include "picture/SizeBound.h"
-#include "platform/FailureReason.h"
+#include "base/FailureReason.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "formats/stream/OutputFile.h"
 
-#include "platform/FailureReason.h"
+#include "base/FailureReason.h"
 
 #include <cerrno>
 #include <cstring>
