@@ -6,7 +6,6 @@
 // Usage: bench_palette [work folder]   (default: a scratch folder under /tmp, removed afterwards)
 
 #include "formats/PictureFiles.h"
-#include "formats/interchange/Tga.h"
 #include "picture/Picture.h"
 #include "picture/Planes.h"
 #include "formats/engine/Pac.h"
@@ -142,7 +141,7 @@ void BenchConversion(const std::string& folder)
     {
         Picture source;
         FillPhotoLike(source, size);
-        if (WriteTgaFile(tga, size, size, source.pixels) != 0) {
+        if (SavePicture(source, tga) != 0) {
             std::printf("cannot write %s\n", tga.c_str());
             return;
         }

@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+class ByteSink;
+class ByteSource;
+
 // Builds texture file bytes field by field for the reader tests, and walks the
 // level records of written files for the writer tests.
 class FileBytes {
@@ -51,6 +54,10 @@ private:
 };
 
 std::vector<uint8_t> Lzss(const std::vector<uint8_t>& data);
+// LzssPackBuffer over the first size bytes that in delivers (all it delivers,
+// when it ends sooner), appended to out. Returns the number of bytes written,
+// 0 for size 0 (nothing written), -1 when nothing could be read or out failed.
+int64_t LzssEncode(ByteSink& out, ByteSource& in, int64_t size);
 std::vector<uint8_t> Rle(const std::vector<uint8_t>& data);
 
 struct LevelRecord {

@@ -53,11 +53,7 @@ int WritePicture(Picture& picture, ByteSink& out, const std::string& name)
 
 int SavePicture(Picture& picture, const std::string& name)
 {
-    OutputFile out;
-    out.Open(name); // a failure fails the stream, caught by the writer's first check
-    if (WritePicture(picture, out, name) < 0)
-        return -1;
-    return out.Commit();
+    return WriteDestination(name, [&](ByteSink& out) { return WritePicture(picture, out, name); });
 }
 
 bool ReadPictureExtent(const std::string& name, int32_t& width, int32_t& height)

@@ -4,6 +4,7 @@
 #include "formats/PictureFiles.h"
 #include "formats/engine/Paa.h"
 #include "formats/stream/ByteSink.h"
+#include "formats/stream/OutputFile.h"
 #include "picture/Picture.h"
 
 #include <gtest/gtest.h>
@@ -100,7 +101,7 @@ TEST(PaaWriter, FailsCleanly)
 
     // An edge the 16-bit field cannot hold fails instead of being cut short.
     PaintPixels(picture, 65536, 1, Grey128, Alpha::Opacity);
-    EXPECT_EQ(SavePaa88(picture, dir / "wide.paa"), -1);
+    EXPECT_EQ(WriteDestination(dir / "wide.paa", [&](ByteSink& out) { return WritePaa88(picture, out); }), -1);
     EXPECT_FALSE(FileExists(dir / "wide.paa"));
 }
 

@@ -6,7 +6,6 @@
 #include "formats/engine/PixelPacking.h"
 #include "formats/engine/TextureSections.h"
 #include "formats/stream/LittleEndian.h"
-#include "formats/stream/OutputFile.h"
 #include "picture/Picture.h"
 #include "picture/Planes.h"
 #include "base/FailureReason.h"
@@ -57,28 +56,7 @@ int WritePaa(Picture& picture, ByteSink& out, int32_t magic, bool withTags, Pack
     return out.Failed() ? -1 : 0;
 }
 
-using PaaWriter = int (*)(Picture&, ByteSink&);
-
-int SavePaa(Picture& picture, const std::string& name, PaaWriter write)
-{
-    OutputFile out;
-    out.Open(name); // a failure fails the stream, caught by the first check
-    if (write(picture, out) < 0)
-        return -1;
-    return out.Commit();
-}
-
 } // namespace
-
-int SavePaa4444(Picture& picture, const std::string& name)
-{
-    return SavePaa(picture, name, WritePaa4444);
-}
-
-int SavePaa88(Picture& picture, const std::string& name)
-{
-    return SavePaa(picture, name, WritePaa88);
-}
 
 int WritePaa4444(Picture& picture, ByteSink& out)
 {

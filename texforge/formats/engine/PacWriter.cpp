@@ -48,11 +48,7 @@ IndexPlane TakeLevelPlane(Picture& picture)
 
 int SavePac(Picture& picture, const std::string& name, bool compress)
 {
-    OutputFile out;
-    out.Open(name); // a failure fails the stream, caught by the first check
-    if (WritePac(picture, out, compress) < 0)
-        return -1;
-    return out.Commit();
+    return WriteDestination(name, [&](ByteSink& out) { return WritePac(picture, out, compress); });
 }
 
 void SetBestPalettes(bool enabled)

@@ -42,6 +42,20 @@ private:
     std::string destinationPath;
 };
 
+// The one way a writer's bytes become the file destination: opens it, lets
+// write (a writer of the form int(ByteSink&): 0, or -1 with the reason
+// recorded) fill it, and commits it, so that the destination is replaced only
+// by a complete file.
+template <typename Writer>
+int WriteDestination(const std::string& destination, Writer&& write)
+{
+    OutputFile sink;
+    sink.Open(destination); // a failure fails the stream, caught by the writer's first check
+    if (write(static_cast<ByteSink&>(sink)) < 0)
+        return -1;
+    return sink.Commit();
+}
+
 // Files that are complete but not yet in place. A thread that converts a frame
 // of an animation ahead of its turn holds its commits here; once the frames
 // before it have succeeded they are moved into place, and otherwise removed,
