@@ -1,4 +1,5 @@
 #include "PictureSupport.h"
+#include "SameBytes.h"
 #include "TestSupport.h"
 #include "formats/PictureConversion.h"
 #include "formats/PictureFiles.h"
@@ -27,7 +28,7 @@ TEST(PictureFiles, MemoryAndFileGetTheSameBytes)
         ASSERT_EQ(SavePicture(toFile, dir / name), 0) << name;
         ByteBuffer memory;
         ASSERT_EQ(WritePicture(toMemory, memory, name), 0) << name;
-        EXPECT_EQ(ReadBytes(dir / name), std::vector<uint8_t>(memory.Data(), memory.Data() + memory.Size())) << name;
+        ExpectSameBytes(ReadBytes(dir / name), std::vector<uint8_t>(memory.Data(), memory.Data() + memory.Size())) << name;
     }
 }
 

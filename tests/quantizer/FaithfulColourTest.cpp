@@ -1,4 +1,5 @@
 #include "GoldenPicture.h"
+#include "SameBytes.h"
 #include "TestSupport.h"
 #include "PictureSupport.h"
 #include "formats/engine/Pac.h"
@@ -200,7 +201,7 @@ TEST(BestPalette, SameBytesOnEveryPlatform)
     const std::string golden = std::string(TEXFORGE_FIXTURES) + "/palette/best64.pac";
     if (std::getenv("TEXFORGE_WRITE_BEST64"))
         WriteBytes(golden, file);
-    EXPECT_EQ(file, ReadBytes(golden));
+    ExpectSameBytes(file, ReadBytes(golden));
 }
 
 INSTANTIATE_TEST_SUITE_P(ClassicAndBest, FaithfulColour, ::testing::Bool(),

@@ -67,6 +67,15 @@ struct LevelRecord {
     std::vector<uint8_t> packed;
 };
 
+// A stretch of a texture file, [begin, end), named as texinfo names it:
+// "magic", "tag CGVA", "palette", "level 2: 8x8" (its record and packed data),
+// "end marker".
+struct FileSection {
+    size_t begin = 0;
+    size_t end = 0;
+    std::string name;
+};
+
 // The layout of a written texture file, parsed independently of the readers.
 struct ParsedTexture {
     bool ok = false;
@@ -75,6 +84,7 @@ struct ParsedTexture {
     std::vector<uint32_t> tagValues; // first payload word of each tag
     std::vector<uint32_t> palette;
     std::vector<LevelRecord> levels;
+    std::vector<FileSection> sections; // in file order, as far as the parse went
 };
 
 ParsedTexture ParsePac(const std::vector<uint8_t>& file);

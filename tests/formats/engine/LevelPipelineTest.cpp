@@ -1,4 +1,5 @@
 #include "PictureSupport.h"
+#include "SameBytes.h"
 #include "TestSupport.h"
 #include "formats/engine/LevelPipeline.h"
 #include "formats/engine/Lzss.h"
@@ -72,7 +73,7 @@ TEST(LevelPipeline, BackgroundPackingWritesTheSameBytes)
         const Bytes onOneThread = Write(writer, false);
         const Bytes background = Write(writer, true);
         EXPECT_GT(onOneThread.size(), 1000u) << static_cast<int>(writer);
-        EXPECT_EQ(onOneThread, background) << static_cast<int>(writer);
+        ExpectSameBytes(onOneThread, background) << static_cast<int>(writer);
     }
 }
 

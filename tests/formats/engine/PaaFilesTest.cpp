@@ -1,5 +1,6 @@
 #include "EngineFiles.h"
 #include "PictureSupport.h"
+#include "SameBytes.h"
 #include "TestSupport.h"
 #include "formats/PictureFiles.h"
 #include "formats/engine/Paa.h"
@@ -28,7 +29,7 @@ TEST(PaaWriter, TwoByTwoGreyFile)
     Picture picture;
     PaintPixels(picture, 2, 2, Grey128, Alpha::Opacity);
     ASSERT_EQ(SavePicture(picture, dir / "grey.paa"), 0);
-    EXPECT_EQ(ReadBytes(dir / "grey.paa"),
+    ExpectSameBytes(ReadBytes(dir / "grey.paa"),
               (Bytes{0x80, 0x80, 0x00, 0x00, 0x02, 0x00, 0x02, 0x00, 0x09, 0x00, 0x00, 0x03, 0x80,
                      0xFF, 0x02, 0x03, 0xFC, 0xFD, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}));
 }
@@ -47,7 +48,7 @@ TEST(PaaWriter, ColourFileCarriesAverageColourTag)
     EXPECT_EQ(file.tagValues, (std::vector<uint32_t>{0xFF800080}));
     EXPECT_TRUE(file.palette.empty());
     ASSERT_EQ(file.levels.size(), 1u);
-    EXPECT_EQ(file.levels[0].packed, Lzss({0x00, 0xFF, 0x0F, 0xF0, 0x00, 0xFF, 0x0F, 0xF0}));
+    ExpectSameBytes(file.levels[0].packed, Lzss({0x00, 0xFF, 0x0F, 0xF0, 0x00, 0xFF, 0x0F, 0xF0}));
 }
 
 TEST(PaaWriter, TransparencyIsWrittenAsOpacity)
@@ -61,7 +62,7 @@ TEST(PaaWriter, TransparencyIsWrittenAsOpacity)
     EXPECT_TRUE(picture.alphaIsOpacity);
     const ParsedTexture file = ParsePaa(Bytes(out.Data(), out.Data() + out.Size()));
     ASSERT_EQ(file.levels.size(), 1u);
-    EXPECT_EQ(file.levels[0].packed, Lzss({0x23, 0xF1, 0x23, 0x01, 0x23, 0xF1, 0x23, 0x01}));
+    ExpectSameBytes(file.levels[0].packed, Lzss({0x23, 0xF1, 0x23, 0x01, 0x23, 0xF1, 0x23, 0x01}));
 }
 
 TEST(PaaWriter, MipChainLengths)

@@ -1,4 +1,5 @@
 #include "PictureSupport.h"
+#include "SameBytes.h"
 #include "TestSupport.h"
 #include "formats/PictureFiles.h"
 #include "formats/interchange/Tga.h"
@@ -229,7 +230,7 @@ TEST(TgaWrite, WriteThenReadGivesTheSameWords)
     ASSERT_EQ(SavePicture(written, dir / "w.tga"), 0);
     const std::vector<uint8_t> bytes = ReadBytes(dir / "w.tga");
     ASSERT_EQ(bytes.size(), 18u + 4 * 6);
-    EXPECT_EQ(bytes, MakeTga32(3, 2, kSixPixels, 0x28));
+    ExpectSameBytes(bytes, MakeTga32(3, 2, kSixPixels, 0x28));
     Picture picture;
     ASSERT_EQ(LoadPicture(picture, dir / "w.tga"), 0);
     EXPECT_EQ(std::vector<uint32_t>(picture.pixels, picture.pixels + 6), kSixPixels);
