@@ -24,6 +24,32 @@ void Picture::Free()
     requiredColours.Release();
 }
 
+void Picture::Adopt(ColourPlane plane, int32_t newWidth, int32_t newHeight, AlphaConvention convention)
+{
+    DeletePlane(indices);
+    DeletePlane(pixels);
+    indices = nullptr;
+    pixels = plane.release();
+    width = newWidth;
+    height = newHeight;
+    alphaIsOpacity = convention.alphaIsOpacity;
+    premultiplied = convention.premultiplied;
+    hardAlpha = convention.hardAlpha;
+}
+
+void Picture::Adopt(IndexPlane plane, int32_t newWidth, int32_t newHeight, int32_t newPaletteSize)
+{
+    DeletePlane(indices);
+    DeletePlane(pixels);
+    pixels = nullptr;
+    indices = plane.release();
+    width = newWidth;
+    height = newHeight;
+    paletteSize = newPaletteSize;
+    premultiplied = true;
+    alphaIsOpacity = false;
+}
+
 void Picture::FreeLookupCache()
 {
     DeletePlane(lookupCache);

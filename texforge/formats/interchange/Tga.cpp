@@ -8,6 +8,8 @@
 #include "picture/SizeBound.h"
 #include "base/FailureReason.h"
 
+#include <utility>
+
 namespace {
 
 constexpr int kTrueColourImage = 2;
@@ -85,13 +87,12 @@ int WriteTgaPlane(ByteSink& out, int width, int height, const uint32_t* pixels)
 int LoadTga(Picture& picture, ByteSource& in)
 {
     picture.Free();
-    picture.pixels = ReadTgaFile(in, picture.width, picture.height).release();
-    if (!picture.pixels)
+    int width = 0, height = 0;
+    ColourPlane plane = ReadTgaFile(in, width, height);
+    if (!plane)
         return -1;
-    picture.alphaIsOpacity = true;
-    picture.premultiplied = false;
     picture.paletteSize = 0;
-    picture.hardAlpha = false;
+    picture.Adopt(std::move(plane), width, height, kLoadedOpacity);
     return 0;
 }
 
