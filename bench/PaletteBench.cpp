@@ -118,7 +118,8 @@ void BenchStages(int32_t size)
 double ConversionTime(const std::string& tga, const std::string& pac, bool best)
 {
     int result = 0;
-    SetBestPalettes(best);
+    ConversionSettings settings;
+    settings.bestPalettes = best;
     const double seconds = BestTime(
         3, [] {},
         [&] {
@@ -126,9 +127,8 @@ double ConversionTime(const std::string& tga, const std::string& pac, bool best)
             result = LoadPicture(picture, tga);
             SortPalette(picture);
             if (result == 0)
-                result = SavePicture(picture, pac);
+                result = SavePicture(picture, pac, settings);
         });
-    SetBestPalettes(false);
     return result == 0 ? seconds : 0;
 }
 

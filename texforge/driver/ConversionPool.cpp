@@ -29,8 +29,8 @@ private:
     Entry& entry;
 };
 
-ConversionPool::ConversionPool(int threadCount)
-    : window(2 * threadCount + 16), budget(ConversionMemoryBudget())
+ConversionPool::ConversionPool(int threadCount, const ConversionSettings& settings)
+    : settings(settings), window(2 * threadCount + 16), budget(ConversionMemoryBudget())
 {
     // Large planes go back to the system when a conversion frees them, and
     // there is one pool of allocator memory per core, not per thread: what a
@@ -160,7 +160,7 @@ void ConversionPool::Convert(Entry& entry)
     // texture that its output does not list, and a frame after a failed one
     // never replaces its destination.
     HoldCommits(&entry.commits);
-    entry.result = ConvertOneFile(entry.step.destination, entry.step.source, entry.step.limit);
+    entry.result = ConvertOneFile(entry.step.destination, entry.step.source, entry.step.limit, settings);
     HoldCommits(nullptr);
     HoldOutput(before);
 }

@@ -23,7 +23,10 @@ public:
 
 class FileEnds final : public PictureEnds {
 public:
-    FileEnds(const std::string& destination, const std::string& source) : destination(destination), source(source) {}
+    FileEnds(const std::string& destination, const std::string& source, const ConversionSettings& settings)
+        : destination(destination), source(source), settings(settings)
+    {
+    }
 
     int Load(Picture& picture) override { return LoadPicture(picture, source); }
 
@@ -31,24 +34,26 @@ public:
     {
         // The texture is no more readable than the picture it shows.
         const LimitedPermissions limited(QueryPath(source).permissionBits);
-        return SavePicture(picture, destination);
+        return SavePicture(picture, destination, settings);
     }
 
 private:
     const std::string& destination;
     const std::string& source;
+    const ConversionSettings& settings;
 };
 
 } // namespace
 
-int32_t ConvertOneFile(const std::string& destination, const std::string& source, int32_t limit)
+int32_t ConvertOneFile(const std::string& destination, const std::string& source, int32_t limit,
+                       const ConversionSettings& settings)
 {
     PrintOutput("%s\n", source.c_str());
     ClearFailureReason();
     ConversionOutcome outcome;
     try {
         Picture picture;
-        FileEnds ends(destination, source);
+        FileEnds ends(destination, source, settings);
         outcome = ConvertPicture(picture, ends, limit);
     } catch (const std::bad_alloc&) {
         RecordFailure("out of memory");

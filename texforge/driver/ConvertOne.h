@@ -3,7 +3,11 @@
 #include <cstdint>
 #include <string>
 
+struct ConversionSettings;
+
 // Converts source into destination on the calling thread, whatever their
 // times: prints the source's line, then returns 0, or -1 after the Error line
-// and the reason. Running out of memory is such a failure too.
-int32_t ConvertOneFile(const std::string& destination, const std::string& source, int32_t limit);
+// and the reason. Running out of memory is such a failure too. settings go to
+// the writer.
+int32_t ConvertOneFile(const std::string& destination, const std::string& source, int32_t limit,
+                       const ConversionSettings& settings);

@@ -42,18 +42,18 @@ int LoadPicture(Picture& picture, const std::string& name)
     return LoadPicture(picture, in, name);
 }
 
-int WritePicture(Picture& picture, ByteSink& out, const std::string& name)
+int WritePicture(Picture& picture, ByteSink& out, const std::string& name, const ConversionSettings& settings)
 {
     // Any name of a format texforge does not write is written as a PAC texture.
     const PictureFormatInfo* format = FormatOfName(name);
     if (!format || !format->write)
         format = FormatOfName(kDefaultDestination);
-    return format->write(picture, out);
+    return format->write(picture, out, settings);
 }
 
-int SavePicture(Picture& picture, const std::string& name)
+int SavePicture(Picture& picture, const std::string& name, const ConversionSettings& settings)
 {
-    return WriteDestination(name, [&](ByteSink& out) { return WritePicture(picture, out, name); });
+    return WriteDestination(name, [&](ByteSink& out) { return WritePicture(picture, out, name, settings); });
 }
 
 bool ReadPictureExtent(const std::string& name, int32_t& width, int32_t& height)

@@ -39,26 +39,26 @@ enum class Writer { PacLzss, PacRuns, Paa4444, Paa88 };
 
 Bytes Write(Writer writer, bool background)
 {
-    SetBackgroundLevelPacking(background);
+    ConversionSettings settings;
+    settings.backgroundLevelPacking = background;
     Picture picture;
     EXPECT_EQ(LoadBytes(picture, DetailedTga(), "detail.tga"), 0);
     ByteBuffer out;
     int result = -1;
     switch (writer) {
     case Writer::PacLzss:
-        result = WritePac(picture, out, true);
+        result = WritePac(picture, out, true, settings);
         break;
     case Writer::PacRuns:
-        result = WritePac(picture, out, false);
+        result = WritePac(picture, out, false, settings);
         break;
     case Writer::Paa4444:
-        result = WritePaa4444(picture, out);
+        result = WritePaa4444(picture, out, settings);
         break;
     case Writer::Paa88:
-        result = WritePaa88(picture, out);
+        result = WritePaa88(picture, out, settings);
         break;
     }
-    SetBackgroundLevelPacking(true);
     EXPECT_EQ(result, 0);
     // The picture is left at its smallest level, ready to be used again.
     EXPECT_EQ(picture.width, 4);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "formats/ConversionSettings.h"
+
 class ByteSink;
 class ByteSource;
 class Picture;
@@ -13,5 +15,5 @@ int LoadPaa(Picture& picture, ByteSource& in);
 
 // Write the picture's colour plane in one layout to any sink (a file through
 // WriteDestination, or memory) and leave the picture at its smallest mip level.
-int WritePaa4444(Picture& picture, ByteSink& out);
-int WritePaa88(Picture& picture, ByteSink& out);
+int WritePaa4444(Picture& picture, ByteSink& out, const ConversionSettings& settings = ConversionSettings());
+int WritePaa88(Picture& picture, ByteSink& out, const ConversionSettings& settings = ConversionSettings());

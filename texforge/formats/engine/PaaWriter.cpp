@@ -34,7 +34,8 @@ IndexPlane PackLevelWords(const Picture& picture, PackFunction pack)
     return words;
 }
 
-int WritePaa(Picture& picture, ByteSink& out, int32_t magic, bool withTags, PackFunction pack)
+int WritePaa(Picture& picture, ByteSink& out, int32_t magic, bool withTags, PackFunction pack,
+             const ConversionSettings& settings)
 {
     WriteWord(static_cast<uint32_t>(magic), out);
     if (withTags && WriteTags(picture, out) < 0)
@@ -42,13 +43,13 @@ int WritePaa(Picture& picture, ByteSink& out, int32_t magic, bool withTags, Pack
     if (WriteEmptyPalette(out) < 0)
         return -1;
     picture.UseOpacity();
-    LevelPipeline levels(out, LevelCoding::Lzss);
+    LevelPipeline levels(out, LevelCoding::Lzss, settings.backgroundLevelPacking);
     do {
         IndexPlane words = PackLevelWords(picture, pack);
         if (!words || levels.Add(picture.width, picture.height, std::move(words),
                                  static_cast<size_t>(picture.PixelCount()) * 2) < 0)
             return -1;
-    } while (HalveForNextLevel(picture));
+    } while (HalveForNextLevel(picture, settings.opacityWeightedMips));
     IndexPlane last;
     if (levels.Finish(last) < 0)
         return -1;
@@ -58,13 +59,13 @@ int WritePaa(Picture& picture, ByteSink& out, int32_t magic, bool withTags, Pack
 
 } // namespace
 
-int WritePaa4444(Picture& picture, ByteSink& out)
+int WritePaa4444(Picture& picture, ByteSink& out, const ConversionSettings& settings)
 {
-    return WritePaa(picture, out, kPaaMagic4444, true, PackArgb4444);
+    return WritePaa(picture, out, kPaaMagic4444, true, PackArgb4444, settings);
 }
 
-int WritePaa88(Picture& picture, ByteSink& out)
+int WritePaa88(Picture& picture, ByteSink& out, const ConversionSettings& settings)
 {
     // Grey textures carry no average-colour tag.
-    return WritePaa(picture, out, kPaaMagic88, false, PackAlphaGrey88);
+    return WritePaa(picture, out, kPaaMagic88, false, PackAlphaGrey88, settings);
 }
