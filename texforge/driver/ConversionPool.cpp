@@ -159,9 +159,8 @@ void ConversionPool::Convert(Entry& entry)
     // it is moved into place, so an interrupted run has never written a
     // texture that its output does not list, and a frame after a failed one
     // never replaces its destination.
-    HoldCommits(&entry.commits);
-    entry.result = ConvertOneFile(entry.step.destination, entry.step.source, entry.step.limit, settings);
-    HoldCommits(nullptr);
+    entry.result =
+        ConvertOneFile(entry.step.destination, entry.step.source, entry.step.limit, settings, &entry.commits);
     HoldOutput(before);
 }
 

@@ -23,8 +23,9 @@ public:
 
 class FileEnds final : public PictureEnds {
 public:
-    FileEnds(const std::string& destination, const std::string& source, const ConversionSettings& settings)
-        : destination(destination), source(source), settings(settings)
+    FileEnds(const std::string& destination, const std::string& source, const ConversionSettings& settings,
+             HeldCommits* held)
+        : destination(destination), source(source), settings(settings), held(held)
     {
     }
 
@@ -34,26 +35,27 @@ public:
     {
         // The texture is no more readable than the picture it shows.
         const LimitedPermissions limited(QueryPath(source).permissionBits);
-        return SavePicture(picture, destination, settings);
+        return SavePicture(picture, destination, settings, held);
     }
 
 private:
     const std::string& destination;
     const std::string& source;
     const ConversionSettings& settings;
+    HeldCommits* const held;
 };
 
 } // namespace
 
 int32_t ConvertOneFile(const std::string& destination, const std::string& source, int32_t limit,
-                       const ConversionSettings& settings)
+                       const ConversionSettings& settings, HeldCommits* held)
 {
     PrintOutput("%s\n", source.c_str());
     ClearFailureReason();
     ConversionOutcome outcome;
     try {
         Picture picture;
-        FileEnds ends(destination, source, settings);
+        FileEnds ends(destination, source, settings, held);
         outcome = ConvertPicture(picture, ends, limit);
     } catch (const std::bad_alloc&) {
         RecordFailure("out of memory");

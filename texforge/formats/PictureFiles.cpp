@@ -51,9 +51,10 @@ int WritePicture(Picture& picture, ByteSink& out, const std::string& name, const
     return format->write(picture, out, settings);
 }
 
-int SavePicture(Picture& picture, const std::string& name, const ConversionSettings& settings)
+int SavePicture(Picture& picture, const std::string& name, const ConversionSettings& settings, HeldCommits* held)
 {
-    return WriteDestination(name, [&](ByteSink& out) { return WritePicture(picture, out, name, settings); });
+    return WriteDestination(
+        name, [&](ByteSink& out) { return WritePicture(picture, out, name, settings); }, held);
 }
 
 bool ReadPictureExtent(const std::string& name, int32_t& width, int32_t& height)
