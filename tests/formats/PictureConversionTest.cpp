@@ -28,7 +28,8 @@ TEST(PictureFiles, MemoryAndFileGetTheSameBytes)
         ASSERT_EQ(SavePicture(toFile, dir / name), 0) << name;
         ByteBuffer memory;
         ASSERT_EQ(WritePicture(toMemory, memory, name), 0) << name;
-        ExpectSameBytes(ReadBytes(dir / name), std::vector<uint8_t>(memory.Data(), memory.Data() + memory.Size())) << name;
+        ExpectSameBytes(ReadBytes(dir / name), std::vector<uint8_t>(memory.Data(), memory.Data() + memory.Size()))
+            << name;
     }
 }
 

@@ -59,14 +59,14 @@ std::string SectionAt(const std::vector<uint8_t>& file, size_t offset)
 {
     for (const auto& [name, bytes] : actual) {
         if (!expected.count(name))
-            return ::testing::AssertionFailure() << actualText << " holds " << name << ", " << expectedText
-                                                 << " does not";
+            return ::testing::AssertionFailure()
+                   << actualText << " holds " << name << ", " << expectedText << " does not";
     }
     for (const auto& [name, bytes] : expected) {
         const auto found = actual.find(name);
         if (found == actual.end())
-            return ::testing::AssertionFailure() << expectedText << " holds " << name << ", " << actualText
-                                                 << " does not";
+            return ::testing::AssertionFailure()
+                   << expectedText << " holds " << name << ", " << actualText << " does not";
         const ::testing::AssertionResult same = SameBytesFormat(actualText, expectedText, found->second, bytes);
         if (!same)
             return ::testing::AssertionFailure() << name << ": " << same.message();

@@ -23,8 +23,8 @@ int LoadPicture(Picture& picture, const std::string& name);
 // it is complete. The writers change the picture: its texel form, and for a
 // texture its palette and mip levels. settings are the run's choices for the
 // textures it writes; given held commits, the finished file waits in them.
-int SavePicture(Picture& picture, const std::string& name,
-                const ConversionSettings& settings = ConversionSettings(), HeldCommits* held = nullptr);
+int SavePicture(Picture& picture, const std::string& name, const ConversionSettings& settings = ConversionSettings(),
+                HeldCommits* held = nullptr);
 
 // SavePicture's bytes, to any sink (memory included).
 int WritePicture(Picture& picture, ByteSink& out, const std::string& name,

@@ -53,7 +53,8 @@ int Decode(const Bytes& packed, Bytes& out, int64_t count)
     out.assign(size + 64, 0xCC);
     MemorySource in(packed.data(), packed.size());
     const int result = LzssDecode(out.data(), in, count);
-    ExpectSameBytes(Bytes(out.begin() + static_cast<long>(size), out.end()), Bytes(64, 0xCC)) << "written past the plane";
+    ExpectSameBytes(Bytes(out.begin() + static_cast<long>(size), out.end()), Bytes(64, 0xCC))
+        << "written past the plane";
     out.resize(size);
     return result;
 }
@@ -76,7 +77,8 @@ TEST(LzssEncode, ThreeLiteralsAndTheirChecksum)
     ByteBuffer out;
     MemorySource in("abc", 3);
     EXPECT_EQ(LzssEncode(out, in, 3), 8);
-    ExpectSameBytes(Bytes(out.Data(), out.Data() + out.Size()), (Bytes{0x07, 0x61, 0x62, 0x63, 0x26, 0x01, 0x00, 0x00}));
+    ExpectSameBytes(Bytes(out.Data(), out.Data() + out.Size()),
+                    (Bytes{0x07, 0x61, 0x62, 0x63, 0x26, 0x01, 0x00, 0x00}));
 }
 
 // Only the size bytes asked for are packed, however many the source holds;
@@ -86,7 +88,8 @@ TEST(LzssEncode, PacksTheFirstSizeBytes)
     ByteBuffer out;
     MemorySource in("abcde", 5);
     EXPECT_EQ(LzssEncode(out, in, 3), 8);
-    ExpectSameBytes(Bytes(out.Data(), out.Data() + out.Size()), (Bytes{0x07, 0x61, 0x62, 0x63, 0x26, 0x01, 0x00, 0x00}));
+    ExpectSameBytes(Bytes(out.Data(), out.Data() + out.Size()),
+                    (Bytes{0x07, 0x61, 0x62, 0x63, 0x26, 0x01, 0x00, 0x00}));
 
     ByteBuffer shorter;
     MemorySource three("abc", 3);

@@ -34,8 +34,9 @@ TEST(PacWriter, PalettisedPictureWithLzssLevels)
     Picture picture;
     MakeIndexedPicture(picture);
     ASSERT_EQ(SavePicture(picture, dir / "p.pac"), 0);
-    ExpectSameBytes(ReadBytes(dir / "p.pac"),
-              FileBytes().Bytes(Header()).Word(1234).Word(8765).Level(2, 2, Lzss({0, 1, 1, 0})).EndMarker().bytes);
+    ExpectSameBytes(
+        ReadBytes(dir / "p.pac"),
+        FileBytes().Bytes(Header()).Word(1234).Word(8765).Level(2, 2, Lzss({0, 1, 1, 0})).EndMarker().bytes);
 }
 
 TEST(PacWriter, RunLengthLevelsHaveNoMarker)
@@ -44,7 +45,8 @@ TEST(PacWriter, RunLengthLevelsHaveNoMarker)
     Picture picture;
     MakeIndexedPicture(picture);
     ASSERT_EQ(SavePac(picture, dir / "p.pac", false), 0);
-    ExpectSameBytes(ReadBytes(dir / "p.pac"), FileBytes().Bytes(Header()).Level(2, 2, {0x03, 0, 1, 1, 0}).EndMarker().bytes);
+    ExpectSameBytes(ReadBytes(dir / "p.pac"),
+                    FileBytes().Bytes(Header()).Level(2, 2, {0x03, 0, 1, 1, 0}).EndMarker().bytes);
 }
 
 // Four flat quadrants: the level read back dithers each with palette entries

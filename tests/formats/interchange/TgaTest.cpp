@@ -240,7 +240,8 @@ TEST(TgaWrite, EdgesBeyondTheHeaderFieldsFail)
 {
     TempDir dir;
     Picture picture;
-    PaintPixels(picture, 65536, 1, [](int, int) { return 0u; }, Alpha::Opacity);
+    PaintPixels(
+        picture, 65536, 1, [](int, int) { return 0u; }, Alpha::Opacity);
     ClearFailureReason();
     EXPECT_EQ(SavePicture(picture, dir / "w.tga"), -1);
     EXPECT_FALSE(FileExists(dir / "w.tga"));

@@ -21,8 +21,7 @@ enum class LevelCoding { MarkedLzss, Lzss, RunLength };
 // packing is off (a run on one thread), are packed on the calling thread.
 class LevelPipeline {
 public:
-    LevelPipeline(ByteSink& out, LevelCoding coding, bool background)
-        : out(out), coding(coding), background(background)
+    LevelPipeline(ByteSink& out, LevelCoding coding, bool background) : out(out), coding(coding), background(background)
     {
     }
     LevelPipeline(const LevelPipeline&) = delete;

@@ -1,6 +1,5 @@
 #include "platform/ImageCodecs.h"
 
-
 #include <spng.h>
 
 // PNG through libspng.

@@ -1,6 +1,5 @@
 #include "platform/ImageCodecs.h"
 
-
 #include <cstdio>
 #include <cstring>
 #include <new>
