@@ -24,14 +24,19 @@ void Picture::Free()
     requiredColours.Release();
 }
 
-void Picture::Adopt(ColourPlane plane, int32_t newWidth, int32_t newHeight, AlphaConvention convention)
+void Picture::TakePlanes(uint8_t* newIndices, uint32_t* newPixels, int32_t newWidth, int32_t newHeight)
 {
     DeletePlane(indices);
     DeletePlane(pixels);
-    indices = nullptr;
-    pixels = plane.release();
+    indices = newIndices;
+    pixels = newPixels;
     width = newWidth;
     height = newHeight;
+}
+
+void Picture::Adopt(ColourPlane plane, int32_t newWidth, int32_t newHeight, AlphaConvention convention)
+{
+    TakePlanes(nullptr, plane.release(), newWidth, newHeight);
     alphaIsOpacity = convention.alphaIsOpacity;
     premultiplied = convention.premultiplied;
     hardAlpha = convention.hardAlpha;
@@ -39,12 +44,7 @@ void Picture::Adopt(ColourPlane plane, int32_t newWidth, int32_t newHeight, Alph
 
 void Picture::Adopt(IndexPlane plane, int32_t newWidth, int32_t newHeight, int32_t newPaletteSize)
 {
-    DeletePlane(indices);
-    DeletePlane(pixels);
-    pixels = nullptr;
-    indices = plane.release();
-    width = newWidth;
-    height = newHeight;
+    TakePlanes(plane.release(), nullptr, newWidth, newHeight);
     paletteSize = newPaletteSize;
     premultiplied = true;
     alphaIsOpacity = false;

@@ -109,6 +109,8 @@ private:
     // Clears the record without releasing anything: only for the constructor,
     // since planes it dropped would leak.
     void Reset();
+    // Releases both planes and takes the ones given, at their size.
+    void TakePlanes(uint8_t* newIndices, uint32_t* newPixels, int32_t newWidth, int32_t newHeight);
 };
 
 // True for "#transparent#" (letter case ignored): the source name of an 8 x 8
