@@ -102,7 +102,7 @@ bool PacLevels(const std::string& tga, Levels& levels)
     return true;
 }
 
-// The 4:4:4:4 words of every level, low byte first, as SavePaa4444 packs them.
+// The 4:4:4:4 words of every level, low byte first, as WritePaa4444 packs them.
 bool PaaLevels(const std::string& tga, Levels& levels)
 {
     Picture picture;

@@ -6,7 +6,6 @@
 // Usage: bench_palette [work folder]   (default: a scratch folder under /tmp, removed afterwards)
 
 #include "formats/PictureFiles.h"
-#include "formats/interchange/Tga.h"
 #include "picture/Picture.h"
 #include "picture/Planes.h"
 #include "formats/engine/Pac.h"
@@ -119,7 +118,8 @@ void BenchStages(int32_t size)
 double ConversionTime(const std::string& tga, const std::string& pac, bool best)
 {
     int result = 0;
-    SetBestPalettes(best);
+    ConversionSettings settings;
+    settings.bestPalettes = best;
     const double seconds = BestTime(
         3, [] {},
         [&] {
@@ -127,9 +127,8 @@ double ConversionTime(const std::string& tga, const std::string& pac, bool best)
             result = LoadPicture(picture, tga);
             SortPalette(picture);
             if (result == 0)
-                result = SavePicture(picture, pac);
+                result = SavePicture(picture, pac, settings);
         });
-    SetBestPalettes(false);
     return result == 0 ? seconds : 0;
 }
 
@@ -142,7 +141,7 @@ void BenchConversion(const std::string& folder)
     {
         Picture source;
         FillPhotoLike(source, size);
-        if (WriteTgaFile(tga, size, size, source.pixels) != 0) {
+        if (SavePicture(source, tga) != 0) {
             std::printf("cannot write %s\n", tga.c_str());
             return;
         }

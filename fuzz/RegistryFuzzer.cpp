@@ -1,7 +1,7 @@
 // libFuzzer target: the registry export file reader of the POSIX machine
 // settings, from the file's bytes (byte-order marks and UTF-16 included).
 
-#include "platform/RegistryFile.h"
+#include "base/RegistryFile.h"
 
 #include <string>
 

@@ -1,4 +1,5 @@
 #include "CliSupport.h"
+#include "SameBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +56,7 @@ TEST(BestPaletteCli, SameBytesAtOneAndFourThreads)
 {
     const auto one = ConvertFolder(1, {"-best"});
     const auto four = ConvertFolder(4, {"-BEST"});
-    EXPECT_EQ(one, four);
+    ExpectSameFiles(one, four);
     const auto classic = ConvertFolder(1, {});
     ASSERT_EQ(classic.size(), one.size());
     for (const auto& [name, bytes] : one) {

@@ -1,4 +1,5 @@
 #include "CliSupport.h"
+#include "SameBytes.h"
 #include "formats/PictureFiles.h"
 #include "picture/Picture.h"
 
@@ -140,7 +141,7 @@ TEST_F(Combine, MaskAndWater)
         std::remove((dir / "out.pac").c_str());
         const RunResult result = Combine4(options);
         ASSERT_EQ(result.status, 0) << result.output;
-        EXPECT_EQ(ReadBytes(dir / "out.pac"), plain) << options[0];
+        ExpectSameBytes(ReadBytes(dir / "out.pac"), plain) << options[0];
     }
 
     std::remove((dir / "out.pac").c_str());

@@ -4,6 +4,7 @@
 
 #include "GoldenPicture.h"
 #include "PictureSupport.h"
+#include "SameBytes.h"
 #include "TestSupport.h"
 #include "picture/Picture.h"
 
@@ -27,7 +28,7 @@ TEST(GoldenPac, TgaToPacThroughTheCommandLineGivesTheGoldenFile)
     WriteBytes(dir / "golden.tga", MakeTga32(kGoldenSize, kGoldenSize, PixelsOf(golden), 0x08));
     const RunResult result = RunTexforge({"golden.tga", "golden.pac"}, dir.Path(), {"TEXFORGE_REGISTRY=/dev/null"});
     ASSERT_EQ(result.status, 0) << result.output;
-    EXPECT_EQ(ReadBytes(dir / "golden.pac"), ReadBytes(kFixtures + "golden64.pac"));
+    ExpectSameBytes(ReadBytes(dir / "golden.pac"), ReadBytes(kFixtures + "golden64.pac"));
 }
 
 // The files that the 64-bit Linux build writes from two fixtures
@@ -62,7 +63,7 @@ TEST_P(SameBytesAsTheNativeBuild, Converts)
               std::string("Limit size of ") + conversion.destination + " to 1024" + conversion.source + "\n");
     const std::vector<uint8_t> expected = ReadBytes(fixtures + "/converted/" + conversion.destination);
     ASSERT_FALSE(expected.empty());
-    EXPECT_TRUE(ReadBytes(dir / conversion.destination) == expected);
+    ExpectSameBytes(ReadBytes(dir / conversion.destination), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, SameBytesAsTheNativeBuild,

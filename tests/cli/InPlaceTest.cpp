@@ -3,6 +3,7 @@
 // rewritten from itself.
 
 #include "CliSupport.h"
+#include "SameBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,7 @@ TEST(InPlace, ForceGivesTheFreshConversionAtAnyThreadCount)
                                  "art/x.jpg\n"
                                  "Limit size of art/x.pac to 1024")
             << threads;
-        EXPECT_EQ(ReadBytes(dir / "art/x.pac"), expected) << threads;
+        ExpectSameBytes(ReadBytes(dir / "art/x.pac"), expected) << threads;
     }
 }
 
@@ -85,7 +86,7 @@ TEST(InPlace, ScannedTextureOfAnotherUserIsUntouched)
         struct stat status;
         ASSERT_EQ(stat((dir / "art/x.pac").c_str(), &status), 0);
         EXPECT_EQ(status.st_uid, kNobody) << force;
-        EXPECT_EQ(ReadBytes(dir / "art/x.pac"), bytes) << force;
+        ExpectSameBytes(ReadBytes(dir / "art/x.pac"), bytes) << force;
     }
 }
 #endif

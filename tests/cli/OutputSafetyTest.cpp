@@ -2,6 +2,7 @@
 // redirected, gets the usual mode, and does not outlive a signal.
 
 #include "CliSupport.h"
+#include "SameBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +63,7 @@ TEST(TemporaryFile, PlantedLinksAreNeverWrittenThrough)
     });
 
     EXPECT_EQ(result.status, 0) << result.output << result.errors;
-    EXPECT_EQ(ReadBytes(victim), kPrecious);
+    ExpectSameBytes(ReadBytes(victim), kPrecious);
     EXPECT_EQ(ModeOf(victim), 0600u);
     const std::vector<uint8_t> written = ReadBytes(dir / "out/wall.paa");
     ASSERT_GE(written.size(), 2u);
@@ -132,7 +133,7 @@ TEST(TemporaryFile, TerminationRemovesItAndLeavesTheOldDestination)
     ASSERT_TRUE(writing);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
     EXPECT_EQ(NamesIn(dir.Path()), (std::vector<std::string>{"big.pac", "big.tga"}));
-    EXPECT_EQ(ReadBytes(dir / "big.pac"), kPrecious);
+    ExpectSameBytes(ReadBytes(dir / "big.pac"), kPrecious);
 }
 
 // With the file-size limit, the write that passes it raises SIGXFSZ, whose
@@ -149,7 +150,7 @@ TEST(TemporaryFile, FileSizeLimitRemovesItAndEndsTheRunAsTheSignalWould)
     });
     EXPECT_EQ(result.signal, SIGXFSZ);
     EXPECT_EQ(NamesIn(dir.Path()), (std::vector<std::string>{"big.paa", "big.tga"}));
-    EXPECT_EQ(ReadBytes(dir / "big.paa"), kPrecious);
+    ExpectSameBytes(ReadBytes(dir / "big.paa"), kPrecious);
 }
 #endif
 

@@ -2,6 +2,7 @@
 // destination, frames of PNG files, and the same run at any thread count.
 
 #include "CliSupport.h"
+#include "SameBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -99,7 +100,7 @@ TEST(PngJpegScan, MixedTreeGivesTheSameRunAtOneAndFourThreads)
     EXPECT_NE(one.run.errors.find("warning: tree/sub/baseline.jpg is not converted"), std::string::npos);
     EXPECT_TRUE(one.files.count("tree/im-rgba16-interlaced.paa"));
     EXPECT_TRUE(one.files.count("tree/sub/cmyk.pac"));
-    EXPECT_TRUE(one.files == four.files);
+    ExpectSameFiles(one.files, four.files);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // anything is read.
 
 #include "CliSupport.h"
+#include "SameBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -20,19 +21,19 @@ TEST(SourceProtection, AnExpandedPatternDoesNotOverwriteTheSecondSource)
     EXPECT_EQ(result.output, "");
     EXPECT_EQ(result.errors, "texforge: sky.tga: is an existing TGA picture; to convert several files, quote the "
                              "pattern (\"*.tga\") or name the folder\n");
-    EXPECT_EQ(ReadBytes(dir / "sky.tga"), sky);
+    ExpectSameBytes(ReadBytes(dir / "sky.tga"), sky);
 
     // The same for the engine's own formats; a new destination is written.
     WriteBytes(dir / "old.paa", {1, 2, 3});
     ASSERT_EQ(RunIn(dir, {"grass.tga", "grass.paa"}).status, 0);
     const RunResult paa = RunIn(dir, {"grass.paa", "old.paa"});
     EXPECT_EQ(paa.status, 1);
-    EXPECT_EQ(ReadBytes(dir / "old.paa"), (std::vector<uint8_t>{1, 2, 3}));
+    ExpectSameBytes(ReadBytes(dir / "old.paa"), (std::vector<uint8_t>{1, 2, 3}));
     ASSERT_EQ(RunIn(dir, {"grass.tga", "grass.png"}).status, 0);
     const std::vector<uint8_t> png = ReadBytes(dir / "grass.png");
     WriteBytes(dir / "sky.png", png);
     EXPECT_EQ(RunIn(dir, {"grass.png", "sky.png"}).status, 1);
-    EXPECT_EQ(ReadBytes(dir / "sky.png"), png);
+    ExpectSameBytes(ReadBytes(dir / "sky.png"), png);
     const RunResult fresh = RunIn(dir, {"grass.tga", "copy.tga"});
     EXPECT_EQ(fresh.status, 0) << fresh.errors;
     EXPECT_EQ(TgaSize(dir / "copy.tga"), std::make_pair(8, 8));
@@ -51,14 +52,14 @@ TEST(SourceProtection, CombinesAndFramesDoNotOverwriteASource)
     EXPECT_EQ(combine.output, "");
     EXPECT_EQ(combine.errors, "texforge: e.tga: is an existing TGA picture; to convert several files, quote the "
                               "pattern (\"*.tga\") or name the folder\n");
-    EXPECT_EQ(ReadBytes(dir / "e.tga"), tga);
+    ExpectSameBytes(ReadBytes(dir / "e.tga"), tga);
 
     const RunResult frames = RunIn(dir, {"-force", "w.00.tga", "v.00.tga"});
     EXPECT_EQ(frames.status, 1);
     EXPECT_EQ(frames.output, "Limit size of v.00.tga to 1024");
     EXPECT_EQ(frames.errors, "texforge: v.01.tga: is an existing TGA picture; to convert several files, quote the "
                              "pattern (\"*.tga\") or name the folder\n");
-    EXPECT_EQ(ReadBytes(dir / "v.01.tga"), tga);
+    ExpectSameBytes(ReadBytes(dir / "v.01.tga"), tga);
     EXPECT_FALSE(FileExists(dir / "v.00.tga"));
 }
 

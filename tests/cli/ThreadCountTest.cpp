@@ -1,5 +1,6 @@
 #include "CliSupport.h"
 #include "EngineFiles.h"
+#include "SameBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -132,7 +133,7 @@ void ExpectSameOutcome(const Outcome& one, const Outcome& four)
         fourNames.push_back(file.first);
     ASSERT_EQ(oneNames, fourNames);
     for (const auto& [name, bytes] : one.files)
-        EXPECT_TRUE(bytes == four.files.at(name)) << name;
+        ExpectSameBytes(bytes, four.files.at(name)) << name;
 }
 
 TEST(ThreadCount, OneAndFourThreadsGiveTheSameRun)
@@ -170,7 +171,7 @@ TEST(ThreadCount, SmallScreenGifsUnderATightBudgetGiveTheOneThreadRun)
     EXPECT_EQ(runs[8].status, 0) << runs[8].errors;
     ExpectSameRun(runs[1], runs[8], "scan");
     EXPECT_EQ(files[1].size(), 12u);
-    EXPECT_TRUE(files[1] == files[8]);
+    ExpectSameFiles(files[1], files[8]);
 }
 
 // The budget matters only beside other threads: it is read with the pool.
@@ -302,7 +303,7 @@ TEST(ThreadCount, TwoSourcesOfOneDestinationWriteItOnce)
     EXPECT_EQ(runs[0].status, 0);
     EXPECT_EQ(runs[0].errors, "texforge: warning: art/a.tga is not converted: art/a.TGA converts to art/a.paa\n");
     ExpectSameRun(runs[0], runs[1], "two sources");
-    EXPECT_TRUE(written[0] == written[1]);
+    ExpectSameBytes(written[0], written[1]);
 }
 
 } // namespace

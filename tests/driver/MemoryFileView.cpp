@@ -1,8 +1,8 @@
 #include "MemoryFileView.h"
 
-#include "platform/FailureReason.h"
-#include "platform/Paths.h"
-#include "platform/Wildcard.h"
+#include "base/FailureReason.h"
+#include "base/Paths.h"
+#include "base/Wildcard.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,10 +1,11 @@
 #include "PictureSupport.h"
+#include "SameBytes.h"
 #include "TestSupport.h"
 #include "formats/PictureConversion.h"
 #include "formats/PictureFiles.h"
 #include "formats/stream/ByteSink.h"
 #include "picture/Picture.h"
-#include "platform/FailureReason.h"
+#include "base/FailureReason.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,8 @@ TEST(PictureFiles, MemoryAndFileGetTheSameBytes)
         ASSERT_EQ(SavePicture(toFile, dir / name), 0) << name;
         ByteBuffer memory;
         ASSERT_EQ(WritePicture(toMemory, memory, name), 0) << name;
-        EXPECT_EQ(ReadBytes(dir / name), std::vector<uint8_t>(memory.Data(), memory.Data() + memory.Size())) << name;
+        ExpectSameBytes(ReadBytes(dir / name), std::vector<uint8_t>(memory.Data(), memory.Data() + memory.Size()))
+            << name;
     }
 }
 

@@ -1,4 +1,5 @@
 #include "PictureSupport.h"
+#include "SameBytes.h"
 #include "TestSupport.h"
 #include "formats/PictureFiles.h"
 #include "picture/Picture.h"
@@ -85,7 +86,7 @@ TEST(PictureSave, FailedWriteLeavesTheOlderDestinationUntouched)
     WriteBytes(dir / "out.tga", older);
     Picture empty; // no colour plane: the writer fails
     EXPECT_EQ(SavePicture(empty, dir / "out.tga"), -1);
-    EXPECT_EQ(ReadBytes(dir / "out.tga"), older);
+    ExpectSameBytes(ReadBytes(dir / "out.tga"), older);
 
     Picture picture;
     ASSERT_EQ(LoadPicture(picture, "#transparent#"), 0);

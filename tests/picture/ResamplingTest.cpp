@@ -1,7 +1,7 @@
 #include "PictureSupport.h"
 #include "picture/Picture.h"
 #include "picture/SizeBound.h"
-#include "platform/FailureReason.h"
+#include "base/FailureReason.h"
 
 #include <gtest/gtest.h>
 

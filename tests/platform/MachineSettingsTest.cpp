@@ -1,4 +1,4 @@
-#include "platform/RegistryFile.h"
+#include "base/RegistryFile.h"
 
 #include <gtest/gtest.h>
 

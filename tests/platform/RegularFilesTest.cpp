@@ -1,5 +1,5 @@
 #include "TestSupport.h"
-#include "platform/FailureReason.h"
+#include "base/FailureReason.h"
 #include "platform/Platform.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #include "GoldenPicture.h"
+#include "SameBytes.h"
 #include "TestSupport.h"
 #include "PictureSupport.h"
 #include "formats/engine/Pac.h"
@@ -16,21 +17,20 @@
 namespace {
 
 // The classic palettes, and the best ones of the -best option.
-class FaithfulColour : public ::testing::TestWithParam<bool> {
-protected:
-    void SetUp() override { SetBestPalettes(GetParam()); }
-    void TearDown() override { SetBestPalettes(false); }
-};
+class FaithfulColour : public ::testing::TestWithParam<bool> {};
 
 // A TGA -> PAC -> TGA round trip of an opaque picture: the colours of the
-// largest level as the PAC file carries them (palette entry of each texel).
-std::vector<uint32_t> ThroughPac(int32_t width, int32_t height, const std::vector<uint32_t>& opaque,
+// largest level as the PAC file carries them (palette entry of each texel),
+// with the best palettes of -best or the classic ones.
+std::vector<uint32_t> ThroughPac(int32_t width, int32_t height, const std::vector<uint32_t>& opaque, bool best,
                                  std::vector<uint8_t>* file = nullptr)
 {
     Picture picture;
     SetPixels(picture, width, height, opaque, Alpha::Opacity);
     ByteBuffer out;
-    EXPECT_EQ(WritePac(picture, out, true), 0);
+    ConversionSettings settings;
+    settings.bestPalettes = best;
+    EXPECT_EQ(WritePac(picture, out, true, settings), 0);
     if (file)
         file->assign(out.Data(), out.Data() + out.Size());
     const IndexedTexture pac = UnpackPac(std::vector<uint8_t>(out.Data(), out.Data() + out.Size()));
@@ -59,7 +59,7 @@ TEST_P(FaithfulColour, FlatPicturesComeBackExactly)
 {
     for (uint32_t colour : {0xFF828282u, 0xFF0B3768u}) {
         const std::vector<uint32_t> flat(256 * 256, colour);
-        EXPECT_EQ(ThroughPac(256, 256, flat), flat) << std::hex << colour;
+        EXPECT_EQ(ThroughPac(256, 256, flat, GetParam()), flat) << std::hex << colour;
     }
 }
 
@@ -72,7 +72,7 @@ TEST_P(FaithfulColour, GradientStaysWithinAFewLevels)
         for (int32_t x = 0; x < size; ++x)
             gradient.push_back(0xFF000000u | uint32_t(x) * 0x010101u);
     }
-    const std::vector<uint32_t> back = ThroughPac(size, size, gradient);
+    const std::vector<uint32_t> back = ThroughPac(size, size, gradient, GetParam());
     ASSERT_EQ(back.size(), gradient.size());
     int largest = 0;
     for (size_t i = 0; i < back.size(); ++i) {
@@ -99,7 +99,7 @@ TEST_P(FaithfulColour, MaskWithPureCyanComesBackExactly)
             expected.push_back(kind == 3 ? 0xFF00FEFEu : colours[kind]);
         }
     }
-    EXPECT_EQ(ThroughPac(64, 64, mask), expected);
+    EXPECT_EQ(ThroughPac(64, 64, mask, GetParam()), expected);
 }
 
 // A shallow ramp inside one 5:5:5 cell: the classic palette has one entry for
@@ -107,21 +107,18 @@ TEST_P(FaithfulColour, MaskWithPureCyanComesBackExactly)
 // palette keeps its eight greys.
 TEST(BestPalette, ShallowRampComesBackExactly)
 {
-    SetBestPalettes(true);
     std::vector<uint32_t> ramp;
     for (int32_t y = 0; y < 64; ++y) {
         for (int32_t x = 0; x < 256; ++x)
             ramp.push_back(0xFF000000u | uint32_t(128 + x / 32) * 0x010101u);
     }
-    EXPECT_EQ(ThroughPac(256, 64, ramp), ramp);
-    SetBestPalettes(false);
+    EXPECT_EQ(ThroughPac(256, 64, ramp, true), ramp);
 }
 
 // A picture of 248 colours, as many as the palette has places beside the
 // fixed ones, many of them sharing 5:5:5 cells: every texel comes back.
 TEST(BestPalette, PicturesOfUpTo248ColoursComeBackExactly)
 {
-    SetBestPalettes(true);
     std::vector<uint32_t> colours;
     uint32_t state = 7;
     for (int i = 0; i < 248; ++i) {
@@ -133,8 +130,7 @@ TEST(BestPalette, PicturesOfUpTo248ColoursComeBackExactly)
     std::vector<uint32_t> picture;
     for (int32_t i = 0; i < 128 * 128; ++i)
         picture.push_back(colours[(i * 37 + i / 128) % 248]);
-    EXPECT_EQ(ThroughPac(128, 128, picture), picture);
-    SetBestPalettes(false);
+    EXPECT_EQ(ThroughPac(128, 128, picture, true), picture);
 }
 
 // More colours than places, in fewer 6-bit cells than places: the palette
@@ -193,14 +189,12 @@ std::vector<uint32_t> GrainyShading(int32_t size)
 // under qemu) and every other platform must write the very same bytes.
 TEST(BestPalette, SameBytesOnEveryPlatform)
 {
-    SetBestPalettes(true);
     std::vector<uint8_t> file;
-    ThroughPac(64, 64, GrainyShading(64), &file);
-    SetBestPalettes(false);
+    ThroughPac(64, 64, GrainyShading(64), true, &file);
     const std::string golden = std::string(TEXFORGE_FIXTURES) + "/palette/best64.pac";
     if (std::getenv("TEXFORGE_WRITE_BEST64"))
         WriteBytes(golden, file);
-    EXPECT_EQ(file, ReadBytes(golden));
+    ExpectSameBytes(file, ReadBytes(golden));
 }
 
 INSTANTIATE_TEST_SUITE_P(ClassicAndBest, FaithfulColour, ::testing::Bool(),

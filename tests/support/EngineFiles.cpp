@@ -2,6 +2,11 @@
 
 #include "formats/engine/Lzss.h"
 #include "formats/engine/Rle.h"
+#include "formats/stream/ByteSink.h"
+#include "formats/stream/ByteSource.h"
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -30,17 +35,33 @@ public:
         return taken;
     }
     bool AtEnd() const { return at == bytes.size(); }
+    size_t At() const { return at; }
 
 private:
     const std::vector<uint8_t>& bytes;
     size_t at = 0;
 };
 
+void AddSection(ParsedTexture& texture, size_t begin, const Cursor& in, std::string name)
+{
+    texture.sections.push_back({begin, in.At(), std::move(name)});
+}
+
+// A tag's name as its four characters read, "CGVA" for the average colour.
+std::string TagName(uint32_t name)
+{
+    std::string text;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        text += static_cast<char>(name >> shift);
+    return text;
+}
+
 bool ParseSections(Cursor& in, ParsedTexture& texture)
 {
     while (in.Has(4) && in.Peek32() == 0x54414747) {
         if (!in.Has(12))
             return false;
+        const size_t begin = in.At();
         in.Little(4);
         texture.tagNames.push_back(in.Little(4));
         const uint32_t length = in.Little(4);
@@ -50,14 +71,17 @@ bool ParseSections(Cursor& in, ParsedTexture& texture)
         texture.tagValues.push_back(length >= 4 ? uint32_t{payload[0]} | uint32_t{payload[1]} << 8 |
                                                       uint32_t{payload[2]} << 16 | uint32_t{payload[3]} << 24
                                                 : 0);
+        AddSection(texture, begin, in, "tag " + TagName(texture.tagNames.back()));
     }
     if (!in.Has(2))
         return false;
+    const size_t begin = in.At();
     const uint32_t count = in.Little(2);
     if (!in.Has(3 * size_t{count}))
         return false;
     for (uint32_t i = 0; i < count; ++i)
         texture.palette.push_back(in.Little(3));
+    AddSection(texture, begin, in, "palette");
     return true;
 }
 
@@ -67,8 +91,10 @@ bool ParseLevels(Cursor& in, ParsedTexture& texture, bool pac)
     for (;;) {
         if (!in.Has(6))
             return false;
+        const size_t begin = in.At();
         if (in.Peek32() == 0) {
             in.Take(6);
+            AddSection(texture, begin, in, "end marker");
             return in.AtEnd();
         }
         LevelRecord level;
@@ -85,6 +111,9 @@ bool ParseLevels(Cursor& in, ParsedTexture& texture, bool pac)
             return false;
         level.packed = in.Take(size);
         texture.levels.push_back(level);
+        AddSection(texture, begin, in,
+                   "level " + std::to_string(texture.levels.size() - 1) + ": " + std::to_string(level.width) + "x" +
+                       std::to_string(level.height));
     }
 }
 
@@ -95,6 +124,29 @@ std::vector<uint8_t> Lzss(const std::vector<uint8_t>& data)
     ByteBuffer out;
     LzssPackBuffer(out, data.data(), data.size());
     return std::vector<uint8_t>(out.Data(), out.Data() + out.Size());
+}
+
+int64_t LzssEncode(ByteSink& out, ByteSource& in, int64_t size)
+{
+    if (size <= 0)
+        return 0;
+    std::vector<uint8_t> data;
+    uint8_t chunk[4096];
+    while (static_cast<int64_t>(data.size()) < size) {
+        const int64_t wanted = std::min<int64_t>(sizeof chunk, size - static_cast<int64_t>(data.size()));
+        const size_t got = in.Read(chunk, static_cast<size_t>(wanted));
+        if (got == 0)
+            break;
+        data.insert(data.end(), chunk, chunk + got);
+    }
+    if (data.empty())
+        return -1;
+    ByteBuffer packed;
+    LzssPackBuffer(packed, data.data(), data.size());
+    if (packed.Failed())
+        return -1;
+    out.Write(packed.Data(), packed.Size());
+    return out.Failed() ? -1 : static_cast<int64_t>(packed.Size());
 }
 
 std::vector<uint8_t> Rle(const std::vector<uint8_t>& data)
@@ -119,6 +171,7 @@ ParsedTexture ParsePaa(const std::vector<uint8_t>& file)
     if (!in.Has(2))
         return texture;
     texture.magic = in.Little(2);
+    AddSection(texture, 0, in, "magic");
     texture.ok = ParseSections(in, texture) && ParseLevels(in, texture, false);
     return texture;
 }

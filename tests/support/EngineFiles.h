@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+class ByteSink;
+class ByteSource;
+
 // Builds texture file bytes field by field for the reader tests, and walks the
 // level records of written files for the writer tests.
 class FileBytes {
@@ -51,6 +54,10 @@ private:
 };
 
 std::vector<uint8_t> Lzss(const std::vector<uint8_t>& data);
+// LzssPackBuffer over the first size bytes that in delivers (all it delivers,
+// when it ends sooner), appended to out. Returns the number of bytes written,
+// 0 for size 0 (nothing written), -1 when nothing could be read or out failed.
+int64_t LzssEncode(ByteSink& out, ByteSource& in, int64_t size);
 std::vector<uint8_t> Rle(const std::vector<uint8_t>& data);
 
 struct LevelRecord {
@@ -58,6 +65,15 @@ struct LevelRecord {
     int height = 0;
     bool marked = false; // carries the LZSS marker words
     std::vector<uint8_t> packed;
+};
+
+// A stretch of a texture file, [begin, end), named as texinfo names it:
+// "magic", "tag CGVA", "palette", "level 2: 8x8" (its record and packed data),
+// "end marker".
+struct FileSection {
+    size_t begin = 0;
+    size_t end = 0;
+    std::string name;
 };
 
 // The layout of a written texture file, parsed independently of the readers.
@@ -68,6 +84,7 @@ struct ParsedTexture {
     std::vector<uint32_t> tagValues; // first payload word of each tag
     std::vector<uint32_t> palette;
     std::vector<LevelRecord> levels;
+    std::vector<FileSection> sections; // in file order, as far as the parse went
 };
 
 ParsedTexture ParsePac(const std::vector<uint8_t>& file);

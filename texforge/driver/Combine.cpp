@@ -7,7 +7,7 @@
 #include "formats/PictureFiles.h"
 #include "formats/engine/Pac.h"
 #include "picture/Picture.h"
-#include "platform/FailureReason.h"
+#include "base/FailureReason.h"
 #include "platform/Output.h"
 #include "platform/Platform.h"
 
@@ -108,7 +108,7 @@ int32_t CombineFiles(const std::string& destination, const std::string& source1,
         return -1;
     }
     ReduceToSizeLimit(p1, settings.sizeLimit);
-    if (SavePac(p1, destination, false) < 0) {
+    if (SavePac(p1, destination, false, settings.conversion) < 0) {
         PrintOutput("Cannot save %s.\n", destination.c_str());
         ReportFailure(destination);
         return -1;

@@ -2,7 +2,7 @@
 
 #include "picture/Picture.h"
 #include "picture/Planes.h"
-#include "platform/FailureReason.h"
+#include "base/FailureReason.h"
 #include "platform/Output.h"
 
 #include <cmath>
@@ -101,12 +101,10 @@ bool CombineTransition(Picture& source1, Picture& source2, Picture& source3, Pic
             blended[i] = c;
         }
     }
+    AlphaConvention convention = source1.Convention();
     if (water.pixels && water.hardAlpha)
-        source1.hardAlpha = true;
-    DeletePlane(source1.pixels);
-    DeletePlane(source1.indices);
-    source1.indices = nullptr;
-    source1.pixels = blended;
+        convention.hardAlpha = true;
     source1.paletteSize = 0;
+    source1.Adopt(ColourPlane(blended), width, height, convention);
     return true;
 }

@@ -12,12 +12,9 @@
 #include "driver/Run.h"
 #include "driver/RunState.h"
 #include "driver/SizeTable.h"
-#include "formats/engine/LevelPipeline.h"
-#include "formats/engine/MipHalving.h"
-#include "formats/engine/Pac.h"
-#include "platform/FailureReason.h"
+#include "base/FailureReason.h"
 #include "platform/Output.h"
-#include "platform/Paths.h"
+#include "base/Paths.h"
 #include "platform/Platform.h"
 
 #include <cstdio>
@@ -120,7 +117,7 @@ int32_t Combine(const Options& options)
     planOptions.force = options.settings.force;
     const RealFileView files;
     SizeTable sizes; // the combine takes no limit from the table
-    ImmediateRunner runner;
+    ImmediateRunner runner(options.settings.conversion);
     Run run(runner, options.settings);
     Planner planner(files, sizes, run, planOptions);
     const int32_t result = planner.CombineIfOutdated(names[4], {names.begin(), names.begin() + 4},
@@ -152,11 +149,11 @@ bool MakeOutFolder(const std::string& outFolder)
 int32_t RunConversionsOn(int threads, const Options& options)
 {
     if (threads <= 1) {
-        ImmediateRunner runner;
+        ImmediateRunner runner(options.settings.conversion);
         return RunConversions(options, runner);
     }
     try {
-        ConversionPool pool(threads);
+        ConversionPool pool(threads, options.settings.conversion);
         return RunConversions(options, pool);
     } catch (const std::bad_alloc&) {
         // Out of memory while planning: what was queued has been waited for,
@@ -191,7 +188,7 @@ int TexforgeMain(int argc, char** argv)
     std::atexit(EndTerminalLine);
     RemoveTemporaryFilesOnSignals();
 
-    const Options options = ParseOptions(argc, argv);
+    Options options = ParseOptions(argc, argv);
     for (const Options::Message& message : options.messages) {
         if (message.toError)
             PrintError("%s", message.text.c_str());
@@ -220,9 +217,9 @@ int TexforgeMain(int argc, char** argv)
     }
     const int threads = ConversionThreadCount();
     // One thread is one thread: no level is packed beside the conversion either.
-    SetBackgroundLevelPacking(threads > 1);
-    SetBestPalettes(options.settings.best);
-    SetOpacityWeightedMips(options.settings.best);
+    options.settings.conversion.backgroundLevelPacking = threads > 1;
+    options.settings.conversion.bestPalettes = options.settings.best;
+    options.settings.conversion.opacityWeightedMips = options.settings.best;
     int32_t result;
     if (options.combine) {
         result = Combine(options);

@@ -5,7 +5,7 @@
 #include "driver/MemoryBudget.h"
 #include "driver/Progress.h"
 #include "picture/PictureAdmission.h"
-#include "platform/FailureReason.h"
+#include "base/FailureReason.h"
 #include "platform/Platform.h"
 
 #include <cstdlib>
@@ -29,8 +29,8 @@ private:
     Entry& entry;
 };
 
-ConversionPool::ConversionPool(int threadCount)
-    : window(2 * threadCount + 16), budget(ConversionMemoryBudget())
+ConversionPool::ConversionPool(int threadCount, const ConversionSettings& settings)
+    : settings(settings), window(2 * threadCount + 16), budget(ConversionMemoryBudget())
 {
     // Large planes go back to the system when a conversion frees them, and
     // there is one pool of allocator memory per core, not per thread: what a
@@ -159,9 +159,8 @@ void ConversionPool::Convert(Entry& entry)
     // it is moved into place, so an interrupted run has never written a
     // texture that its output does not list, and a frame after a failed one
     // never replaces its destination.
-    HoldCommits(&entry.commits);
-    entry.result = ConvertOneFile(entry.step.destination, entry.step.source, entry.step.limit);
-    HoldCommits(nullptr);
+    entry.result =
+        ConvertOneFile(entry.step.destination, entry.step.source, entry.step.limit, settings, &entry.commits);
     HoldOutput(before);
 }
 
@@ -190,7 +189,7 @@ void ConversionPool::Release(Entry& entry)
     // The lines go out through this thread, whatever it holds for itself, and
     // reach the output descriptor before the file they name is moved into
     // place.
-    entry.output.Release();
+    ReleaseHeldOutput(entry.output);
     if (!entry.commits.Empty()) {
         // This thread may be the planner, with a reason of its own still to
         // report: the commit's reason is kept apart from it.
@@ -202,7 +201,7 @@ void ConversionPool::Release(Entry& entry)
             HeldOutput* const before = HoldOutput(&entry.output);
             ReportFailedConversion(entry.step.destination, entry.step.source, entry.step.destination);
             HoldOutput(before);
-            entry.output.Release();
+            ReleaseHeldOutput(entry.output);
             entry.result = -1;
         }
         ClearFailureReason();

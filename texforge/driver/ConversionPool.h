@@ -33,7 +33,7 @@ class ConversionPool final : public ConversionRunner {
 public:
     // Starts threadCount workers (at least one) and holds the calling thread's
     // output, which makes it the planner.
-    explicit ConversionPool(int threadCount);
+    ConversionPool(int threadCount, const ConversionSettings& settings);
     ConversionPool(const ConversionPool&) = delete;
     ConversionPool& operator=(const ConversionPool&) = delete;
     ~ConversionPool() { Finish(); }
@@ -76,6 +76,7 @@ private:
     void ReleaseReady();
     void Release(Entry& entry);
 
+    const ConversionSettings settings; // what every conversion's writer is told
     std::mutex mutex;
     std::condition_variable workQueued;
     std::condition_variable entryDone;

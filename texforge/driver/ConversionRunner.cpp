@@ -5,7 +5,7 @@
 
 bool ImmediateRunner::Run(const Step& step)
 {
-    const int32_t result = ConvertOneFile(step.destination, step.source, step.limit);
+    const int32_t result = ConvertOneFile(step.destination, step.source, step.limit, settings);
     TallyResult(result);
     if (result < 0)
         anyFailed = true;

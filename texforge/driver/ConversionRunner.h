@@ -1,6 +1,7 @@
 #pragma once
 
 #include "driver/Plan.h"
+#include "formats/ConversionSettings.h"
 
 // What the planner hands its conversions to. The planner (folder scan, naming,
 // size table, sequences, time tests) decides what is converted and in which
@@ -33,11 +34,13 @@ protected:
 // is known at once, so the walk stops there itself and nothing is dropped.
 class ImmediateRunner final : public ConversionRunner {
 public:
+    explicit ImmediateRunner(const ConversionSettings& settings) : settings(settings) {}
     bool Run(const Step& step) override;
     void BeginSequence() override {}
     void EndSequence() override {}
     bool Finish() override { return !anyFailed; }
 
 private:
+    const ConversionSettings settings;
     bool anyFailed = false;
 };

@@ -4,7 +4,7 @@
 #include "formats/PictureConversion.h"
 #include "formats/PictureFiles.h"
 #include "picture/Picture.h"
-#include "platform/FailureReason.h"
+#include "base/FailureReason.h"
 #include "platform/Output.h"
 #include "platform/Platform.h"
 
@@ -23,7 +23,11 @@ public:
 
 class FileEnds final : public PictureEnds {
 public:
-    FileEnds(const std::string& destination, const std::string& source) : destination(destination), source(source) {}
+    FileEnds(const std::string& destination, const std::string& source, const ConversionSettings& settings,
+             HeldCommits* held)
+        : destination(destination), source(source), settings(settings), held(held)
+    {
+    }
 
     int Load(Picture& picture) override { return LoadPicture(picture, source); }
 
@@ -31,24 +35,27 @@ public:
     {
         // The texture is no more readable than the picture it shows.
         const LimitedPermissions limited(QueryPath(source).permissionBits);
-        return SavePicture(picture, destination);
+        return SavePicture(picture, destination, settings, held);
     }
 
 private:
     const std::string& destination;
     const std::string& source;
+    const ConversionSettings& settings;
+    HeldCommits* const held;
 };
 
 } // namespace
 
-int32_t ConvertOneFile(const std::string& destination, const std::string& source, int32_t limit)
+int32_t ConvertOneFile(const std::string& destination, const std::string& source, int32_t limit,
+                       const ConversionSettings& settings, HeldCommits* held)
 {
     PrintOutput("%s\n", source.c_str());
     ClearFailureReason();
     ConversionOutcome outcome;
     try {
         Picture picture;
-        FileEnds ends(destination, source);
+        FileEnds ends(destination, source, settings, held);
         outcome = ConvertPicture(picture, ends, limit);
     } catch (const std::bad_alloc&) {
         RecordFailure("out of memory");

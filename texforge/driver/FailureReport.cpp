@@ -1,6 +1,6 @@
 #include "driver/FailureReport.h"
 
-#include "platform/FailureReason.h"
+#include "base/FailureReason.h"
 #include "platform/Output.h"
 
 void ReportFailure(const std::string& path)

@@ -1,7 +1,7 @@
 #include "driver/Naming.h"
 
 #include "formats/PictureFormats.h"
-#include "platform/Paths.h"
+#include "base/Paths.h"
 
 #include <algorithm>
 #include <cstdio>

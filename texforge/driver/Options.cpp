@@ -1,6 +1,6 @@
 #include "driver/Options.h"
 
-#include "platform/Paths.h"
+#include "base/Paths.h"
 
 #include <cctype>
 #include <cstdlib>

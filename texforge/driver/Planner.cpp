@@ -7,8 +7,8 @@
 #include "driver/SizeTable.h"
 #include "driver/SourceCollisions.h"
 #include "picture/Picture.h"
-#include "platform/FailureReason.h"
-#include "platform/Paths.h"
+#include "base/FailureReason.h"
+#include "base/Paths.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include "driver/FileView.h"
 
 #include "driver/MemoryBudget.h"
-#include "platform/FailureReason.h"
+#include "base/FailureReason.h"
 
 namespace {
 

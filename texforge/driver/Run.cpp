@@ -5,7 +5,7 @@
 #include "driver/Progress.h"
 #include "driver/RunState.h"
 #include "platform/Output.h"
-#include "platform/Paths.h"
+#include "base/Paths.h"
 #include "platform/Platform.h"
 
 #include <cstdio>

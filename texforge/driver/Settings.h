@@ -1,5 +1,7 @@
 #pragma once
 
+#include "formats/ConversionSettings.h"
+
 #include <cstdint>
 #include <string>
 
@@ -12,4 +14,7 @@ struct Settings {
     float yBorder = 0.125f; // ... and across the height
     std::string maskName;   // terrain combine bank mask, from -mask=
     std::string waterName;  // terrain combine water, from -water=
+    // What the writers are told: from -best, and from the run's thread count
+    // (TexforgeMain fills it once the count is known).
+    ConversionSettings conversion;
 };

@@ -3,7 +3,7 @@
 #include "driver/FileTimes.h"
 #include "formats/stream/InputFile.h"
 #include "formats/stream/LittleEndian.h"
-#include "platform/Paths.h"
+#include "base/Paths.h"
 #include "platform/Platform.h"
 
 #include <cstdint>

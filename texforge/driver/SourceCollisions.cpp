@@ -1,7 +1,7 @@
 #include "driver/SourceCollisions.h"
 
 #include "driver/Naming.h"
-#include "platform/Paths.h"
+#include "base/Paths.h"
 
 namespace {
 

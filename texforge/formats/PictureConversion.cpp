@@ -1,7 +1,7 @@
 #include "formats/PictureConversion.h"
 
 #include "picture/Picture.h"
-#include "platform/FailureReason.h"
+#include "base/FailureReason.h"
 #include "quantizer/SortPalette.h"
 
 ConversionOutcome ConvertPicture(Picture& picture, PictureEnds& ends, int32_t limit)

@@ -5,8 +5,8 @@
 #include "formats/stream/OutputFile.h"
 #include "picture/Picture.h"
 #include "picture/SizeBound.h"
-#include "platform/FailureReason.h"
-#include "platform/Paths.h"
+#include "base/FailureReason.h"
+#include "base/Paths.h"
 
 namespace {
 
@@ -42,22 +42,19 @@ int LoadPicture(Picture& picture, const std::string& name)
     return LoadPicture(picture, in, name);
 }
 
-int WritePicture(Picture& picture, ByteSink& out, const std::string& name)
+int WritePicture(Picture& picture, ByteSink& out, const std::string& name, const ConversionSettings& settings)
 {
     // Any name of a format texforge does not write is written as a PAC texture.
     const PictureFormatInfo* format = FormatOfName(name);
     if (!format || !format->write)
         format = FormatOfName(kDefaultDestination);
-    return format->write(picture, out);
+    return format->write(picture, out, settings);
 }
 
-int SavePicture(Picture& picture, const std::string& name)
+int SavePicture(Picture& picture, const std::string& name, const ConversionSettings& settings, HeldCommits* held)
 {
-    OutputFile out;
-    out.Open(name); // a failure fails the stream, caught by the writer's first check
-    if (WritePicture(picture, out, name) < 0)
-        return -1;
-    return out.Commit();
+    return WriteDestination(
+        name, [&](ByteSink& out) { return WritePicture(picture, out, name, settings); }, held);
 }
 
 bool ReadPictureExtent(const std::string& name, int32_t& width, int32_t& height)

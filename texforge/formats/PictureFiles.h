@@ -1,10 +1,13 @@
 #pragma once
 
+#include "formats/ConversionSettings.h"
+
 #include <cstdint>
 #include <string>
 
 class ByteSink;
 class ByteSource;
+class HeldCommits;
 class Picture;
 
 // Loading and saving by name: the name's extension chooses the reader
@@ -18,11 +21,14 @@ int LoadPicture(Picture& picture, const std::string& name);
 
 // Writes the picture as the file name, which replaces an older one only once
 // it is complete. The writers change the picture: its texel form, and for a
-// texture its palette and mip levels.
-int SavePicture(Picture& picture, const std::string& name);
+// texture its palette and mip levels. settings are the run's choices for the
+// textures it writes; given held commits, the finished file waits in them.
+int SavePicture(Picture& picture, const std::string& name, const ConversionSettings& settings = ConversionSettings(),
+                HeldCommits* held = nullptr);
 
 // SavePicture's bytes, to any sink (memory included).
-int WritePicture(Picture& picture, ByteSink& out, const std::string& name);
+int WritePicture(Picture& picture, ByteSink& out, const std::string& name,
+                 const ConversionSettings& settings = ConversionSettings());
 
 // Loads the picture from in with the reader that name's extension chooses:
 // LoadPicture on bytes already at hand, a file's or a block of memory's.

@@ -10,7 +10,7 @@
 #include "formats/interchange/Tga.h"
 #include "formats/interchange/TgaHeader.h"
 #include "picture/Picture.h"
-#include "platform/Paths.h"
+#include "base/Paths.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ int LoadPaaFile(Picture& picture, ByteSource& in, const std::string&)
     return LoadPaa(picture, in);
 }
 
-int WriteTgaFile(Picture& picture, ByteSink& out)
+int WriteTgaFile(Picture& picture, ByteSink& out, const ConversionSettings&)
 {
     picture.Expand();
     picture.UseOpacity();
@@ -47,22 +47,22 @@ int WriteTgaFile(Picture& picture, ByteSink& out)
 }
 
 // Holds the texels the TGA writer would write.
-int WritePngFile(Picture& picture, ByteSink& out)
+int WritePngFile(Picture& picture, ByteSink& out, const ConversionSettings&)
 {
     picture.Expand();
     picture.UseOpacity();
     return WritePng(picture, out);
 }
 
-int WritePacFile(Picture& picture, ByteSink& out)
+int WritePacFile(Picture& picture, ByteSink& out, const ConversionSettings& settings)
 {
-    return WritePac(picture, out, true);
+    return WritePac(picture, out, true, settings);
 }
 
-int WritePaaFile(Picture& picture, ByteSink& out)
+int WritePaaFile(Picture& picture, ByteSink& out, const ConversionSettings& settings)
 {
     picture.Expand();
-    return picture.IsGrey() ? WritePaa88(picture, out) : WritePaa4444(picture, out);
+    return picture.IsGrey() ? WritePaa88(picture, out, settings) : WritePaa4444(picture, out, settings);
 }
 
 // Sources that carry alpha give PAA textures, others PAC.

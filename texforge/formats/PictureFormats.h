@@ -7,6 +7,7 @@
 class ByteSink;
 class ByteSource;
 class Picture;
+struct ConversionSettings;
 
 // What texforge knows of one picture format. Naming, the folder scan, the
 // destination check, the inspector and loading and saving by name all read
@@ -21,7 +22,7 @@ struct PictureFormatInfo {
     int (*load)(Picture& picture, ByteSource& in, const std::string& name);
     // The writer, null for a format texforge does not write: 0, or -1 with
     // the reason recorded. It changes the picture (texel form, palette, mips).
-    int (*write)(Picture& picture, ByteSink& out);
+    int (*write)(Picture& picture, ByteSink& out, const ConversionSettings& settings);
     // The edges the file's header gives, read by the format's own rules
     // without decoding; false when the header does not tell.
     bool (*readExtent)(ByteSource& in, int32_t& width, int32_t& height);

@@ -2,8 +2,8 @@
 
 #include "inspector/Inspection.h"
 #include "inspector/Report.h"
-#include "platform/FailureReason.h"
-#include "platform/Paths.h"
+#include "base/FailureReason.h"
+#include "base/Paths.h"
 #include "platform/Platform.h"
 
 #include <cstdio>

@@ -2,8 +2,8 @@
 
 #include "formats/PictureFormats.h"
 #include "formats/stream/InputFile.h"
-#include "platform/FailureReason.h"
-#include "platform/Paths.h"
+#include "base/FailureReason.h"
+#include "base/Paths.h"
 
 bool FileFacts::Damaged() const
 {

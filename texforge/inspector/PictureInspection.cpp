@@ -6,7 +6,7 @@
 #include "formats/interchange/Tga.h"
 #include "formats/interchange/TgaHeader.h"
 #include "formats/stream/ByteSource.h"
-#include "platform/FailureReason.h"
+#include "base/FailureReason.h"
 
 // TGA, GIF, PNG and JPEG pictures hold one image: one level, read by the
 // converter's own readers, which also judge whether it is damaged.

@@ -1,7 +1,7 @@
 #include "picture/Picture.h"
 
 #include "picture/Planes.h"
-#include "platform/Paths.h"
+#include "base/Paths.h"
 
 void Picture::Reset()
 {
@@ -22,6 +22,32 @@ void Picture::Free()
     pixels = nullptr;
     FreeLookupCache();
     requiredColours.Release();
+}
+
+void Picture::TakePlanes(uint8_t* newIndices, uint32_t* newPixels, int32_t newWidth, int32_t newHeight)
+{
+    DeletePlane(indices);
+    DeletePlane(pixels);
+    indices = newIndices;
+    pixels = newPixels;
+    width = newWidth;
+    height = newHeight;
+}
+
+void Picture::Adopt(ColourPlane plane, int32_t newWidth, int32_t newHeight, AlphaConvention convention)
+{
+    TakePlanes(nullptr, plane.release(), newWidth, newHeight);
+    alphaIsOpacity = convention.alphaIsOpacity;
+    premultiplied = convention.premultiplied;
+    hardAlpha = convention.hardAlpha;
+}
+
+void Picture::Adopt(IndexPlane plane, int32_t newWidth, int32_t newHeight, int32_t newPaletteSize)
+{
+    TakePlanes(plane.release(), nullptr, newWidth, newHeight);
+    paletteSize = newPaletteSize;
+    premultiplied = true;
+    alphaIsOpacity = false;
 }
 
 void Picture::FreeLookupCache()

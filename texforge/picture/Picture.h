@@ -2,9 +2,22 @@
 
 #include "picture/ColourWord.h"
 #include "picture/GrowableArray.h"
+#include "picture/Planes.h"
 
 #include <cstdint>
 #include <string>
+
+// What the alpha byte of a colour plane means and how palette mapping treats
+// it: the picture's flags of the same names.
+struct AlphaConvention {
+    bool alphaIsOpacity = false;
+    bool premultiplied = false;
+    bool hardAlpha = false;
+};
+
+// Straight colours with the file's opacity in the alpha byte: a colour picture
+// as every reader loads it.
+constexpr AlphaConvention kLoadedOpacity{true, false, false};
 
 // The one in-memory image of the converter. It owns its planes, its palette
 // lookup cache and its required-colour list and releases them explicitly in
@@ -30,6 +43,17 @@ public:
     void UseOpacity();
     void CollectPaletteColours(const Picture& source);
     bool HasContent() const { return indices != nullptr || pixels != nullptr; }
+
+    // Take plane as the picture's only plane, releasing the ones it held, at
+    // the size given. A colour plane comes with its alpha convention; the
+    // palette stays as it is, so a colour plane made from a palette (a PAC
+    // source expanded and resized) keeps it for the writer. An index plane
+    // indexes the first paletteSize entries of palette, which the caller has
+    // filled; its colours are premultiplied, alpha as transparency, and
+    // hardAlpha stays as it was.
+    void Adopt(ColourPlane plane, int32_t newWidth, int32_t newHeight, AlphaConvention convention);
+    void Adopt(IndexPlane plane, int32_t newWidth, int32_t newHeight, int32_t newPaletteSize);
+    AlphaConvention Convention() const { return {alphaIsOpacity, premultiplied, hardAlpha}; }
 
     // --- Pixel conversions and channel analysis -----------------------------
     void ReplaceCyanKey();
@@ -85,6 +109,8 @@ private:
     // Clears the record without releasing anything: only for the constructor,
     // since planes it dropped would leak.
     void Reset();
+    // Releases both planes and takes the ones given, at their size.
+    void TakePlanes(uint8_t* newIndices, uint32_t* newPixels, int32_t newWidth, int32_t newHeight);
 };
 
 // True for "#transparent#" (letter case ignored): the source name of an 8 x 8

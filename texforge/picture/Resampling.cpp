@@ -50,15 +50,11 @@ uint32_t Average4ByOpacity(uint32_t a, uint32_t b, uint32_t c, uint32_t d, bool 
 
 namespace {
 
-// Swaps in a freshly built colour plane of the given size.
+// Swaps in a freshly built colour plane of the given size; the convention and
+// the palette stay.
 void TakePlane(Picture& picture, uint32_t* plane, int32_t newWidth, int32_t newHeight)
 {
-    DeletePlane(picture.pixels);
-    DeletePlane(picture.indices);
-    picture.indices = nullptr;
-    picture.pixels = plane;
-    picture.width = newWidth;
-    picture.height = newHeight;
+    picture.Adopt(ColourPlane(plane), newWidth, newHeight, picture.Convention());
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "picture/SizeBound.h"
 
 #include "picture/PictureAdmission.h"
-#include "platform/FailureReason.h"
+#include "base/FailureReason.h"
 
 namespace {
 

@@ -57,9 +57,10 @@ public:
     // the number of entries, -1 on failure.
     int ReadPalette(uint32_t (&entries)[256]);
 
-    // For a palette file: one palette index per texel, rows top first, as the
-    // file stores them (an index may lie past the palette's end). out holds
-    // exactly width x height bytes.
+    // For a palette file: its palette indices as the file stores them (an index
+    // may lie past the palette's end), rows top first, packed 1, 2, 4 or 8 bits
+    // each (the header's bit depth), high bits first, each row starting on a
+    // byte. out holds exactly width x height bytes, room to unpack them in place.
     bool DecodeIndices(uint8_t* out, size_t size);
 
     const CodecStatus& Status() const { return status; }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -80,7 +81,7 @@ void Print(bool toError, const char* format, va_list arguments)
     }
     HeldOutput direct;
     direct.Append(toError, text.data(), text.size());
-    direct.Release();
+    ReleaseHeldOutput(direct);
 }
 
 } // namespace
@@ -101,18 +102,11 @@ void PrintError(const char* format, ...)
     va_end(arguments);
 }
 
-void HeldOutput::Append(bool toError, const char* text, size_t length)
+void ReleaseHeldOutput(HeldOutput& held)
 {
-    if (!pieces.empty() && pieces.back().toError == toError)
-        pieces.back().text.append(text, length);
-    else
-        pieces.push_back({toError, std::string(text, length)});
-}
-
-void HeldOutput::Release()
-{
+    const std::vector<HeldOutput::Piece> pieces = held.Take();
     std::lock_guard<std::mutex> lock(streamLock);
-    for (const Piece& piece : pieces) {
+    for (const HeldOutput::Piece& piece : pieces) {
         if (piece.toError || OutputIsTerminal())
             EraseStatus();
         if (piece.toError)
@@ -120,7 +114,6 @@ void HeldOutput::Release()
         else
             WriteOutput(piece.text.data(), piece.text.size());
     }
-    pieces.clear();
     // Straight to the descriptor: a run ended by a signal leaves nothing of
     // what it printed in a stdio buffer.
     std::fflush(stdout);

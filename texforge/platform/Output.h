@@ -1,8 +1,8 @@
 #pragma once
 
-#include <cstddef>
+#include "base/HeldOutput.h"
+
 #include <string>
-#include <vector>
 
 // Everything texforge prints goes through here: to standard output and
 // standard error, or, on a thread that runs a conversion for the worker pool,
@@ -34,24 +34,8 @@ void EndStatusLine();
 // line, ends it, so that the shell's prompt starts on a line of its own.
 void EndOutputLine();
 
-// The text one piece of work printed to standard output and standard error,
-// in the order it was printed.
-class HeldOutput {
-public:
-    void Append(bool toError, const char* text, size_t length);
-    // Prints the held text to the two streams, in its order, and empties it.
-    void Release();
-    // Drops the held text unprinted.
-    void Discard() { pieces.clear(); }
-    bool Empty() const { return pieces.empty(); }
-
-private:
-    struct Piece {
-        bool toError;
-        std::string text;
-    };
-    std::vector<Piece> pieces;
-};
+// Prints held text to the two streams, in its order, and empties it.
+void ReleaseHeldOutput(HeldOutput& held);
 
 // Sends what this thread prints into held; null sends it to the streams again.
 // Returns where it went before.

@@ -1,4 +1,4 @@
-#include "platform/FailureReason.h"
+#include "base/FailureReason.h"
 #include "platform/Platform.h"
 
 uint64_t FileModificationTime(const std::string& path)

@@ -1,7 +1,7 @@
 #include "quantizer/SortPalette.h"
 
 #include "picture/Picture.h"
-#include "platform/FailureReason.h"
+#include "base/FailureReason.h"
 #include "platform/Output.h"
 
 #include <algorithm>

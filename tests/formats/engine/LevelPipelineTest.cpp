@@ -1,4 +1,5 @@
 #include "PictureSupport.h"
+#include "SameBytes.h"
 #include "TestSupport.h"
 #include "formats/engine/LevelPipeline.h"
 #include "formats/engine/Lzss.h"
@@ -38,26 +39,26 @@ enum class Writer { PacLzss, PacRuns, Paa4444, Paa88 };
 
 Bytes Write(Writer writer, bool background)
 {
-    SetBackgroundLevelPacking(background);
+    ConversionSettings settings;
+    settings.backgroundLevelPacking = background;
     Picture picture;
     EXPECT_EQ(LoadBytes(picture, DetailedTga(), "detail.tga"), 0);
     ByteBuffer out;
     int result = -1;
     switch (writer) {
     case Writer::PacLzss:
-        result = WritePac(picture, out, true);
+        result = WritePac(picture, out, true, settings);
         break;
     case Writer::PacRuns:
-        result = WritePac(picture, out, false);
+        result = WritePac(picture, out, false, settings);
         break;
     case Writer::Paa4444:
-        result = WritePaa4444(picture, out);
+        result = WritePaa4444(picture, out, settings);
         break;
     case Writer::Paa88:
-        result = WritePaa88(picture, out);
+        result = WritePaa88(picture, out, settings);
         break;
     }
-    SetBackgroundLevelPacking(true);
     EXPECT_EQ(result, 0);
     // The picture is left at its smallest level, ready to be used again.
     EXPECT_EQ(picture.width, 4);
@@ -72,7 +73,7 @@ TEST(LevelPipeline, BackgroundPackingWritesTheSameBytes)
         const Bytes onOneThread = Write(writer, false);
         const Bytes background = Write(writer, true);
         EXPECT_GT(onOneThread.size(), 1000u) << static_cast<int>(writer);
-        EXPECT_EQ(onOneThread, background) << static_cast<int>(writer);
+        ExpectSameBytes(onOneThread, background) << static_cast<int>(writer);
     }
 }
 

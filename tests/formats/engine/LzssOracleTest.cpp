@@ -1,5 +1,6 @@
 #include "EngineFiles.h"
 #include "ReferenceLzss.h"
+#include "SameBytes.h"
 #include "formats/engine/Lzss.h"
 
 #include <gtest/gtest.h>
@@ -58,7 +59,7 @@ void ExpectSameAsReference(const Bytes& input, const std::string& name)
     const Bytes expected = ReferenceLzssEncode(input);
     const Bytes packed = Lzss(input);
     ASSERT_EQ(packed.size(), expected.size()) << name;
-    EXPECT_TRUE(packed == expected) << name;
+    ExpectSameBytes(packed, expected) << name;
 }
 
 TEST(LzssOracle, ShortInputsOfEveryLength)
@@ -105,7 +106,7 @@ TEST(LzssOracle, StreamEntryPacksLikeTheBufferOne)
     const int64_t written = LzssEncode(out, in, static_cast<int64_t>(input.size()));
     const Bytes expected = ReferenceLzssEncode(input);
     EXPECT_EQ(written, static_cast<int64_t>(expected.size()));
-    EXPECT_TRUE(Bytes(out.Data(), out.Data() + out.Size()) == expected);
+    ExpectSameBytes(Bytes(out.Data(), out.Data() + out.Size()), expected);
 }
 
 } // namespace

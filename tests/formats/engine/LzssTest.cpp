@@ -1,6 +1,7 @@
 #include "EngineFiles.h"
+#include "SameBytes.h"
 #include "formats/engine/Lzss.h"
-#include "platform/FailureReason.h"
+#include "base/FailureReason.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +53,8 @@ int Decode(const Bytes& packed, Bytes& out, int64_t count)
     out.assign(size + 64, 0xCC);
     MemorySource in(packed.data(), packed.size());
     const int result = LzssDecode(out.data(), in, count);
-    EXPECT_EQ(Bytes(out.begin() + static_cast<long>(size), out.end()), Bytes(64, 0xCC)) << "written past the plane";
+    ExpectSameBytes(Bytes(out.begin() + static_cast<long>(size), out.end()), Bytes(64, 0xCC))
+        << "written past the plane";
     out.resize(size);
     return result;
 }
@@ -75,7 +77,8 @@ TEST(LzssEncode, ThreeLiteralsAndTheirChecksum)
     ByteBuffer out;
     MemorySource in("abc", 3);
     EXPECT_EQ(LzssEncode(out, in, 3), 8);
-    EXPECT_EQ(Bytes(out.Data(), out.Data() + out.Size()), (Bytes{0x07, 0x61, 0x62, 0x63, 0x26, 0x01, 0x00, 0x00}));
+    ExpectSameBytes(Bytes(out.Data(), out.Data() + out.Size()),
+                    (Bytes{0x07, 0x61, 0x62, 0x63, 0x26, 0x01, 0x00, 0x00}));
 }
 
 // Only the size bytes asked for are packed, however many the source holds;
@@ -85,7 +88,8 @@ TEST(LzssEncode, PacksTheFirstSizeBytes)
     ByteBuffer out;
     MemorySource in("abcde", 5);
     EXPECT_EQ(LzssEncode(out, in, 3), 8);
-    EXPECT_EQ(Bytes(out.Data(), out.Data() + out.Size()), (Bytes{0x07, 0x61, 0x62, 0x63, 0x26, 0x01, 0x00, 0x00}));
+    ExpectSameBytes(Bytes(out.Data(), out.Data() + out.Size()),
+                    (Bytes{0x07, 0x61, 0x62, 0x63, 0x26, 0x01, 0x00, 0x00}));
 
     ByteBuffer shorter;
     MemorySource three("abc", 3);
@@ -112,7 +116,7 @@ TEST(LzssEncode, ChecksumCountsBytesAsSigned)
 {
     const Bytes packed = Lzss({0xFF, 0x01});
     ASSERT_EQ(packed.size(), 7u);
-    EXPECT_EQ(Bytes(packed.end() - 4, packed.end()), (Bytes{0, 0, 0, 0}));
+    ExpectSameBytes(Bytes(packed.end() - 4, packed.end()), (Bytes{0, 0, 0, 0}));
 }
 
 // After the literal, every 18-byte reference copies the byte before it. At the
@@ -133,7 +137,7 @@ TEST(LzssEncode, RunOfOneByteValue)
     EXPECT_EQ(items[56].distance, 9);
     Bytes out;
     ASSERT_EQ(Decode(packed, out, 1000), 0);
-    EXPECT_EQ(out, Bytes(1000, 0x41));
+    ExpectSameBytes(out, Bytes(1000, 0x41));
 }
 
 // Spaces match the initial fill of the window: the first reference reaches 18
@@ -256,7 +260,7 @@ TEST(LzssDecode, ReferencesBeforeTheStartAndAWindowBack)
 
     Bytes out;
     ASSERT_EQ(Decode(stream.Finish(expected), out, static_cast<int64_t>(expected.size())), 0);
-    EXPECT_EQ(out, expected);
+    ExpectSameBytes(out, expected);
 }
 
 TEST(Lzss, RoundTrips)
@@ -276,7 +280,7 @@ TEST(Lzss, RoundTrips)
         const Bytes packed = Lzss(input);
         Bytes out;
         ASSERT_EQ(Decode(packed, out, static_cast<int64_t>(input.size())), 0) << name;
-        EXPECT_EQ(out, input) << name;
+        ExpectSameBytes(out, input) << name;
     }
 }
 

@@ -46,18 +46,15 @@ std::vector<uint8_t> SecondLevel(const ParsedTexture& file, size_t bytesPerTexel
     return bytes;
 }
 
+// The -best option's settings, or a plain run's.
 class OpacityWeightedMips : public testing::TestWithParam<bool> {
 protected:
     void SetUp() override
     {
-        SetOpacityWeightedMips(GetParam());
-        SetBestPalettes(GetParam());
+        settings.opacityWeightedMips = GetParam();
+        settings.bestPalettes = GetParam();
     }
-    void TearDown() override
-    {
-        SetOpacityWeightedMips(false);
-        SetBestPalettes(false);
-    }
+    ConversionSettings settings;
 };
 
 // In the second level, the left half's texels keep kBright with opacity
@@ -68,7 +65,7 @@ TEST_P(OpacityWeightedMips, PaaLevelsKeepTheOpaqueColours)
     Picture picture;
     PaintTexture(picture);
     ByteBuffer out;
-    ASSERT_EQ(WritePaa4444(picture, out), 0);
+    ASSERT_EQ(WritePaa4444(picture, out, settings), 0);
     const std::vector<uint8_t> level =
         SecondLevel(ParsePaa(std::vector<uint8_t>(out.Data(), out.Data() + out.Size())), 2);
     ASSERT_EQ(level.size(), 32u);
@@ -86,7 +83,7 @@ TEST_P(OpacityWeightedMips, PacLevelsKeepTheOpaqueColours)
     Picture picture;
     PaintTexture(picture);
     ByteBuffer out;
-    ASSERT_EQ(WritePac(picture, out, true), 0);
+    ASSERT_EQ(WritePac(picture, out, true, settings), 0);
     const ParsedTexture pac = ParsePac(std::vector<uint8_t>(out.Data(), out.Data() + out.Size()));
     const std::vector<uint8_t> level = SecondLevel(pac, 1);
     ASSERT_EQ(level.size(), 16u);

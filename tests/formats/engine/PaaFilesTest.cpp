@@ -1,9 +1,11 @@
 #include "EngineFiles.h"
 #include "PictureSupport.h"
+#include "SameBytes.h"
 #include "TestSupport.h"
 #include "formats/PictureFiles.h"
 #include "formats/engine/Paa.h"
 #include "formats/stream/ByteSink.h"
+#include "formats/stream/OutputFile.h"
 #include "picture/Picture.h"
 
 #include <gtest/gtest.h>
@@ -27,9 +29,9 @@ TEST(PaaWriter, TwoByTwoGreyFile)
     Picture picture;
     PaintPixels(picture, 2, 2, Grey128, Alpha::Opacity);
     ASSERT_EQ(SavePicture(picture, dir / "grey.paa"), 0);
-    EXPECT_EQ(ReadBytes(dir / "grey.paa"),
-              (Bytes{0x80, 0x80, 0x00, 0x00, 0x02, 0x00, 0x02, 0x00, 0x09, 0x00, 0x00, 0x03, 0x80,
-                     0xFF, 0x02, 0x03, 0xFC, 0xFD, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}));
+    ExpectSameBytes(ReadBytes(dir / "grey.paa"),
+                    (Bytes{0x80, 0x80, 0x00, 0x00, 0x02, 0x00, 0x02, 0x00, 0x09, 0x00, 0x00, 0x03, 0x80,
+                           0xFF, 0x02, 0x03, 0xFC, 0xFD, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}));
 }
 
 TEST(PaaWriter, ColourFileCarriesAverageColourTag)
@@ -46,7 +48,7 @@ TEST(PaaWriter, ColourFileCarriesAverageColourTag)
     EXPECT_EQ(file.tagValues, (std::vector<uint32_t>{0xFF800080}));
     EXPECT_TRUE(file.palette.empty());
     ASSERT_EQ(file.levels.size(), 1u);
-    EXPECT_EQ(file.levels[0].packed, Lzss({0x00, 0xFF, 0x0F, 0xF0, 0x00, 0xFF, 0x0F, 0xF0}));
+    ExpectSameBytes(file.levels[0].packed, Lzss({0x00, 0xFF, 0x0F, 0xF0, 0x00, 0xFF, 0x0F, 0xF0}));
 }
 
 TEST(PaaWriter, TransparencyIsWrittenAsOpacity)
@@ -60,7 +62,7 @@ TEST(PaaWriter, TransparencyIsWrittenAsOpacity)
     EXPECT_TRUE(picture.alphaIsOpacity);
     const ParsedTexture file = ParsePaa(Bytes(out.Data(), out.Data() + out.Size()));
     ASSERT_EQ(file.levels.size(), 1u);
-    EXPECT_EQ(file.levels[0].packed, Lzss({0x23, 0xF1, 0x23, 0x01, 0x23, 0xF1, 0x23, 0x01}));
+    ExpectSameBytes(file.levels[0].packed, Lzss({0x23, 0xF1, 0x23, 0x01, 0x23, 0xF1, 0x23, 0x01}));
 }
 
 TEST(PaaWriter, MipChainLengths)
@@ -100,7 +102,7 @@ TEST(PaaWriter, FailsCleanly)
 
     // An edge the 16-bit field cannot hold fails instead of being cut short.
     PaintPixels(picture, 65536, 1, Grey128, Alpha::Opacity);
-    EXPECT_EQ(SavePaa88(picture, dir / "wide.paa"), -1);
+    EXPECT_EQ(WriteDestination(dir / "wide.paa", [&](ByteSink& out) { return WritePaa88(picture, out); }), -1);
     EXPECT_FALSE(FileExists(dir / "wide.paa"));
 }
 

@@ -1,5 +1,6 @@
 #include "EngineFiles.h"
 #include "PictureSupport.h"
+#include "SameBytes.h"
 #include "picture/Picture.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +41,7 @@ TEST(PacReader, AcceptedLayouts)
         EXPECT_EQ(picture.height, 3);
         EXPECT_EQ(std::vector<uint32_t>(picture.palette, picture.palette + picture.paletteSize), kPalette);
         ASSERT_NE(picture.indices, nullptr);
-        EXPECT_EQ(Bytes(picture.indices, picture.indices + 12), kIndices) << name;
+        ExpectSameBytes(Bytes(picture.indices, picture.indices + 12), kIndices) << name;
         EXPECT_EQ(picture.pixels, nullptr);
         EXPECT_TRUE(picture.premultiplied);
         EXPECT_FALSE(picture.alphaIsOpacity);

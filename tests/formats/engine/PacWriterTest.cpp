@@ -1,5 +1,6 @@
 #include "EngineFiles.h"
 #include "PictureSupport.h"
+#include "SameBytes.h"
 #include "TestSupport.h"
 #include "formats/PictureFiles.h"
 #include "formats/engine/LevelWriting.h"
@@ -33,8 +34,9 @@ TEST(PacWriter, PalettisedPictureWithLzssLevels)
     Picture picture;
     MakeIndexedPicture(picture);
     ASSERT_EQ(SavePicture(picture, dir / "p.pac"), 0);
-    EXPECT_EQ(ReadBytes(dir / "p.pac"),
-              FileBytes().Bytes(Header()).Word(1234).Word(8765).Level(2, 2, Lzss({0, 1, 1, 0})).EndMarker().bytes);
+    ExpectSameBytes(
+        ReadBytes(dir / "p.pac"),
+        FileBytes().Bytes(Header()).Word(1234).Word(8765).Level(2, 2, Lzss({0, 1, 1, 0})).EndMarker().bytes);
 }
 
 TEST(PacWriter, RunLengthLevelsHaveNoMarker)
@@ -43,7 +45,8 @@ TEST(PacWriter, RunLengthLevelsHaveNoMarker)
     Picture picture;
     MakeIndexedPicture(picture);
     ASSERT_EQ(SavePac(picture, dir / "p.pac", false), 0);
-    EXPECT_EQ(ReadBytes(dir / "p.pac"), FileBytes().Bytes(Header()).Level(2, 2, {0x03, 0, 1, 1, 0}).EndMarker().bytes);
+    ExpectSameBytes(ReadBytes(dir / "p.pac"),
+                    FileBytes().Bytes(Header()).Level(2, 2, {0x03, 0, 1, 1, 0}).EndMarker().bytes);
 }
 
 // Four flat quadrants: the level read back dithers each with palette entries
@@ -156,7 +159,7 @@ TEST(LevelWriting, PackedSizeMustFitItsField)
     EXPECT_EQ(out.Size(), 0u);
     EXPECT_EQ(WritePackedLevel(out, fits), 0);
     EXPECT_EQ(out.Size(), 3u + 0xFFFFFF);
-    EXPECT_EQ(Bytes(out.Data(), out.Data() + 3), (Bytes{0xFF, 0xFF, 0xFF}));
+    ExpectSameBytes(Bytes(out.Data(), out.Data() + 3), (Bytes{0xFF, 0xFF, 0xFF}));
 
     const ByteBuffer empty;
     EXPECT_EQ(WritePackedLevel(out, empty), -1);

@@ -1,4 +1,5 @@
 #include "EngineFiles.h"
+#include "SameBytes.h"
 #include "formats/engine/Rle.h"
 
 #include <gtest/gtest.h>
@@ -61,7 +62,7 @@ TEST(Rle, RoundTrips)
     for (const Bytes& input : {Bytes{7}, Bytes(129, 1), Bytes(100000, 0), noise, patchy}) {
         Bytes plane(input.size(), 0xCC);
         ASSERT_EQ(Decode(Rle(input), plane), 0) << input.size();
-        EXPECT_EQ(plane, input);
+        ExpectSameBytes(plane, input);
     }
 }
 

@@ -2,7 +2,7 @@
 // reports, and no crash, overflow or hang on anything.
 
 #include "GifTestSupport.h"
-#include "platform/FailureReason.h"
+#include "base/FailureReason.h"
 
 #include "TestSupport.h"
 

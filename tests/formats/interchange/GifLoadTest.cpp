@@ -1,6 +1,7 @@
 // LoadGif and the load dispatch of ".gif" names.
 
 #include "GifTestSupport.h"
+#include "SameBytes.h"
 
 #include "PictureSupport.h"
 #include "TestSupport.h"
@@ -28,8 +29,8 @@ TEST(GifLoad, PaletteStopsAtTheLargestIndexInUse)
     ASSERT_NE(picture.indices, nullptr);
     EXPECT_EQ(picture.pixels, nullptr);
     const uint8_t expected[20] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0};
-    EXPECT_EQ(std::vector<uint8_t>(picture.indices, picture.indices + 20),
-              std::vector<uint8_t>(expected, expected + 20));
+    ExpectSameBytes(std::vector<uint8_t>(picture.indices, picture.indices + 20),
+                    std::vector<uint8_t>(expected, expected + 20));
     EXPECT_TRUE(picture.premultiplied);
     EXPECT_FALSE(picture.hardAlpha);
 }

@@ -3,7 +3,7 @@
 #include "GifTestSupport.h"
 
 #include "TestSupport.h"
-#include "platform/FailureReason.h"
+#include "base/FailureReason.h"
 
 #include <gtest/gtest.h>
 

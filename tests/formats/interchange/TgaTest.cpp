@@ -1,9 +1,10 @@
 #include "PictureSupport.h"
+#include "SameBytes.h"
 #include "TestSupport.h"
 #include "formats/PictureFiles.h"
 #include "formats/interchange/Tga.h"
 #include "picture/Picture.h"
-#include "platform/FailureReason.h"
+#include "base/FailureReason.h"
 
 #include <gtest/gtest.h>
 
@@ -224,10 +225,12 @@ TEST(TgaRead, EveryTruncationFailsCleanly)
 TEST(TgaWrite, WriteThenReadGivesTheSameWords)
 {
     TempDir dir;
-    ASSERT_EQ(WriteTgaFile(dir / "w.tga", 3, 2, kSixPixels.data()), 0);
+    Picture written;
+    SetPixels(written, 3, 2, kSixPixels, Alpha::Opacity);
+    ASSERT_EQ(SavePicture(written, dir / "w.tga"), 0);
     const std::vector<uint8_t> bytes = ReadBytes(dir / "w.tga");
     ASSERT_EQ(bytes.size(), 18u + 4 * 6);
-    EXPECT_EQ(bytes, MakeTga32(3, 2, kSixPixels, 0x28));
+    ExpectSameBytes(bytes, MakeTga32(3, 2, kSixPixels, 0x28));
     Picture picture;
     ASSERT_EQ(LoadPicture(picture, dir / "w.tga"), 0);
     EXPECT_EQ(std::vector<uint32_t>(picture.pixels, picture.pixels + 6), kSixPixels);
@@ -236,9 +239,11 @@ TEST(TgaWrite, WriteThenReadGivesTheSameWords)
 TEST(TgaWrite, EdgesBeyondTheHeaderFieldsFail)
 {
     TempDir dir;
-    const uint32_t pixel = 0;
+    Picture picture;
+    PaintPixels(
+        picture, 65536, 1, [](int, int) { return 0u; }, Alpha::Opacity);
     ClearFailureReason();
-    EXPECT_EQ(WriteTgaFile(dir / "w.tga", 65536, 1, &pixel), -1);
+    EXPECT_EQ(SavePicture(picture, dir / "w.tga"), -1);
     EXPECT_FALSE(FileExists(dir / "w.tga"));
     EXPECT_EQ(FailureReason(), "a TGA file holds at most 65535 x 65535 pixels, not 65536 x 1");
 }

@@ -5,26 +5,18 @@
 #include "formats/engine/Lzss.h"
 #include "formats/engine/Rle.h"
 #include "formats/stream/LittleEndian.h"
-#include "platform/FailureReason.h"
+#include "base/FailureReason.h"
 
-#include <atomic>
 #include <system_error>
 #include <utility>
 
 namespace {
-
-std::atomic<bool> backgroundPacking{true};
 
 // Below this a level packs in well under a millisecond: starting a thread for
 // it would cost more than it saves.
 constexpr size_t kBackgroundLevelBytes = 64 * 1024;
 
 } // namespace
-
-void SetBackgroundLevelPacking(bool enabled)
-{
-    backgroundPacking.store(enabled);
-}
 
 LevelPipeline::~LevelPipeline()
 {
@@ -67,7 +59,7 @@ int LevelPipeline::Add(int32_t width, int32_t height, IndexPlane plane, size_t s
     level.height = height;
     level.plane = std::move(plane);
     level.size = size;
-    if (heldCount == 1 && backgroundPacking.load() && size >= kBackgroundLevelBytes) {
+    if (heldCount == 1 && background && size >= kBackgroundLevelBytes) {
         // A thread that cannot be started only means packing here instead.
         try {
             packer = std::thread([this] { Pack(held[0]); });

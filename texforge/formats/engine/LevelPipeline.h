@@ -18,10 +18,12 @@ enum class LevelCoding { MarkedLzss, Lzss, RunLength };
 // independent packed streams, so the bytes are those of packing them one after
 // the other. At most two levels are in flight: memory stays bounded at two
 // levels beyond the picture. Small levels, and every level when background
-// packing is off, are packed on the calling thread.
+// packing is off (a run on one thread), are packed on the calling thread.
 class LevelPipeline {
 public:
-    LevelPipeline(ByteSink& out, LevelCoding coding) : out(out), coding(coding) {}
+    LevelPipeline(ByteSink& out, LevelCoding coding, bool background) : out(out), coding(coding), background(background)
+    {
+    }
     LevelPipeline(const LevelPipeline&) = delete;
     LevelPipeline& operator=(const LevelPipeline&) = delete;
     // Waits for a level still packing and drops the levels not written.
@@ -54,6 +56,7 @@ private:
 
     ByteSink& out;
     const LevelCoding coding;
+    const bool background;
     Level held[2]; // in order; held[0] may be packing on the packer thread
     int heldCount = 0;
     std::thread packer;
@@ -65,8 +68,3 @@ private:
 // codes at most 128 bytes in 2. A level for which even this exceeds the 24-bit
 // packed-size field can never be written, and is refused before packing.
 uint64_t FewestPackedBytes(LevelCoding coding, uint64_t size);
-
-// Switches background packing on (the default) or off for every writer of the
-// process; off when the run is to use one thread only. Set it before writers
-// run.
-void SetBackgroundLevelPacking(bool enabled);

@@ -12,15 +12,9 @@
 // bytes. The packed bytes depend on the encoder's exact match search, so it
 // must not be "improved": files are compared byte for byte.
 
-// Packs the first size bytes that in delivers (all it delivers, when it ends
-// sooner) and appends the groups and the checksum to out. Returns the number
-// of bytes written, 0 for size 0 (nothing written), -1 when nothing could be
-// read or out failed. Running out of memory fails out, with the reason
-// recorded.
-int64_t LzssEncode(ByteSink& out, ByteSource& in, int64_t size);
-
-// LzssEncode over a block of memory; the caller checks out's state, which has
-// failed, with the reason recorded, when memory ran out.
+// Packs size bytes of data and appends the groups and the checksum to out;
+// nothing for size 0. The caller checks out's state, which has failed, with
+// the reason recorded, when memory ran out.
 void LzssPackBuffer(ByteSink& out, const void* data, size_t size);
 
 // Unpacks exactly count bytes from in into plane (count bytes) and checks the

@@ -2,7 +2,7 @@
 
 #include "formats/engine/LzssWindow.h"
 #include "formats/stream/LittleEndian.h"
-#include "platform/FailureReason.h"
+#include "base/FailureReason.h"
 
 #include <cstring>
 

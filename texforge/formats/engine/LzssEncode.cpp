@@ -2,13 +2,11 @@
 
 #include "formats/engine/LzssWindow.h"
 #include "formats/stream/LittleEndian.h"
-#include "platform/FailureReason.h"
+#include "base/FailureReason.h"
 
-#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
-#include <vector>
 
 // The LZSS encoder, written for speed; its packed bytes must be exactly those
 // of the plain encoder in tests/formats/engine/ReferenceLzss.cpp (a direct
@@ -619,29 +617,6 @@ int64_t EncodeBlock(const uint8_t* data, size_t size, ByteSink& out)
 }
 
 } // namespace
-
-int64_t LzssEncode(ByteSink& out, ByteSource& in, int64_t size)
-{
-    if (size <= 0)
-        return 0;
-    std::vector<uint8_t> data;
-    try {
-        // The first size bytes, or all there are when the source ends sooner.
-        uint8_t chunk[4096];
-        while (static_cast<int64_t>(data.size()) < size) {
-            const int64_t wanted = std::min<int64_t>(sizeof chunk, size - static_cast<int64_t>(data.size()));
-            const size_t got = in.Read(chunk, static_cast<size_t>(wanted));
-            if (got == 0)
-                break;
-            data.insert(data.end(), chunk, chunk + got);
-        }
-    } catch (...) {
-        RecordFailure("out of memory");
-        out.MarkFailed();
-        return -1;
-    }
-    return data.empty() ? -1 : EncodeBlock(data.data(), data.size(), out);
-}
 
 void LzssPackBuffer(ByteSink& out, const void* data, size_t size)
 {

@@ -2,20 +2,7 @@
 
 #include "picture/Picture.h"
 
-namespace {
-
-// Set once from the command line before any conversion starts, read only
-// afterwards.
-bool opacityWeightedMips = false;
-
-} // namespace
-
-void SetOpacityWeightedMips(bool enabled)
+bool HalveForNextLevel(Picture& picture, bool byOpacity)
 {
-    opacityWeightedMips = enabled;
-}
-
-bool HalveForNextLevel(Picture& picture)
-{
-    return opacityWeightedMips ? picture.HalveMipByOpacity() : picture.HalveMip();
+    return byOpacity ? picture.HalveMipByOpacity() : picture.HalveMip();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <string>
+#include "formats/ConversionSettings.h"
 
 class ByteSink;
 class ByteSource;
@@ -13,10 +13,7 @@ class Picture;
 // byte.
 int LoadPaa(Picture& picture, ByteSource& in);
 
-// Write the picture's colour plane in one layout and leave the picture at its
-// smallest mip level. The Save functions write a file through the Write ones,
-// which write the same bytes to any sink (memory included).
-int SavePaa4444(Picture& picture, const std::string& name);
-int SavePaa88(Picture& picture, const std::string& name);
-int WritePaa4444(Picture& picture, ByteSink& out);
-int WritePaa88(Picture& picture, ByteSink& out);
+// Write the picture's colour plane in one layout to any sink (a file through
+// WriteDestination, or memory) and leave the picture at its smallest mip level.
+int WritePaa4444(Picture& picture, ByteSink& out, const ConversionSettings& settings = ConversionSettings());
+int WritePaa88(Picture& picture, ByteSink& out, const ConversionSettings& settings = ConversionSettings());

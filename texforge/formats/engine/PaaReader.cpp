@@ -7,10 +7,11 @@
 #include "picture/Picture.h"
 #include "picture/Planes.h"
 #include "picture/SizeBound.h"
-#include "platform/FailureReason.h"
+#include "base/FailureReason.h"
 
 #include <memory>
 #include <new>
+#include <utility>
 
 // Reads the first, largest level of a PAA file into a colour plane that holds
 // opacity in its alpha byte.
@@ -58,9 +59,10 @@ int LoadPaa(Picture& picture, ByteSource& in)
     if (!SkipTagSection(in) || ReadPaletteRecord(in, nullptr) < 0)
         return -1;
     picture.paletteSize = 0;
-    picture.pixels = ReadFirstLevel(in, magic == kPaaMagic88, picture.width, picture.height).release();
-    picture.premultiplied = false;
-    picture.alphaIsOpacity = true;
-    picture.hardAlpha = false;
-    return picture.pixels ? 0 : -1;
+    int32_t width = 0, height = 0;
+    ColourPlane plane = ReadFirstLevel(in, magic == kPaaMagic88, width, height);
+    if (!plane)
+        return -1;
+    picture.Adopt(std::move(plane), width, height, kLoadedOpacity);
+    return 0;
 }

@@ -6,10 +6,9 @@
 #include "formats/engine/PixelPacking.h"
 #include "formats/engine/TextureSections.h"
 #include "formats/stream/LittleEndian.h"
-#include "formats/stream/OutputFile.h"
 #include "picture/Picture.h"
 #include "picture/Planes.h"
-#include "platform/FailureReason.h"
+#include "base/FailureReason.h"
 
 #include <utility>
 
@@ -35,7 +34,8 @@ IndexPlane PackLevelWords(const Picture& picture, PackFunction pack)
     return words;
 }
 
-int WritePaa(Picture& picture, ByteSink& out, int32_t magic, bool withTags, PackFunction pack)
+int WritePaa(Picture& picture, ByteSink& out, int32_t magic, bool withTags, PackFunction pack,
+             const ConversionSettings& settings)
 {
     WriteWord(static_cast<uint32_t>(magic), out);
     if (withTags && WriteTags(picture, out) < 0)
@@ -43,13 +43,13 @@ int WritePaa(Picture& picture, ByteSink& out, int32_t magic, bool withTags, Pack
     if (WriteEmptyPalette(out) < 0)
         return -1;
     picture.UseOpacity();
-    LevelPipeline levels(out, LevelCoding::Lzss);
+    LevelPipeline levels(out, LevelCoding::Lzss, settings.backgroundLevelPacking);
     do {
         IndexPlane words = PackLevelWords(picture, pack);
         if (!words || levels.Add(picture.width, picture.height, std::move(words),
                                  static_cast<size_t>(picture.PixelCount()) * 2) < 0)
             return -1;
-    } while (HalveForNextLevel(picture));
+    } while (HalveForNextLevel(picture, settings.opacityWeightedMips));
     IndexPlane last;
     if (levels.Finish(last) < 0)
         return -1;
@@ -57,36 +57,15 @@ int WritePaa(Picture& picture, ByteSink& out, int32_t magic, bool withTags, Pack
     return out.Failed() ? -1 : 0;
 }
 
-using PaaWriter = int (*)(Picture&, ByteSink&);
-
-int SavePaa(Picture& picture, const std::string& name, PaaWriter write)
-{
-    OutputFile out;
-    out.Open(name); // a failure fails the stream, caught by the first check
-    if (write(picture, out) < 0)
-        return -1;
-    return out.Commit();
-}
-
 } // namespace
 
-int SavePaa4444(Picture& picture, const std::string& name)
+int WritePaa4444(Picture& picture, ByteSink& out, const ConversionSettings& settings)
 {
-    return SavePaa(picture, name, WritePaa4444);
+    return WritePaa(picture, out, kPaaMagic4444, true, PackArgb4444, settings);
 }
 
-int SavePaa88(Picture& picture, const std::string& name)
-{
-    return SavePaa(picture, name, WritePaa88);
-}
-
-int WritePaa4444(Picture& picture, ByteSink& out)
-{
-    return WritePaa(picture, out, kPaaMagic4444, true, PackArgb4444);
-}
-
-int WritePaa88(Picture& picture, ByteSink& out)
+int WritePaa88(Picture& picture, ByteSink& out, const ConversionSettings& settings)
 {
     // Grey textures carry no average-colour tag.
-    return WritePaa(picture, out, kPaaMagic88, false, PackAlphaGrey88);
+    return WritePaa(picture, out, kPaaMagic88, false, PackAlphaGrey88, settings);
 }

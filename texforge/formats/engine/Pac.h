@@ -1,5 +1,7 @@
 #pragma once
 
+#include "formats/ConversionSettings.h"
+
 #include <string>
 
 class ByteSink;
@@ -17,12 +19,10 @@ int LoadPac(Picture& picture, ByteSource& in);
 // Writes the picture as a PAC file: a picture without a palette gets one built
 // and sorted first; every level is mapped to the palette and packed, and the
 // picture is left at its smallest mip level. compress picks LZSS over
-// run-length packets. SavePac writes a file through WritePac, which writes the
-// same bytes to any sink (memory included).
-int SavePac(Picture& picture, const std::string& name, bool compress);
-// With best palettes on (the -best option), a picture without a palette gets
-// BuildBestPalette's palette and exact nearest-colour mapping instead of the
-// classic ones; the file layout stays the same. Off by default. Set it before
-// conversions start: the writers only read it.
-void SetBestPalettes(bool enabled);
-int WritePac(Picture& picture, ByteSink& out, bool compress);
+// run-length packets; settings.bestPalettes picks the best palette and exact
+// mapping for a picture without a palette (the file layout stays the same).
+// SavePac writes a file through WritePac, which writes the same bytes to any
+// sink (memory included).
+int SavePac(Picture& picture, const std::string& name, bool compress,
+            const ConversionSettings& settings = ConversionSettings());
+int WritePac(Picture& picture, ByteSink& out, bool compress, const ConversionSettings& settings = ConversionSettings());

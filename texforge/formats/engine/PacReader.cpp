@@ -5,7 +5,9 @@
 #include "picture/Picture.h"
 #include "picture/Planes.h"
 #include "picture/SizeBound.h"
-#include "platform/FailureReason.h"
+#include "base/FailureReason.h"
+
+#include <utility>
 
 // Reads the palette and the first, largest level of a PAC file; the mip chain
 // is rebuilt whenever the picture is written again.
@@ -51,9 +53,10 @@ int LoadPac(Picture& picture, ByteSource& in)
     const int32_t count = ReadPaletteRecord(in, picture.palette);
     if (count < 0)
         return -1;
-    picture.paletteSize = count;
-    picture.indices = ReadFirstLevel(in, picture.width, picture.height).release();
-    picture.premultiplied = true;
-    picture.alphaIsOpacity = false;
-    return picture.indices ? 0 : -1;
+    int32_t width = 0, height = 0;
+    IndexPlane plane = ReadFirstLevel(in, width, height);
+    if (!plane)
+        return -1;
+    picture.Adopt(std::move(plane), width, height, count);
+    return 0;
 }

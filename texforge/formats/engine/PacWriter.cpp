@@ -8,7 +8,7 @@
 #include "formats/stream/OutputFile.h"
 #include "picture/Picture.h"
 #include "picture/Planes.h"
-#include "platform/FailureReason.h"
+#include "base/FailureReason.h"
 #include "quantizer/BestPalette.h"
 #include "quantizer/BuildPalette.h"
 #include "quantizer/SortPalette.h"
@@ -17,10 +17,6 @@
 #include <utility>
 
 namespace {
-
-// Set once from the command line before any conversion starts, read only
-// afterwards.
-bool bestPalettes = false;
 
 // The index plane of the level just mapped, for the pipeline to pack while
 // the next level is halved and mapped: mapping builds that level's plane
@@ -46,24 +42,15 @@ IndexPlane TakeLevelPlane(Picture& picture)
 
 } // namespace
 
-int SavePac(Picture& picture, const std::string& name, bool compress)
+int SavePac(Picture& picture, const std::string& name, bool compress, const ConversionSettings& settings)
 {
-    OutputFile out;
-    out.Open(name); // a failure fails the stream, caught by the first check
-    if (WritePac(picture, out, compress) < 0)
-        return -1;
-    return out.Commit();
+    return WriteDestination(name, [&](ByteSink& out) { return WritePac(picture, out, compress, settings); });
 }
 
-void SetBestPalettes(bool enabled)
-{
-    bestPalettes = enabled;
-}
-
-int WritePac(Picture& picture, ByteSink& out, bool compress)
+int WritePac(Picture& picture, ByteSink& out, bool compress, const ConversionSettings& settings)
 {
     // A picture that comes with a palette keeps it, and its classic mapping.
-    const bool best = bestPalettes && picture.paletteSize <= 0;
+    const bool best = settings.bestPalettes && picture.paletteSize <= 0;
     if (picture.paletteSize <= 0) {
         picture.UseTransparency();
         best ? BuildBestPalette(picture) : BuildPalette(picture);
@@ -75,14 +62,15 @@ int WritePac(Picture& picture, ByteSink& out, bool compress)
         return -1;
     // Mapping runs strictly level after level (the palette lookup cache carries
     // over from one level to the next); only packing runs beside it.
-    LevelPipeline levels(out, compress ? LevelCoding::MarkedLzss : LevelCoding::RunLength);
+    LevelPipeline levels(out, compress ? LevelCoding::MarkedLzss : LevelCoding::RunLength,
+                         settings.backgroundLevelPacking);
     do {
         best ? picture.MapToPaletteExactly() : picture.MapToPalette();
         IndexPlane plane = TakeLevelPlane(picture);
         if (!plane ||
             levels.Add(picture.width, picture.height, std::move(plane), static_cast<size_t>(picture.PixelCount())) < 0)
             return -1;
-    } while (HalveForNextLevel(picture));
+    } while (HalveForNextLevel(picture, settings.opacityWeightedMips));
     IndexPlane last;
     if (levels.Finish(last) < 0)
         return -1;

@@ -2,7 +2,7 @@
 
 #include "formats/engine/EngineLayout.h"
 #include "formats/stream/LittleEndian.h"
-#include "platform/FailureReason.h"
+#include "base/FailureReason.h"
 
 bool ReadPaaMagic(ByteSource& in, int32_t& magic)
 {

@@ -3,10 +3,11 @@
 #include "formats/stream/ByteSource.h"
 #include "picture/Picture.h"
 #include "picture/Planes.h"
-#include "platform/FailureReason.h"
+#include "base/FailureReason.h"
 
 #include <cstring>
 #include <new>
+#include <utility>
 
 bool ReadWholeInput(ByteSource& in, WholeInput& whole)
 {
@@ -74,12 +75,7 @@ int TakeColourPlane(Picture& picture, ColourPlane plane, uint32_t width, uint32_
     picture.Free();
     if (!plane)
         return -1;
-    picture.pixels = plane.release();
-    picture.width = static_cast<int32_t>(width);
-    picture.height = static_cast<int32_t>(height);
-    picture.alphaIsOpacity = true;
-    picture.premultiplied = false;
     picture.paletteSize = 0;
-    picture.hardAlpha = false;
+    picture.Adopt(std::move(plane), static_cast<int32_t>(width), static_cast<int32_t>(height), kLoadedOpacity);
     return 0;
 }

@@ -1,13 +1,14 @@
 #include "formats/interchange/Png.h"
 
 #include "formats/interchange/CodedPicture.h"
+#include "formats/interchange/PackedIndices.h"
 #include "formats/interchange/PngImageData.h"
 #include "formats/stream/ByteSource.h"
 #include "formats/stream/ByteSink.h"
 #include "picture/Picture.h"
 #include "picture/Planes.h"
 #include "picture/SizeBound.h"
-#include "platform/FailureReason.h"
+#include "base/FailureReason.h"
 
 #include <climits>
 #include <new>
@@ -54,7 +55,7 @@ bool DecodeSixteenBits(PngDecoder& decoder, uint32_t* plane, int64_t count)
 
 // Palette files are expanded here rather than by the codec, which would give
 // an index past the palette's end some colour of its own choosing.
-bool DecodePalette(PngDecoder& decoder, uint32_t* plane, int64_t count)
+bool DecodePalette(PngDecoder& decoder, const PngHeader& header, uint32_t* plane, int64_t count)
 {
     uint32_t palette[256];
     const int entries = decoder.ReadPalette(palette);
@@ -63,6 +64,7 @@ bool DecodePalette(PngDecoder& decoder, uint32_t* plane, int64_t count)
         RecordCodecFailure(decoder.Status());
         return false;
     }
+    UnpackIndices(indices, header.width, header.height, static_cast<uint32_t>(header.bitDepth));
     for (int64_t i = 0; i < count; ++i) {
         if (indices[i] >= entries) {
             RecordFailure("the PNG data is damaged (palette index %d past the %d entries of the palette)", indices[i],
@@ -125,7 +127,7 @@ ColourPlane ReadPngFile(ByteSource& in, PngHeader& header)
         return nullptr;
     bool decoded;
     if (header.colourType == kPaletteColourType)
-        decoded = DecodePalette(decoder, plane.get(), count);
+        decoded = DecodePalette(decoder, header, plane.get(), count);
     else if (header.bitDepth == 16)
         decoded = DecodeSixteenBits(decoder, plane.get(), count);
     else

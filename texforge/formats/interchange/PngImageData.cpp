@@ -1,6 +1,6 @@
 #include "formats/interchange/PngImageData.h"
 
-#include "platform/FailureReason.h"
+#include "base/FailureReason.h"
 
 #include <cstring>
 

@@ -3,10 +3,12 @@
 #include "formats/interchange/TgaHeader.h"
 #include "formats/interchange/TgaPixels.h"
 #include "formats/stream/ByteSource.h"
-#include "formats/stream/OutputFile.h"
+#include "formats/stream/ByteSink.h"
 #include "picture/Picture.h"
 #include "picture/SizeBound.h"
-#include "platform/FailureReason.h"
+#include "base/FailureReason.h"
+
+#include <utility>
 
 namespace {
 
@@ -42,7 +44,7 @@ ColourPlane ReadTgaFile(ByteSource& in, int& width, int& height)
 
 namespace {
 
-// The writer of both WriteTgaFile and WriteTga.
+// The picture's edges and colour words as a 32-bit top-first TGA file.
 int WriteTgaPlane(ByteSink& out, int width, int height, const uint32_t* pixels)
 {
     if (!pixels || width <= 0 || height <= 0)
@@ -82,25 +84,15 @@ int WriteTgaPlane(ByteSink& out, int width, int height, const uint32_t* pixels)
 
 } // namespace
 
-int WriteTgaFile(const std::string& path, int width, int height, const uint32_t* pixels)
-{
-    OutputFile out;
-    out.Open(path); // a failure fails the stream, caught after the writes
-    if (WriteTgaPlane(out, width, height, pixels) < 0)
-        return -1;
-    return out.Commit();
-}
-
 int LoadTga(Picture& picture, ByteSource& in)
 {
     picture.Free();
-    picture.pixels = ReadTgaFile(in, picture.width, picture.height).release();
-    if (!picture.pixels)
+    int width = 0, height = 0;
+    ColourPlane plane = ReadTgaFile(in, width, height);
+    if (!plane)
         return -1;
-    picture.alphaIsOpacity = true;
-    picture.premultiplied = false;
     picture.paletteSize = 0;
-    picture.hardAlpha = false;
+    picture.Adopt(std::move(plane), width, height, kLoadedOpacity);
     return 0;
 }
 

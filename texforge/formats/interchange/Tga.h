@@ -3,7 +3,6 @@
 #include "picture/Planes.h"
 
 #include <cstdint>
-#include <string>
 
 class ByteSink;
 class ByteSource;
@@ -17,13 +16,10 @@ class Picture;
 // recorded.
 ColourPlane ReadTgaFile(ByteSource& in, int& width, int& height);
 
-// Writes a 32-bit top-first TGA file: 0, or -1 when it cannot be written (an
-// edge beyond 65535 included; the header fields cannot hold it).
-int WriteTgaFile(const std::string& path, int width, int height, const uint32_t* pixels);
-
 // Loads a TGA file from in as the picture's colour plane, alpha as opacity.
 int LoadTga(Picture& picture, ByteSource& in);
 
-// Writes the picture's colour plane (opacity in the alpha byte) as a TGA file
-// to out: 0, or -1 as WriteTgaFile.
+// Writes the picture's colour plane (opacity in the alpha byte) as a 32-bit
+// top-first TGA file to out: 0, or -1 when it cannot be written (an edge
+// beyond 65535 included; the header fields cannot hold it).
 int WriteTga(const Picture& picture, ByteSink& out);

@@ -2,7 +2,7 @@
 
 #include "formats/stream/ByteSource.h"
 #include "formats/stream/LittleEndian.h"
-#include "platform/FailureReason.h"
+#include "base/FailureReason.h"
 
 namespace {
 

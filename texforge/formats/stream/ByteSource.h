@@ -30,7 +30,6 @@ public:
 
     bool Failed() const { return failed; }
     bool AtEnd() const { return atEnd; }
-    bool Good() const { return !failed; }
 
     // Moves the read position by offset bytes (either direction). Moving before
     // the start or past the end fails the source and returns false.

@@ -1,6 +1,6 @@
 #include "formats/stream/InputFile.h"
 
-#include "platform/FailureReason.h"
+#include "base/FailureReason.h"
 #include "platform/Platform.h"
 
 #include <cerrno>

@@ -20,7 +20,6 @@ public:
     // missing file, a folder, a FIFO, a device or a socket (never waited on).
     bool Open(const std::string& path);
     void Close();
-    bool IsOpen() const { return file != nullptr; }
 
     bool Skip(int64_t offset) override;
     int64_t Position() const override;

@@ -1,13 +1,11 @@
 #include "formats/stream/OutputFile.h"
 
-#include "platform/FailureReason.h"
+#include "base/FailureReason.h"
 
 #include <cerrno>
 #include <cstring>
 
 namespace {
-
-thread_local HeldCommits* heldCommits = nullptr;
 
 void RecordWriteFailure()
 {
@@ -38,7 +36,7 @@ void OutputFile::WriteBytes(const void* data, size_t size)
     }
 }
 
-int OutputFile::Commit()
+int OutputFile::Commit(HeldCommits* held)
 {
     if (!temporary.file)
         return -1;
@@ -46,8 +44,8 @@ int OutputFile::Commit()
     if (!closedCleanly)
         RecordWriteFailure();
     temporary.file = nullptr;
-    if (!failed && closedCleanly && heldCommits) {
-        heldCommits->files.push_back({temporary, destinationPath});
+    if (!failed && closedCleanly && held) {
+        held->files.push_back({temporary, destinationPath});
         temporary = TemporaryFile();
         return 0;
     }
@@ -89,9 +87,4 @@ void HeldCommits::DiscardAll()
     for (Held& held : files)
         RemoveTemporary(held.temporary);
     files.clear();
-}
-
-void HoldCommits(HeldCommits* held)
-{
-    heldCommits = held;
 }

@@ -27,9 +27,9 @@ public:
 
     // Flushes, closes and moves the file into place: 0, or -1 when anything
     // failed (the temporary file is then removed and the destination untouched).
-    // On a thread that holds its commits the complete file stays temporary and
-    // goes to the held commits instead.
-    int Commit();
+    // Given held commits, the complete file stays temporary and goes to them
+    // instead, to be moved into place later.
+    int Commit(HeldCommits* held = nullptr);
 
     // Closes and removes the temporary file.
     void Discard();
@@ -42,8 +42,22 @@ private:
     std::string destinationPath;
 };
 
-// Files that are complete but not yet in place. A thread that converts a frame
-// of an animation ahead of its turn holds its commits here; once the frames
+// The one way a writer's bytes become the file destination: opens it, lets
+// write (a writer of the form int(ByteSink&): 0, or -1 with the reason
+// recorded) fill it, and commits it, so that the destination is replaced only
+// by a complete file; with held commits, once they are committed.
+template <typename Writer>
+int WriteDestination(const std::string& destination, Writer&& write, HeldCommits* held = nullptr)
+{
+    OutputFile sink;
+    sink.Open(destination); // a failure fails the stream, caught by the writer's first check
+    if (write(static_cast<ByteSink&>(sink)) < 0)
+        return -1;
+    return sink.Commit(held);
+}
+
+// Files that are complete but not yet in place. A conversion that runs ahead
+// of its turn holds its commits here; once the frames
 // before it have succeeded they are moved into place, and otherwise removed,
 // so that a frame after a failed one never replaces its destination.
 class HeldCommits {
@@ -69,7 +83,3 @@ private:
     };
     std::vector<Held> files;
 };
-
-// Sends the commits of this thread's output files to held; null commits them
-// at once again.
-void HoldCommits(HeldCommits* held);

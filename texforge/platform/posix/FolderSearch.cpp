@@ -1,8 +1,8 @@
-#include "platform/FailureReason.h"
+#include "base/FailureReason.h"
 #include "platform/FolderListing.h"
-#include "platform/Paths.h"
+#include "base/Paths.h"
 #include "platform/Platform.h"
-#include "platform/Wildcard.h"
+#include "base/Wildcard.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,7 +1,7 @@
-#include "platform/FailureReason.h"
+#include "base/FailureReason.h"
 #include "platform/Output.h"
 #include "platform/Platform.h"
-#include "platform/RegistryFile.h"
+#include "base/RegistryFile.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,7 +1,5 @@
 #include "platform/ImageCodecs.h"
 
-#include "platform/PackedIndices.h"
-
 #include <spng.h>
 
 // PNG through libspng.
@@ -117,7 +115,7 @@ bool PngDecoder::DecodeIndices(uint8_t* out, size_t size)
     int error = spng_get_ihdr(state->context.get(), &ihdr);
     if (error == 0 && size != size_t{ihdr.width} * ihdr.height)
         error = SPNG_EOVERFLOW;
-    // The file's own layout first, rows of packed indices; unpacked in place.
+    // The file's own layout: rows of packed indices.
     if (error == 0)
         error = spng_decoded_image_size(state->context.get(), SPNG_FMT_PNG, &packedSize);
     if (error == 0 && packedSize > size)
@@ -128,7 +126,6 @@ bool PngDecoder::DecodeIndices(uint8_t* out, size_t size)
         Describe(error, status, false);
         return false;
     }
-    UnpackIndices(out, ihdr.width, ihdr.height, ihdr.bit_depth);
     return true;
 }
 

@@ -1,4 +1,4 @@
-#include "platform/FailureReason.h"
+#include "base/FailureReason.h"
 #include "platform/Platform.h"
 
 #include <fcntl.h>

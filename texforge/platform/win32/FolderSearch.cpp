@@ -1,6 +1,6 @@
-#include "platform/FailureReason.h"
+#include "base/FailureReason.h"
 #include "platform/FolderListing.h"
-#include "platform/Paths.h"
+#include "base/Paths.h"
 #include "platform/Platform.h"
 
 #include <memory>

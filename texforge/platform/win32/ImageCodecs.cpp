@@ -1,7 +1,5 @@
 #include "platform/ImageCodecs.h"
 
-#include "platform/PackedIndices.h"
-
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -274,7 +272,7 @@ bool PngDecoder::DecodeIndices(uint8_t* out, size_t size)
 {
     const PngHeader& header = state->header;
     Frame frame;
-    const uint64_t stride = PackedRowBytes(header.width, static_cast<uint32_t>(header.bitDepth));
+    const uint64_t stride = (uint64_t{header.width} * static_cast<uint32_t>(header.bitDepth) + 7) / 8;
     HRESULT result = frame.Open(state->data, state->size);
     if (SUCCEEDED(result) && stride * header.height > size)
         result = E_INVALIDARG;
@@ -284,7 +282,6 @@ bool PngDecoder::DecodeIndices(uint8_t* out, size_t size)
         Fail(status, result, false);
         return false;
     }
-    UnpackIndices(out, header.width, header.height, static_cast<uint32_t>(header.bitDepth));
     return true;
 }
 

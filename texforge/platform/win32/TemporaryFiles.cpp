@@ -2,7 +2,7 @@
 // is declared only on request.
 #define _CRT_RAND_S
 
-#include "platform/FailureReason.h"
+#include "base/FailureReason.h"
 #include "platform/NewFiles.h"
 #include "platform/Platform.h"
 #include "platform/TemporaryFileList.h"

@@ -1,4 +1,4 @@
-#include "platform/PackedIndices.h"
+#include "formats/interchange/PackedIndices.h"
 
 #include <cstddef>
 

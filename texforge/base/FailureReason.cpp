@@ -1,4 +1,4 @@
-#include "platform/FailureReason.h"
+#include "base/FailureReason.h"
 
 #include <cstdarg>
 #include <cstdio>

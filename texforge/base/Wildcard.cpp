@@ -1,4 +1,4 @@
-#include "platform/Wildcard.h"
+#include "base/Wildcard.h"
 
 #include <cctype>
 

@@ -1,5 +1,5 @@
 #include "TestSupport.h"
-#include "platform/Paths.h"
+#include "base/Paths.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "platform/RegistryFile.h"
+#include "base/RegistryFile.h"
 
-#include "platform/Paths.h"
+#include "base/Paths.h"
 
 #include <cstdint>
 #include <string>
