@@ -140,7 +140,9 @@ TEST(Planner, ConversionsCarryTheirSourcesMemoryEstimates)
         std::vector<uint64_t> memory;
     } estimates;
     SizeTable sizes;
-    Planner planner(files, sizes, estimates, PlanOptions{});
+    PlanOptions options;
+    options.estimateMemory = true;
+    Planner planner(files, sizes, estimates, options);
     EXPECT_EQ(planner.ConvertPath(NativePath("art")), 0);
     EXPECT_EQ(estimates.memory, (std::vector<uint64_t>{1000, 64 << 20}));
 }

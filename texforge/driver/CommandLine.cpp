@@ -81,8 +81,9 @@ namespace {
 }
 
 // Plans the conversions of the path (and destination) given, yielding the
-// steps to sink: 0, or -1 when the plan holds a failure.
-int32_t PlanConversions(const Options& options, StepSink& sink)
+// steps to sink: 0, or -1 when the plan holds a failure. estimateMemory: the
+// Convert steps carry their memory estimates.
+int32_t PlanConversions(const Options& options, StepSink& sink, bool estimateMemory)
 {
     // Loaded once, before anything is planned; lookups of new names add to it.
     SizeTable sizes;
@@ -93,6 +94,7 @@ int32_t PlanConversions(const Options& options, StepSink& sink)
     planOptions.format = options.format;
     planOptions.force = options.settings.force;
     planOptions.limitLineEnds = !options.plan && StandardOutputIsTerminal();
+    planOptions.estimateMemory = estimateMemory;
     const RealFileView files;
     Planner planner(files, sizes, sink, planOptions);
     const std::vector<std::string>& names = options.positional;
@@ -104,7 +106,7 @@ int32_t PlanConversions(const Options& options, StepSink& sink)
 int32_t RunConversions(const Options& options, ConversionRunner& runner)
 {
     Run run(runner, options.settings);
-    const int32_t result = PlanConversions(options, run);
+    const int32_t result = PlanConversions(options, run, runner.WeighsMemory());
     const bool finished = runner.Finish();
     return finished && !run.Failed() ? result : -1;
 }
@@ -129,7 +131,7 @@ int32_t Combine(const Options& options)
 int32_t PrintPlan(const Options& options)
 {
     PlanPrinter printer;
-    const int32_t result = PlanConversions(options, printer);
+    const int32_t result = PlanConversions(options, printer, false);
     return printer.Failed() ? -1 : result;
 }
 

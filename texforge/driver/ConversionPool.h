@@ -40,6 +40,8 @@ public:
 
     // Queues the conversion for a worker; always true, since it has not run yet.
     bool Run(const Step& step) override;
+    // The pool starts conversions only while their estimates fit the budget.
+    bool WeighsMemory() const override { return true; }
 
     void BeginSequence() override;
     void EndSequence() override;

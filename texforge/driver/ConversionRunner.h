@@ -16,6 +16,10 @@ public:
     // its own counts in Finish.
     virtual bool Run(const Step& step) = 0;
 
+    // Whether the runner weighs each conversion's memory estimate: only then
+    // does the planner read the sources' headers for it.
+    virtual bool WeighsMemory() const = 0;
+
     // The conversions taken between these two are the frames of one
     // animation: once a frame has failed, what follows it is dropped, files
     // and lines, as if the walk had stopped there.
@@ -36,6 +40,7 @@ class ImmediateRunner final : public ConversionRunner {
 public:
     explicit ImmediateRunner(const ConversionSettings& settings) : settings(settings) {}
     bool Run(const Step& step) override;
+    bool WeighsMemory() const override { return false; }
     void BeginSequence() override {}
     void EndSequence() override {}
     bool Finish() override { return !anyFailed; }

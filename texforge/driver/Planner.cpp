@@ -434,7 +434,8 @@ int32_t Planner::ConvertFile(const std::string& destination, const std::string& 
 {
     Step step = MakeStep(StepKind::Convert, source, destination);
     step.limit = limit;
-    step.memory = files.ConversionMemory(source);
+    if (options.estimateMemory)
+        step.memory = files.ConversionMemory(source);
     step.makeFolder = !options.outFolder.empty();
     Yield(std::move(step));
     return 0;

@@ -19,6 +19,7 @@ struct PlanOptions {
     std::string format;         // -format=: ".pac" or ".paa"; empty, each source's default
     bool force = false;         // -force: convert up-to-date destinations too
     bool limitLineEnds = false; // the Limit text ends its line (a terminal)
+    bool estimateMemory = false; // Convert steps carry their memory estimate (the runner weighs it)
 };
 
 // The one place that decides what a run does: it scans folders and patterns,
