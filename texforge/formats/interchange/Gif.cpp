@@ -1,6 +1,7 @@
 #include "formats/interchange/Gif.h"
 
 #include "formats/interchange/GifDecoder.h"
+#include "formats/interchange/GifLayout.h"
 #include "formats/stream/ByteSource.h"
 #include "picture/Picture.h"
 #include "picture/Planes.h"
@@ -13,11 +14,6 @@
 
 namespace {
 
-constexpr int32_t kExtensionIntroducer = 0x21;
-constexpr int32_t kImageSeparator = 0x2C;
-constexpr int32_t kTrailer = 0x3B;
-constexpr int32_t kColourTableFlag = 0x80;
-constexpr int32_t kInterlacedFlag = 0x40;
 constexpr int32_t kGraphicControlLabel = 0xF9;
 constexpr int32_t kTransparentFlag = 0x01;
 
@@ -31,12 +27,6 @@ bool IsGifHeader(const int32_t (&bytes)[6])
 {
     return bytes[0] == 'G' && bytes[1] == 'I' && bytes[2] == 'F' && IsDigit(bytes[3]) && IsDigit(bytes[4]) &&
            bytes[5] >= 'A' && bytes[5] <= 'z';
-}
-
-// The size of the colour table announced by the low three bits of a packed byte.
-int32_t ColourTableSize(int32_t packed)
-{
-    return 2 << (packed & 7);
 }
 
 std::unique_ptr<GifColour[]> NewColourMap(int32_t count)
@@ -153,7 +143,7 @@ int32_t ReadImage(GifDecoder& decoder, ByteSource& in, const std::string& path, 
     image.colourCount = static_cast<int16_t>(globalCount);
     image.colourMap = std::move(globalMap);
     if (packed & kColourTableFlag) {
-        const int32_t localCount = ColourTableSize(packed);
+        const int32_t localCount = GifColourTableSize(packed);
         std::unique_ptr<GifColour[]> localMap = NewColourMap(localCount);
         if (!localMap)
             return -1;
@@ -200,7 +190,7 @@ int32_t ReadGif(GifImage& image, ByteSource& in, const std::string& path)
     const int32_t packed = static_cast<uint8_t>(screen[4]);
     // Without a global table every image must bring its own.
     const bool globalTable = (packed & kColourTableFlag) != 0;
-    const int32_t globalCount = globalTable ? ColourTableSize(packed) : 0;
+    const int32_t globalCount = globalTable ? GifColourTableSize(packed) : 0;
     std::unique_ptr<GifColour[]> globalMap;
     if (globalTable) {
         globalMap = NewColourMap(globalCount);

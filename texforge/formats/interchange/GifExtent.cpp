@@ -1,12 +1,10 @@
 #include "formats/interchange/GifExtent.h"
 
+#include "formats/interchange/GifLayout.h"
 #include "formats/stream/ByteSource.h"
 
 namespace {
 
-constexpr int kExtensionIntroducer = 0x21;
-constexpr int kImageSeparator = 0x2C;
-constexpr int kColourTableFlag = 0x80;
 constexpr int32_t kLargestEdge = 0xFFFF;
 
 // How far into a file the walk goes: more than the data of any picture the
@@ -17,7 +15,7 @@ constexpr int64_t kWalkReach = int64_t{64} << 20;
 // Skips the colour table that a packed byte announces.
 bool SkipColourTable(ByteSource& in, int packed)
 {
-    return !(packed & kColourTableFlag) || in.Skip(3 * (2 << (packed & 7)));
+    return !(packed & kColourTableFlag) || in.Skip(3 * GifColourTableSize(packed));
 }
 
 // Skips data sub-blocks up to and including their terminator.
