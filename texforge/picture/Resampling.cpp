@@ -212,14 +212,14 @@ bool Picture::LimitAspect()
     // refused here rather than looping.
     if (width <= 0 || height <= 0)
         return false;
-    const int32_t minHeight = width / 8 > 8 ? width / 8 : 8;
+    const int32_t minHeight = static_cast<int32_t>(AspectMinimumEdge(width));
     if (height < minHeight && !CanGrowTo(width, DoubledEdge(height, minHeight)))
         return false;
     while (height < minHeight) {
         if (!DoubleHeight())
             return false;
     }
-    const int32_t minWidth = height / 8 > 8 ? height / 8 : 8;
+    const int32_t minWidth = static_cast<int32_t>(AspectMinimumEdge(height));
     if (width < minWidth && !CanGrowTo(DoubledEdge(width, minWidth), height))
         return false;
     while (width < minWidth) {

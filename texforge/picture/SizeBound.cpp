@@ -25,10 +25,8 @@ bool FitsPictureBound(int64_t width, int64_t height)
     if (width <= 0 || height <= 0)
         return true;
     // The stretch of Picture::LimitAspect: height first, then width.
-    const int64_t minHeight = width / 8 > 8 ? width / 8 : 8;
-    const int64_t stretchedHeight = DoubledEdge(height, minHeight);
-    const int64_t minWidth = stretchedHeight / 8 > 8 ? stretchedHeight / 8 : 8;
-    if (!WithinBound(DoubledEdge(width, minWidth), stretchedHeight, "would grow to"))
+    const int64_t stretchedHeight = DoubledEdge(height, AspectMinimumEdge(width));
+    if (!WithinBound(DoubledEdge(width, AspectMinimumEdge(stretchedHeight)), stretchedHeight, "would grow to"))
         return false;
     AdmitPicture(width, height);
     return true;

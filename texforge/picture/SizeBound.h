@@ -27,3 +27,10 @@ bool CanGrowTo(int64_t width, int64_t height);
 
 // The length an edge reaches by doubling until it is at least minimum.
 int64_t DoubledEdge(int64_t edge, int64_t minimum);
+
+// The shortest the aspect limit lets an edge be beside one of other texels:
+// an eighth of it, and never under 8.
+inline int64_t AspectMinimumEdge(int64_t other)
+{
+    return other / 8 > 8 ? other / 8 : 8;
+}
