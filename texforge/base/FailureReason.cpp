@@ -30,3 +30,15 @@ void ClearFailureReason()
 {
     reason.clear();
 }
+
+FailureReasonAside::FailureReasonAside() : kept(FailureReason())
+{
+    ClearFailureReason();
+}
+
+FailureReasonAside::~FailureReasonAside()
+{
+    ClearFailureReason();
+    if (!kept.empty())
+        RecordFailure("%s", kept.c_str());
+}

@@ -20,3 +20,16 @@ void RecordFailure(const char* format, ...);
 const std::string& FailureReason();
 
 void ClearFailureReason();
+
+// Keeps the reason recorded so far aside while other work on this thread
+// records and clears reasons of its own, and puts it back when the scope ends.
+class FailureReasonAside {
+public:
+    FailureReasonAside();
+    FailureReasonAside(const FailureReasonAside&) = delete;
+    FailureReasonAside& operator=(const FailureReasonAside&) = delete;
+    ~FailureReasonAside();
+
+private:
+    std::string kept;
+};

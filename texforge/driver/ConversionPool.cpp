@@ -193,8 +193,7 @@ void ConversionPool::Release(Entry& entry)
     if (!entry.commits.Empty()) {
         // This thread may be the planner, with a reason of its own still to
         // report: the commit's reason is kept apart from it.
-        const std::string reasonBefore = FailureReason();
-        ClearFailureReason();
+        const FailureReasonAside plannersReason;
         if (!entry.commits.CommitAll()) {
             // The file could not be moved into place: the conversion has
             // failed after all, as its save would have on its own turn.
@@ -204,9 +203,6 @@ void ConversionPool::Release(Entry& entry)
             ReleaseHeldOutput(entry.output);
             entry.result = -1;
         }
-        ClearFailureReason();
-        if (!reasonBefore.empty())
-            RecordFailure("%s", reasonBefore.c_str());
     }
     if (entry.conversion)
         TallyResult(entry.result);

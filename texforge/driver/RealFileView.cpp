@@ -38,10 +38,6 @@ std::unique_ptr<FolderView> RealFileView::List(const std::string& pattern, const
 uint64_t RealFileView::ConversionMemory(const std::string& source) const
 {
     // Reading the header may record a reason; the planner's own stays.
-    const std::string reasonBefore = FailureReason();
-    const uint64_t memory = EstimateConversionMemory(source);
-    ClearFailureReason();
-    if (!reasonBefore.empty())
-        RecordFailure("%s", reasonBefore.c_str());
-    return memory;
+    const FailureReasonAside plannersReason;
+    return EstimateConversionMemory(source);
 }
