@@ -1,5 +1,6 @@
 #include "inspector/CommandLine.h"
 
+#include "inspector/ExtractEntries.h"
 #include "inspector/Inspection.h"
 #include "inspector/Report.h"
 #include "base/FailureReason.h"
@@ -21,6 +22,14 @@ int PrintUsage(bool asked = false)
                "average colour and every level; exit status 1 when a file is damaged or cannot\n"
                "be opened.\n",
                stdout);
+    // Only for a person who asked: the usage after a mistake stays as
+    // scripts know it.
+    if (asked)
+        std::fputs("\n"
+                   "usage: texinfo --extract-entries <TexInfo.bin> <name>... -o <out>\n"
+                   "Writes to <out> a size table of just the entries that name the given textures\n"
+                   "(file names or paths), in table order; an equal <out> is left as it is.\n",
+                   stdout);
     std::fflush(stdout);
     return asked ? 0 : 1;
 }
@@ -61,10 +70,31 @@ bool AddPaths(const std::string& argument, std::vector<std::string>& paths)
     return false;
 }
 
+// --extract-entries <TexInfo.bin> <name>... -o <out>, the arguments after
+// the option.
+int RunExtractEntries(int argc, char** argv)
+{
+    std::vector<std::string> operands;
+    std::string out;
+    for (int i = 2; i < argc; ++i) {
+        if (std::strcmp(argv[i], "-o") == 0 && i + 1 < argc && out.empty())
+            out = argv[++i];
+        else if (std::strncmp(argv[i], "-", 1) == 0)
+            return PrintUsage();
+        else
+            operands.push_back(argv[i]);
+    }
+    if (operands.size() < 2 || out.empty())
+        return PrintUsage();
+    return ExtractEntries(operands[0], {operands.begin() + 1, operands.end()}, out);
+}
+
 } // namespace
 
 int RunTexinfo(int argc, char** argv)
 {
+    if (argc > 1 && std::strcmp(argv[1], "--extract-entries") == 0)
+        return RunExtractEntries(argc, argv);
     bool json = false;
     bool unmatched = false;
     std::vector<std::string> paths;

@@ -1,0 +1,56 @@
+#include "inspector/ExtractEntries.h"
+
+#include "driver/SizeTable.h"
+#include "driver/TexInfoRecord.h"
+#include "formats/stream/ByteSink.h"
+#include "formats/stream/InputFile.h"
+#include "formats/stream/OutputFile.h"
+#include "base/FailureReason.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+int Fail(const std::string& path)
+{
+    std::fprintf(stderr, "texinfo: %s: %s\n", path.c_str(), FailureReason().c_str());
+    return 1;
+}
+
+// Whether path is a file holding exactly bytes.
+bool HoldsAlready(const std::string& path, const ByteBuffer& bytes)
+{
+    FailureReasonAside aside; // a missing file is no failure here
+    InputFile in;
+    if (!in.Open(path) || in.Size() != static_cast<int64_t>(bytes.Size()))
+        return false;
+    std::unique_ptr<uint8_t[]> existing(new uint8_t[bytes.Size() + 1]);
+    return in.Read(existing.get(), bytes.Size()) == bytes.Size() &&
+           std::memcmp(existing.get(), bytes.Data(), bytes.Size()) == 0;
+}
+
+} // namespace
+
+int ExtractEntries(const std::string& table, const std::vector<std::string>& names, const std::string& out)
+{
+    ClearFailureReason();
+    SizeTable sizes;
+    if (!sizes.LoadNamedTexInfo(table))
+        return Fail(table);
+    ByteBuffer bytes;
+    for (const TexInfoEntry& entry : sizes.EntriesFor(names))
+        WriteTexInfoRecord(entry, bytes);
+    if (bytes.Failed()) {
+        RecordFailure("out of memory");
+        return Fail(out);
+    }
+    if (HoldsAlready(out, bytes))
+        return 0;
+    const int written = WriteDestination(out, [&bytes](ByteSink& sink) {
+        sink.Write(bytes.Data(), bytes.Size());
+        return sink.Failed() ? -1 : 0;
+    });
+    return written < 0 ? Fail(out) : 0;
+}
