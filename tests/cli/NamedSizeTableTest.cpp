@@ -150,9 +150,13 @@ TEST(ExtractEntries, WritesTheEntriesTheLookupsFindInTableOrder)
     EXPECT_EQ(result.output, "");
     EXPECT_EQ(ReadBytes(dir / "one.bin"), Joined({a, b}));
 
-    result = RunTexinfo(dir, {"--extract-entries", "TexInfo.bin", "missing.paa", "-o", "none.bin"});
+    // One run, many tables: the names before each -o make its table.
+    result = RunTexinfo(dir, {"--extract-entries", "TexInfo.bin", "missing.paa", "-o", "none.bin", "c.paa", "-o",
+                              "c.bin", "A.PAA", "c.paa", "-o", "ac.bin"});
     EXPECT_EQ(result.status, 0) << result.errors;
     EXPECT_EQ(ReadBytes(dir / "none.bin"), std::vector<uint8_t>());
+    EXPECT_EQ(ReadBytes(dir / "c.bin"), c);
+    EXPECT_EQ(ReadBytes(dir / "ac.bin"), Joined({a, c}));
 }
 
 // An unchanged table is not written again, so that a build tool that goes by
@@ -193,6 +197,8 @@ TEST(ExtractEntries, DamagedTableOrWrongArgumentsFail)
          {std::vector<std::string>{"--extract-entries", "cut.bin", "a.paa"},
           {"--extract-entries", "cut.bin", "-o", "a.bin"},
           {"--extract-entries", "cut.bin", "a.paa", "-o"},
+          {"--extract-entries", "cut.bin", "a.paa", "-o", "a.bin", "b.paa"},
+          {"--extract-entries", "cut.bin", "a.paa", "-o", "a.bin", "-o", "b.bin"},
           {"--extract-entries", "cut.bin", "a.paa", "--json", "-o", "a.bin"}}) {
         result = RunTexinfo(dir, arguments);
         EXPECT_EQ(result.status, 1);

@@ -26,9 +26,9 @@ int PrintUsage(bool asked = false)
     // scripts know it.
     if (asked)
         std::fputs("\n"
-                   "usage: texinfo --extract-entries <TexInfo.bin> <name>... -o <out>\n"
-                   "Writes to <out> a size table of just the entries that name the given textures\n"
-                   "(file names or paths), in table order; an equal <out> is left as it is.\n",
+                   "usage: texinfo --extract-entries <TexInfo.bin> <name>... -o <out> [<name>... -o <out>]...\n"
+                   "Writes to each <out> a size table of just the entries that name the textures\n"
+                   "before it (file names or paths), in table order; an equal <out> is left as it is.\n",
                    stdout);
     std::fflush(stdout);
     return asked ? 0 : 1;
@@ -70,23 +70,29 @@ bool AddPaths(const std::string& argument, std::vector<std::string>& paths)
     return false;
 }
 
-// --extract-entries <TexInfo.bin> <name>... -o <out>, the arguments after
-// the option.
+// --extract-entries <TexInfo.bin> <name>... -o <out> [<name>... -o <out>]...,
+// the arguments after the option: the names before each -o make its table,
+// so that one run writes the tables of a whole build from one read.
 int RunExtractEntries(int argc, char** argv)
 {
-    std::vector<std::string> operands;
-    std::string out;
-    for (int i = 2; i < argc; ++i) {
-        if (std::strcmp(argv[i], "-o") == 0 && i + 1 < argc && out.empty())
-            out = argv[++i];
-        else if (std::strncmp(argv[i], "-", 1) == 0)
-            return PrintUsage();
-        else
-            operands.push_back(argv[i]);
-    }
-    if (operands.size() < 2 || out.empty())
+    if (argc < 3 || argv[2][0] == '-')
         return PrintUsage();
-    return ExtractEntries(operands[0], {operands.begin() + 1, operands.end()}, out);
+    const std::string table = argv[2];
+    std::vector<EntriesWanted> wanted(1);
+    for (int i = 3; i < argc; ++i) {
+        if (std::strcmp(argv[i], "-o") == 0 && i + 1 < argc && !wanted.back().names.empty()) {
+            wanted.back().out = argv[++i];
+            wanted.emplace_back();
+        } else if (argv[i][0] == '-') {
+            return PrintUsage();
+        } else {
+            wanted.back().names.push_back(argv[i]);
+        }
+    }
+    if (!wanted.back().names.empty() || wanted.size() == 1)
+        return PrintUsage(); // names that no -o follows
+    wanted.pop_back();
+    return ExtractEntries(table, wanted);
 }
 
 } // namespace

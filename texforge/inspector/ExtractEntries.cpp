@@ -31,26 +31,36 @@ bool HoldsAlready(const std::string& path, const ByteBuffer& bytes)
            std::memcmp(existing.get(), bytes.Data(), bytes.Size()) == 0;
 }
 
+// Writes the entries of sizes for names to out, unless out holds them already.
+int WriteEntries(const SizeTable& sizes, const EntriesWanted& wanted)
+{
+    ByteBuffer bytes;
+    for (const TexInfoEntry& entry : sizes.EntriesFor(wanted.names))
+        WriteTexInfoRecord(entry, bytes);
+    if (bytes.Failed()) {
+        RecordFailure("out of memory");
+        return Fail(wanted.out);
+    }
+    if (HoldsAlready(wanted.out, bytes))
+        return 0;
+    const int written = WriteDestination(wanted.out, [&bytes](ByteSink& sink) {
+        sink.Write(bytes.Data(), bytes.Size());
+        return sink.Failed() ? -1 : 0;
+    });
+    return written < 0 ? Fail(wanted.out) : 0;
+}
+
 } // namespace
 
-int ExtractEntries(const std::string& table, const std::vector<std::string>& names, const std::string& out)
+int ExtractEntries(const std::string& table, const std::vector<EntriesWanted>& wanted)
 {
     ClearFailureReason();
     SizeTable sizes;
     if (!sizes.LoadNamedTexInfo(table))
         return Fail(table);
-    ByteBuffer bytes;
-    for (const TexInfoEntry& entry : sizes.EntriesFor(names))
-        WriteTexInfoRecord(entry, bytes);
-    if (bytes.Failed()) {
-        RecordFailure("out of memory");
-        return Fail(out);
+    for (const EntriesWanted& one : wanted) {
+        if (WriteEntries(sizes, one) != 0)
+            return 1;
     }
-    if (HoldsAlready(out, bytes))
-        return 0;
-    const int written = WriteDestination(out, [&bytes](ByteSink& sink) {
-        sink.Write(bytes.Data(), bytes.Size());
-        return sink.Failed() ? -1 : 0;
-    });
-    return written < 0 ? Fail(out) : 0;
+    return 0;
 }
