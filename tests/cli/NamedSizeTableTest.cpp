@@ -157,6 +157,14 @@ TEST(ExtractEntries, WritesTheEntriesTheLookupsFindInTableOrder)
     EXPECT_EQ(ReadBytes(dir / "none.bin"), std::vector<uint8_t>());
     EXPECT_EQ(ReadBytes(dir / "c.bin"), c);
     EXPECT_EQ(ReadBytes(dir / "ac.bin"), Joined({a, c}));
+
+    // The arguments of a large build come in a file, one a line.
+    const std::string lines = "TexInfo.bin\nc.paa\r\n-o\nc2.bin\n\nb.paa\n";
+    WriteBytes(dir / "arguments.txt", std::vector<uint8_t>(lines.begin(), lines.end()));
+    result = RunTexinfo(dir, {"--extract-entries", "@arguments.txt", "-o", "b2.bin"});
+    EXPECT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(ReadBytes(dir / "c2.bin"), c);
+    EXPECT_EQ(ReadBytes(dir / "b2.bin"), b);
 }
 
 // An unchanged table is not written again, so that a build tool that goes by
@@ -193,6 +201,9 @@ TEST(ExtractEntries, DamagedTableOrWrongArgumentsFail)
     result = RunTexinfo(dir, {"--extract-entries", "missing.bin", "a.paa", "-o", "a.bin"});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.errors, "texinfo: missing.bin: cannot open" NO_SUCH_FILE "\n");
+    result = RunTexinfo(dir, {"--extract-entries", "@missing.txt"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.errors, "texinfo: missing.txt: cannot open" NO_SUCH_FILE "\n");
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{"--extract-entries", "cut.bin", "a.paa"},
           {"--extract-entries", "cut.bin", "-o", "a.bin"},
