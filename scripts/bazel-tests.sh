@@ -276,7 +276,9 @@ expect_spawns "after bazel clean, from the remote worker's cache (${elapsed} s)"
 head -c 1000 "$ws/textures/t1.tga" >"$ws/textures/damaged.tga"
 for attempt in "damaged source fails" "after bazel clean, it fails again"; do
   [ "$attempt" = "damaged source fails" ] || bazel_run clean
-  if bazel_run build "${http[@]}" //:textures; then
+  # --keep_going: the other actions finish, so that what is left in the
+  # output folder is the failed action's alone.
+  if bazel_run build "${http[@]}" --keep_going //:textures; then
     fail "$attempt: a damaged source built"
   fi
   reason=$(printf '%s\n' "$out" | grep -m1 '^texforge: textures/damaged.tga: ' || true)
