@@ -26,6 +26,8 @@ bool HoldsAlready(const std::string& path, const ByteBuffer& bytes)
     InputFile in;
     if (!in.Open(path) || in.Size() != static_cast<int64_t>(bytes.Size()))
         return false;
+    if (bytes.Size() == 0)
+        return true;
     std::unique_ptr<uint8_t[]> existing(new uint8_t[bytes.Size() + 1]);
     return in.Read(existing.get(), bytes.Size()) == bytes.Size() &&
            std::memcmp(existing.get(), bytes.Data(), bytes.Size()) == 0;
