@@ -5,6 +5,8 @@
 # Bazel's reference remote worker, both started here on 127.0.0.1 at free
 # ports and stopped by their process ids at the end, whatever happened.
 #   bash scripts/bazel-tests.sh [<build folder with texforge and texinfo>]
+# TEXFORGE_BAZEL_TEXTURES=<n> builds n pictures instead of 200 (the figures of
+# a large build are measured by hand so, with the same checks).
 # Checks: the textures are byte-identical to a texforge folder run; after
 # bazel clean every action is a cache hit, from the HTTP cache and from the
 # worker; touch redoes nothing, a changed source one conversion, a changed
@@ -28,6 +30,11 @@ skip() {
 fail() {
   say "FAILED: $*"
   exit 1
+}
+# The seconds since a time of date +%s%N, with two decimals.
+seconds_since() {
+  local ns=$(($(date +%s%N) - $1))
+  echo "$((ns / 1000000000)).$(printf '%02d' $((ns / 10000000 % 100)))"
 }
 
 worker_sources=/usr/src/bazel-bootstrap/src/tools/remote/src/main/java/com/google/devtools/build/remote/worker
@@ -120,7 +127,7 @@ mkdir -p "$work/worker/classes" "$work/worker/work" "$work/worker/cas"
 javac -nowarn -proc:none -cp "$bazel_jar" -d "$work/worker/classes" \
   "$worker_sources"/*.java "$worker_sources"/http/*.java 2>"$work/worker/javac.log" ||
   fail "the remote worker does not compile: $(tail -5 "$work/worker/javac.log")"
-say "remote worker compiled in $((($(date +%s%N) - compile_start) / 1000000)) ms"
+say "remote worker compiled in $(seconds_since "$compile_start") s"
 worker_port=$(free_port)
 java -cp "$work/worker/classes:$bazel_jar" com.google.devtools.build.remote.worker.RemoteWorker \
   --listen_port="$worker_port" --work_path="$work/worker/work" --cas_path="$work/worker/cas" \
@@ -131,9 +138,10 @@ say "nginx (pid $nginx_pid) on 127.0.0.1:$cache_port, remote worker (pid $worker
 
 # --- The textures: 200 of 64 x 64 (some below a subfolder), an animation of
 # three frames, one 256 x 256 that the table limits to 64.
+count=${TEXFORGE_BAZEL_TEXTURES:-200}
 mkdir -p "$ws/textures/sub" "$ws/limits"
 pictures=()
-for i in $(seq 0 199); do
+for i in $(seq 0 $((count - 1))); do
   folder=$ws/textures
   [ $((i % 10)) = 0 ] && folder=$ws/textures/sub
   pictures+=("$folder/t$i.tga" 64 "$i")
@@ -141,7 +149,7 @@ done
 pictures+=("$ws/textures/water.00.tga" 64 500 "$ws/textures/water.01.tga" 64 501 "$ws/textures/water.02.tga" 64 502)
 pictures+=("$ws/textures/limited.tga" 256 600)
 perl scripts/make-test-textures.pl "${pictures[@]}"
-conversions=202 # t0..t199, the animation run, limited
+conversions=$((count + 2)) # the pictures, the animation run, limited
 # TexInfo.bin: limited.paa to 64; t5.paa to 32, the entry changed below.
 write_table() {
   perl -e 'binmode STDOUT; print pack("a32 s< s< l<", $ARGV[$_], 0, $ARGV[$_ + 1], 0) for grep { $_ % 2 == 0 } 0 .. $#ARGV' \
@@ -150,8 +158,10 @@ write_table() {
 write_table limited.paa 64 t5.paa 32 t7.paa 0
 
 # --- What texforge itself makes of the folder: the bytes to match.
+t0=$(date +%s%N)
 (cd "$ws" && "$texforge" -size=512 -texinfo=limits/TexInfo.bin -out="$work/reference" textures) \
   >"$work/reference.log" 2>&1 || fail "texforge textures failed: $(tail -5 "$work/reference.log")"
+say "texforge textures (plain, no Bazel): $(seconds_since "$t0") s"
 
 startup=(--output_user_root="$work/bazel-root" --nohome_rc)
 bazel_started=1
@@ -217,8 +227,7 @@ timed_build() {
   local t0
   t0=$(date +%s%N)
   build "$@"
-  elapsed=$(($(date +%s%N) - t0))
-  elapsed=$((elapsed / 1000000000)).$(printf '%02d' $((elapsed / 10000000 % 100)))
+  elapsed=$(seconds_since "$t0")
 }
 
 http=(--config=http-cache --remote_cache="http://127.0.0.1:$cache_port/textures")
