@@ -58,8 +58,8 @@ bool SizeTable::LoadNamedTexInfo(const std::string& path)
         return false;
     const int64_t size = in.Size();
     if (size % static_cast<int64_t>(kTexInfoRecordSize) != 0) {
-        RecordFailure("the size table ends inside a record (%" PRId64 " bytes, not a whole number of %zu-byte records)",
-                      size, kTexInfoRecordSize);
+        RecordFailure("the size table ends inside a record (%" PRId64 " bytes, not a whole number of %d-byte records)",
+                      size, static_cast<int>(kTexInfoRecordSize));
         return false;
     }
     ReadTexInfo(in);
