@@ -143,9 +143,8 @@ TEST(ExtractEntries, WritesTheEntriesTheLookupsFindInTableOrder)
     WriteBytes(dir / "TexInfo.bin", Joined({a, b, c, laterA}));
     // Paths count by their file names; a name listed twice, a later entry of
     // a listed name and a name the table lacks add nothing.
-    RunResult result = RunTexinfo(
-        dir, {"--extract-entries", "TexInfo.bin", "b.paa", NativePath("out/sub/a.paa"), "missing.paa", "B.paa", "-o",
-              "one.bin"});
+    RunResult result = RunTexinfo(dir, {"--extract-entries", "TexInfo.bin", "b.paa", NativePath("out/sub/a.paa"),
+                                        "missing.paa", "B.paa", "-o", "one.bin"});
     EXPECT_EQ(result.status, 0) << result.errors;
     EXPECT_EQ(result.output, "");
     EXPECT_EQ(ReadBytes(dir / "one.bin"), Joined({a, b}));

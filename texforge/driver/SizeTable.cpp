@@ -1,15 +1,15 @@
 #include "driver/SizeTable.h"
 
 #include "driver/FileTimes.h"
-#include "formats/stream/InputFile.h"
 #include "driver/TexInfoRecord.h"
+#include "formats/stream/InputFile.h"
 #include "base/FailureReason.h"
 #include "base/Paths.h"
 #include "platform/Platform.h"
 
-#include <cstdint>
 #include <algorithm>
 #include <cinttypes>
+#include <cstdint>
 #include <cstring>
 
 namespace {

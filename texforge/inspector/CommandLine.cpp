@@ -29,7 +29,8 @@ int PrintUsage(bool asked = false)
         std::fputs("\n"
                    "usage: texinfo --extract-entries <TexInfo.bin> <name>... -o <out> [<name>... -o <out>]...\n"
                    "Writes to each <out> a size table of just the entries that name the textures\n"
-                   "before it (file names or paths), in table order; an equal <out> is left as it is.\n",
+                   "before it (file names or paths), in table order; an equal <out> is left as it is.\n"
+                   "An argument @<file> stands for the lines of the file.\n",
                    stdout);
     std::fflush(stdout);
     return asked ? 0 : 1;
