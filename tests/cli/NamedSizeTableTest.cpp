@@ -185,6 +185,24 @@ TEST(ExtractEntries, AnEqualTableLeavesTheFileAlone)
     ASSERT_EQ(RunTexinfo(dir, arguments).status, 0);
     EXPECT_NE(std::filesystem::last_write_time(dir / "a.bin"), before);
     EXPECT_EQ(ReadBytes(dir / "a.bin"), Record("a.paa", 128, 0));
+
+    // A table longer than one read, changed only in its last byte.
+    std::vector<std::vector<uint8_t>> records;
+    std::vector<std::string> many = {"--extract-entries", "TexInfo.bin"};
+    for (int i = 0; i < 150; ++i) {
+        records.push_back(Record("t" + std::to_string(i) + ".paa", i, 0));
+        many.push_back("t" + std::to_string(i) + ".paa");
+    }
+    many.insert(many.end(), {"-o", "many.bin"});
+    WriteBytes(dir / "TexInfo.bin", Joined(records));
+    ASSERT_EQ(RunTexinfo(dir, many).status, 0);
+    SetFileTime(dir / "many.bin", 1000000000);
+    ASSERT_EQ(RunTexinfo(dir, many).status, 0);
+    EXPECT_EQ(std::filesystem::last_write_time(dir / "many.bin"), before);
+    records.back()[39] = 1;
+    WriteBytes(dir / "TexInfo.bin", Joined(records));
+    ASSERT_EQ(RunTexinfo(dir, many).status, 0);
+    EXPECT_EQ(ReadBytes(dir / "many.bin"), Joined(records));
 }
 
 TEST(ExtractEntries, DamagedTableOrWrongArgumentsFail)

@@ -7,9 +7,9 @@
 #include "formats/stream/OutputFile.h"
 #include "base/FailureReason.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
 namespace {
 
@@ -26,11 +26,14 @@ bool HoldsAlready(const std::string& path, const ByteBuffer& bytes)
     InputFile in;
     if (!in.Open(path) || in.Size() != static_cast<int64_t>(bytes.Size()))
         return false;
-    if (bytes.Size() == 0)
-        return true;
-    std::unique_ptr<uint8_t[]> existing(new uint8_t[bytes.Size() + 1]);
-    return in.Read(existing.get(), bytes.Size()) == bytes.Size() &&
-           std::memcmp(existing.get(), bytes.Data(), bytes.Size()) == 0;
+    uint8_t chunk[4096];
+    for (size_t done = 0; done < bytes.Size();) {
+        const size_t wanted = std::min(sizeof chunk, bytes.Size() - done);
+        if (in.Read(chunk, wanted) != wanted || std::memcmp(chunk, bytes.Data() + done, wanted) != 0)
+            return false;
+        done += wanted;
+    }
+    return true;
 }
 
 // Writes the entries of sizes for names to out, unless out holds them already.
