@@ -70,6 +70,7 @@ stop_all() {
   done
 }
 trap stop_all EXIT
+trap 'exit 1' INT TERM
 
 # A port no one listens on now, chosen by the kernel.
 free_port() {
