@@ -296,9 +296,8 @@ for attempt in "damaged source fails" "after bazel clean, it fails again"; do
   say "$attempt: $reason"
 done
 [ ! -e "$(bin)/textures/damaged.paa" ] || fail "the failed conversion left damaged.paa"
-if ls -A "$(bin)/textures" | grep -v -E '\.(paa|pac)$' | grep -vx sub | grep -q .; then
-  fail "the failed conversion left a file behind: $(ls -A "$(bin)/textures" | grep -v -E '\.(paa|pac)$')"
-fi
+leftovers=$(find "$(bin)/textures" -type f ! -name '*.paa' ! -name '*.pac')
+[ -z "$leftovers" ] || fail "the failed conversion left files behind: $leftovers"
 perl scripts/make-test-textures.pl "$ws/textures/damaged.tga" 64 700
 build "${http[@]}"
 say "mended, the build succeeds: $(printf '%s\n' "$out" | grep -E '^INFO: [0-9]+ process' | tail -1)"
