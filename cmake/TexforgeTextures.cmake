@@ -1,12 +1,13 @@
 # texforge_add_textures(<target> SOURCES <picture>...
 #                       [OUTPUT_DIRECTORY <dir>] [FORMAT paa|pac] [SIZE <n>] [BEST]
-#                       [TEXINFO <path>/TexInfo.bin])
+#                       [TEXINFO <size table>])
 #
 # Converts source pictures (TGA, GIF, PNG, JPEG, PAC, PAA) into engine textures with
-# texforge, one build step per texture: the step's inputs are the source, the
-# size table and texforge itself, its output is the texture. Ninja and Make thus
-# convert in parallel, convert again only what changed, and remove the textures
-# on clean; a remote-execution backend can ship each step on its own.
+# texforge, one build step per texture: the step's inputs are the source, its
+# entries of the size table and texforge itself, its output is the texture.
+# Ninja and Make thus convert in parallel, convert again only what changed, and
+# remove the textures on clean. (For a shared cache and remote execution, see
+# the Bazel rules in texforge's bazel/ folder.)
 #
 #   OUTPUT_DIRECTORY  where the textures go (default: the current binary
 #                     folder); a source's folder below the current source
@@ -19,19 +20,20 @@
 #   BEST              -best: PAC textures made from true-colour sources get
 #                     the closest palette texforge can build, at some cost in
 #                     time, instead of the classic one.
-#   TEXINFO           a size table file, which must be named TexInfo.bin. It
+#   TEXINFO           a size table file (the TexInfo.bin format, any name). It
 #                     takes effect only together with SIZE: a texture listed in
 #                     it is limited to the smaller of its entry and SIZE (an
 #                     entry of 0: never reduced), any other to the smaller of
-#                     1024 and SIZE. Its folder may be at most 255
-#                     characters long: texforge reads no longer setting, and
-#                     the module warns at configure time when it is longer.
+#                     1024 and SIZE. Each step reads a table of just its own
+#                     entries, split off by texforge::texinfo
+#                     --extract-entries and rewritten only when they change,
+#                     so a changed entry converts again only the textures it
+#                     names.
 #
 # SOURCES is a CMake list: a source name cannot hold ";", the list separator.
 #
-# The machine setting texforge reads on Linux comes from a registry export file
-# the module writes for each target, so that no machine-wide setting slips in
-# as an undeclared input. (On Windows texforge reads the registry itself.)
+# Every step names its size table to texforge (-texinfo=; an empty one without
+# TEXINFO), so no machine-wide setting slips in as an undeclared input.
 #
 # What each step writes comes from texforge itself, asked at configure time
 # with -plan: the destination names, and the frames of an animation
@@ -44,25 +46,11 @@
 
 include_guard(GLOBAL)
 
-# Writes the registry export that names the TexInfo.bin folder (or nothing),
-# rewriting it only when its content changes so that steps stay up to date.
-function(_texforge_registry_file path texinfo)
-  set(content "Windows Registry Editor Version 5.00\n")
-  if(texinfo)
-    get_filename_component(folder "${texinfo}" DIRECTORY)
-    string(REPLACE "\\" "\\\\" folder "${folder}")
-    string(REPLACE "\"" "\\\"" folder "${folder}")
-    string(APPEND content "\n[HKEY_LOCAL_MACHINE\\Software\\Tovin\\Quillon]\n\"Final Txt Source\"=\"${folder}\"\n")
-  endif()
-  file(CONFIGURE OUTPUT "${path}" CONTENT "${content}" @ONLY)
-endfunction()
-
 # The conversions texforge plans for source with options (texforge -plan):
 # out_sources and out_outputs, the sources read and the textures written.
-function(_texforge_plan target registry source options out_sources out_outputs)
+function(_texforge_plan target source options out_sources out_outputs)
   get_target_property(texforge texforge::texforge LOCATION)
-  execute_process(COMMAND "${CMAKE_COMMAND}" -E env "TEXFORGE_REGISTRY=${registry}"
-                          "${texforge}" -plan ${options} "${source}"
+  execute_process(COMMAND "${texforge}" -plan ${options} "${source}"
                   OUTPUT_VARIABLE plan ERROR_VARIABLE errors RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "texforge_add_textures(${target}): texforge cannot convert ${source}:\n${errors}")
@@ -123,27 +111,22 @@ function(texforge_add_textures target)
     get_filename_component(output_dir "${arg_OUTPUT_DIRECTORY}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_BINARY_DIR}")
   endif()
 
-  set(texinfo "")
+  set(tables "${CMAKE_CURRENT_BINARY_DIR}/${target}.texforge")
   if(DEFINED arg_TEXINFO)
     get_filename_component(texinfo "${arg_TEXINFO}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
-    get_filename_component(texinfo_name "${texinfo}" NAME)
-    if(NOT texinfo_name STREQUAL "TexInfo.bin")
-      message(FATAL_ERROR "texforge_add_textures(${target}): texforge reads the size table as TexInfo.bin "
-                          "in the folder the setting names; TEXINFO ${texinfo} has another name")
+    if(NOT TARGET texforge::texinfo)
+      message(FATAL_ERROR "texforge_add_textures(${target}): TEXINFO needs the texforge::texinfo program, "
+                          "which splits the table per texture; use find_package(texforge)")
     endif()
     if(NOT DEFINED arg_SIZE)
       message(WARNING "texforge_add_textures(${target}): a TEXINFO size table limits textures only together with SIZE")
     endif()
-    get_filename_component(texinfo_folder "${texinfo}" DIRECTORY)
-    string(LENGTH "${texinfo_folder}" texinfo_folder_length)
-    if(texinfo_folder_length GREATER 255)
-      message(WARNING "texforge_add_textures(${target}): the TEXINFO folder ${texinfo_folder} is "
-                      "${texinfo_folder_length} characters long; texforge reads a folder setting of at most 255 "
-                      "characters and converts without the size table otherwise")
-    endif()
+  else()
+    # An empty table: texforge then limits by SIZE alone, whatever the machine
+    # setting names. Written only when missing, so steps stay up to date.
+    set(texinfo "${tables}/empty.bin")
+    file(CONFIGURE OUTPUT "${texinfo}" CONTENT "")
   endif()
-  set(registry "${CMAKE_CURRENT_BINARY_DIR}/${target}.texforge.reg")
-  _texforge_registry_file("${registry}" "${texinfo}")
 
   # Each step: one texture, or one run of animation frames, as texforge plans
   # it. Sources in order, so that a run's first frame comes before the others.
@@ -167,20 +150,38 @@ function(texforge_add_textures target)
     set(folder "${output_dir}/${relative_dir}")
     cmake_path(NORMAL_PATH folder)
     set(step_options ${texforge_options} "-out=${folder}")
-    _texforge_plan("${target}" "${registry}" "${source}" "${step_options}" step_sources outputs)
+    _texforge_plan("${target}" "${source}" "${step_options};-texinfo=${texinfo}" step_sources outputs)
     if(NOT outputs)
       message(FATAL_ERROR "texforge_add_textures(${target}): texforge plans no texture for ${source}")
     endif()
     list(APPEND planned ${step_sources})
     list(GET outputs 0 first_output)
     file(RELATIVE_PATH shown "${CMAKE_BINARY_DIR}" "${first_output}")
+    set(step_table "${texinfo}")
+    if(DEFINED arg_TEXINFO)
+      # The step's own entries: texinfo leaves the file as it is when they
+      # have not changed, so the texture stays up to date.
+      file(RELATIVE_PATH step_table "${output_dir}" "${first_output}")
+      set(step_table "${tables}/${step_table}.bin")
+      get_filename_component(step_table_dir "${step_table}" DIRECTORY)
+      file(MAKE_DIRECTORY "${step_table_dir}")
+      set(names "")
+      foreach(output IN LISTS outputs)
+        get_filename_component(name "${output}" NAME)
+        list(APPEND names "${name}")
+      endforeach()
+      add_custom_command(OUTPUT "${step_table}"
+        COMMAND "$<TARGET_FILE:texforge::texinfo>" --extract-entries "${texinfo}" ${names} -o "${step_table}"
+        DEPENDS "${texinfo}" texforge::texinfo
+        COMMENT "Size table entries of ${shown}"
+        VERBATIM)
+    endif()
     add_custom_command(OUTPUT ${outputs}
       # A texture that is at least as new as its source is skipped by texforge:
       # remove it, so that a new size table or converter gives a new texture.
       COMMAND "${CMAKE_COMMAND}" -E rm -f ${outputs}
-      COMMAND "${CMAKE_COMMAND}" -E env "TEXFORGE_REGISTRY=${registry}"
-              "$<TARGET_FILE:texforge::texforge>" ${step_options} "${source}"
-      DEPENDS ${step_sources} ${texinfo} "${registry}" texforge::texforge
+      COMMAND "$<TARGET_FILE:texforge::texforge>" ${step_options} "-texinfo=${step_table}" "${source}"
+      DEPENDS ${step_sources} "${step_table}" texforge::texforge
       COMMENT "Converting ${shown}"
       VERBATIM)
     list(APPEND textures ${outputs})

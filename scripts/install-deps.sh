@@ -20,6 +20,10 @@ if [ "$what" = test ]; then
   # The 32-bit Windows deliverable's suite runs under wine32, where the machine
   # starts 32-bit programs; man-db renders the installed manual pages.
   packages+=(wine32:i386 man-db groff-base)
+  # The Bazel stage (scripts/bazel-tests.sh): Bazel as Debian ships it, the
+  # sources its reference remote worker is compiled from with the JDK, and
+  # nginx with its WebDAV module as the HTTP cache.
+  packages+=(bazel-bootstrap bazel-bootstrap-source openjdk-17-jdk-headless nginx libnginx-mod-http-dav-ext)
 fi
 # The benchmarks and their yardsticks (scripts/bench.sh, bench/palette_quality.py).
 # openarena-081-textures: real game textures (TGA with and without alpha, JPEG)

@@ -14,7 +14,10 @@
 #                    where the machine does not start 32-bit programs, its
 #                    build only (a warning fails)
 # The wine suites leave out the stress sweeps over damaged inputs, which the
-# sanitizer builds run. Then the release packages, which need dpkg and root.
+# sanitizer builds run. After the release suite, the Bazel stage
+# (scripts/bazel-tests.sh) builds textures with its texforge through Bazel, an
+# HTTP cache and a remote worker. Then the release packages, which need dpkg
+# and root.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -49,6 +52,12 @@ fi
 for preset in release asan tsan portable "$i686" fuzz mingw-x86_64; do
   stage "$preset"
   cmake --workflow --preset "$preset"
+  if [ "$preset" = release ]; then
+    # Texture builds on Bazel, its HTTP cache and remote worker, with the
+    # release build's texforge and texinfo.
+    stage "bazel"
+    bash scripts/bazel-tests.sh build/release
+  fi
 done
 wine_summary mingw-x86_64 wine64
 

@@ -52,6 +52,8 @@ namespace {
         PrintOutput("\n");
         PrintOutput("More options:\t-format=pac|paa (the format of every destination texforge names)\n");
         PrintOutput("\t-plan (print what a run would do, one JSON object a line, and convert nothing)\n");
+        PrintOutput("\t-texinfo=<file> (the size table TexInfo.bin to use, instead of the one the\n"
+                    "\tmachine setting names)\n");
         PrintOutput("\n");
         PrintOutput("Folders:\ta <source> that is a folder converts every .tga, .gif, .png, .jpg and\n"
                     "\t.jpeg of its tree (a .pac too with -format=paa); textures that are up to date are\n"
@@ -64,6 +66,7 @@ namespace {
                     "\tprocessor the run may use)\n");
         PrintOutput("\tTEXFORGE_MEMORY=<size> (memory budget such as 512M or 4G; default: half the\n"
                     "\tphysical memory)\n");
+        PrintOutput("\tTEXFORGE_TEXINFO=<file> (the size table to use when -texinfo= is not given)\n");
         PrintOutput("\tTEXFORGE_REGISTRY=<file> (not on Windows: the registry export naming the\n"
                     "\tTexInfo.bin folder; default /etc/texforge/registry.reg)\n");
         PrintOutput("\n");
@@ -80,6 +83,25 @@ namespace {
     std::exit(0);
 }
 
+// The size table named by -texinfo=, else by TEXFORGE_TEXINFO, else the one
+// the machine setting leads to. A table named outright that cannot be used
+// fails the run with its reason before anything is planned: converting
+// without the limits it was asked for would give wrong textures quietly.
+bool LoadSizeTable(const Options& options, SizeTable& sizes)
+{
+    const char* environment = std::getenv("TEXFORGE_TEXINFO");
+    const std::string named = !options.texInfo.empty() ? options.texInfo : environment ? environment : "";
+    if (named.empty()) {
+        sizes.LoadTexInfo();
+        return true;
+    }
+    ClearFailureReason();
+    if (sizes.LoadNamedTexInfo(named))
+        return true;
+    ReportFailure(named);
+    return false;
+}
+
 // Plans the conversions of the path (and destination) given, yielding the
 // steps to sink: 0, or -1 when the plan holds a failure. estimateMemory: the
 // Convert steps carry their memory estimates.
@@ -87,7 +109,8 @@ int32_t PlanConversions(const Options& options, StepSink& sink, bool estimateMem
 {
     // Loaded once, before anything is planned; lookups of new names add to it.
     SizeTable sizes;
-    sizes.LoadTexInfo();
+    if (!LoadSizeTable(options, sizes))
+        return -1;
     PlanOptions planOptions;
     planOptions.sizeLimit = options.settings.sizeLimit;
     planOptions.outFolder = options.outFolder;

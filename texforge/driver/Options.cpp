@@ -74,6 +74,12 @@ bool ApplyOption(const char* argument, Options& options)
         if (*value == '\0')
             Mistake(options, std::string(argument) + ": the option needs a folder");
         options.outFolder = value;
+    } else if ((value = AfterPrefix(option, "texinfo=")) != nullptr) {
+        // As with -out=: an empty value is a variable that was never set, and
+        // falling back to the machine's table would hide that.
+        if (*value == '\0')
+            Mistake(options, std::string(argument) + ": the option needs a size table file");
+        options.texInfo = value;
     } else if ((value = AfterPrefix(option, "format=")) != nullptr) {
         if (!IsOption(value, "pac") && !IsOption(value, "paa"))
             Mistake(options, std::string(argument) + ": the format is pac or paa");
@@ -117,6 +123,8 @@ void CheckCombinations(Options& options)
     if (options.plan && options.combine)
         return Mistake(options,
                        "-plan prints the conversions of a file, folder or pattern; it cannot be used with -combine");
+    if (!options.texInfo.empty() && options.combine)
+        return Mistake(options, "-texinfo= names the size table of conversions; the combine takes no limit from it");
     if (!options.format.empty() && destinationGiven)
         return Mistake(options, "-format= names the format of the destinations texforge names; it cannot be used "
                                 "with a destination given");

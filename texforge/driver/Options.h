@@ -28,6 +28,7 @@ struct Options {
     bool plan = false;                   // -plan: print the plan instead of converting
     std::string outFolder;               // -out=: where the destinations go instead of beside their sources
     std::string format;                  // -format=: ".pac" or ".paa"; empty: each source's default
+    std::string texInfo;                 // -texinfo=: the size table to use; empty: TEXFORGE_TEXINFO or the setting
     std::vector<std::string> positional; // source (and destination), or the combine's five names
     Settings settings;
 };

@@ -1,11 +1,14 @@
 #include "driver/SizeTable.h"
 
 #include "driver/FileTimes.h"
+#include "driver/TexInfoRecord.h"
 #include "formats/stream/InputFile.h"
-#include "formats/stream/LittleEndian.h"
+#include "base/FailureReason.h"
 #include "base/Paths.h"
 #include "platform/Platform.h"
 
+#include <algorithm>
+#include <cinttypes>
 #include <cstdint>
 #include <cstring>
 
@@ -14,7 +17,6 @@ namespace {
 constexpr const char* kSettingKey = "Software\\Tovin\\Quillon";
 constexpr const char* kSettingValue = "Final Txt Source";
 constexpr int16_t kDefaultMaxSize = 1024;
-constexpr size_t kRecordSize = 40;
 
 std::string FindTexInfoPath()
 {
@@ -24,15 +26,11 @@ std::string FindTexInfoPath()
     return folder + kPathSeparator + "TexInfo.bin";
 }
 
-TexInfoEntry DecodeRecord(const uint8_t (&record)[kRecordSize])
+// The file-name part of path, the name the table is searched for.
+std::string TableName(const std::string& path)
 {
-    TexInfoEntry entry;
-    std::memcpy(entry.name, record, sizeof entry.name);
-    MemorySource fields(record + 32, 8);
-    entry.reserved1 = static_cast<int16_t>(ReadWord(fields));
-    entry.maxSize = static_cast<int16_t>(ReadWord(fields));
-    entry.reserved2 = ReadInt32(fields);
-    return entry;
+    const size_t separator = path.rfind(kPathSeparator);
+    return separator == std::string::npos ? path : path.substr(separator + 1);
 }
 
 } // namespace
@@ -51,17 +49,40 @@ void SizeTable::LoadTexInfo()
         entries.Release();
 }
 
+bool SizeTable::LoadNamedTexInfo(const std::string& path)
+{
+    entries.Release();
+    index.Rebuild(entries.Data(), 0);
+    InputFile in;
+    if (!in.Open(path))
+        return false;
+    const int64_t size = in.Size();
+    if (size % static_cast<int64_t>(kTexInfoRecordSize) != 0) {
+        RecordFailure("the size table ends inside a record (%" PRId64 " bytes, not a whole number of %d-byte records)",
+                      size, static_cast<int>(kTexInfoRecordSize));
+        return false;
+    }
+    ReadTexInfo(in);
+    if (static_cast<int64_t>(entries.Count()) * static_cast<int64_t>(kTexInfoRecordSize) != size) {
+        RecordFailure("the size table cannot be read to its end");
+        entries.Release();
+        index.Rebuild(entries.Data(), 0);
+        return false;
+    }
+    return true;
+}
+
 void SizeTable::ReadTexInfo(ByteSource& in)
 {
     entries.Release();
     // The size of the input tells how many records follow; a table of a
     // million entries is then read without copying it at every step.
-    const int64_t records = in.Remaining() / static_cast<int64_t>(kRecordSize);
+    const int64_t records = in.Remaining() / static_cast<int64_t>(kTexInfoRecordSize);
     if (records > 0 && records <= INT32_MAX)
         entries.Reserve(static_cast<int32_t>(records));
-    uint8_t record[kRecordSize];
-    while (in.Read(record, kRecordSize) == kRecordSize) {
-        if (!entries.Append(DecodeRecord(record)))
+    uint8_t record[kTexInfoRecordSize];
+    while (in.Read(record, kTexInfoRecordSize) == kTexInfoRecordSize) {
+        if (!entries.Append(DecodeTexInfoRecord(record)))
             break;
     }
     index.Rebuild(entries.Data(), entries.Count());
@@ -86,7 +107,22 @@ TexInfoEntry* SizeTable::FindOrAddTexInfo(const std::string& name)
 
 int32_t SizeTable::SizeLimitFor(const std::string& path)
 {
-    const size_t separator = path.rfind(kPathSeparator);
-    const TexInfoEntry* entry = FindOrAddTexInfo(separator == std::string::npos ? path : path.substr(separator + 1));
+    const TexInfoEntry* entry = FindOrAddTexInfo(TableName(path));
     return entry ? entry->maxSize : kDefaultMaxSize;
+}
+
+std::vector<TexInfoEntry> SizeTable::EntriesFor(const std::vector<std::string>& paths) const
+{
+    std::vector<int32_t> positions;
+    for (const std::string& path : paths) {
+        const int32_t found = index.Find(entries.Data(), TableName(path));
+        if (found >= 0)
+            positions.push_back(found);
+    }
+    std::sort(positions.begin(), positions.end());
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    std::vector<TexInfoEntry> found;
+    for (const int32_t position : positions)
+        found.push_back(entries[position]);
+    return found;
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class ByteSource;
 
@@ -22,6 +23,12 @@ public:
     // newer than the last load.
     void LoadTexInfo();
 
+    // Reads the table file named outright (-texinfo=, TEXFORGE_TEXINFO).
+    // Unlike one the machine setting leads to, it has to be there and whole:
+    // false, with the reason recorded, when it cannot be read or ends inside
+    // a record (the table is then left empty).
+    bool LoadNamedTexInfo(const std::string& path);
+
     // Replaces the table with the whole 40-byte records of in; a trailing
     // piece shorter than a record is ignored.
     void ReadTexInfo(ByteSource& in);
@@ -34,6 +41,11 @@ public:
     // maxSize of the entry for the path's file name, added as
     // FindOrAddTexInfo does when the table has none.
     int32_t SizeLimitFor(const std::string& path);
+
+    // The entries that lookups for the paths' file names find, each once, in
+    // table order: a table of just these gives those paths the same limits
+    // as the whole table (names it lacks get 1024 from either). Adds nothing.
+    std::vector<TexInfoEntry> EntriesFor(const std::vector<std::string>& paths) const;
 
 private:
     GrowableArray<TexInfoEntry> entries;

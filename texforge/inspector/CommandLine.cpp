@@ -1,7 +1,9 @@
 #include "inspector/CommandLine.h"
 
+#include "inspector/ExtractEntries.h"
 #include "inspector/Inspection.h"
 #include "inspector/Report.h"
+#include "formats/stream/InputFile.h"
 #include "base/FailureReason.h"
 #include "base/Paths.h"
 #include "platform/Platform.h"
@@ -21,6 +23,15 @@ int PrintUsage(bool asked = false)
                "average colour and every level; exit status 1 when a file is damaged or cannot\n"
                "be opened.\n",
                stdout);
+    // Only for a person who asked: the usage after a mistake stays as
+    // scripts know it.
+    if (asked)
+        std::fputs("\n"
+                   "usage: texinfo --extract-entries <TexInfo.bin> <name>... -o <out> [<name>... -o <out>]...\n"
+                   "Writes to each <out> a size table of just the entries that name the textures\n"
+                   "before it (file names or paths), in table order; an equal <out> is left as it is.\n"
+                   "An argument @<file> stands for the lines of the file.\n",
+                   stdout);
     std::fflush(stdout);
     return asked ? 0 : 1;
 }
@@ -61,10 +72,72 @@ bool AddPaths(const std::string& argument, std::vector<std::string>& paths)
     return false;
 }
 
+// Adds the lines of the file at path as arguments: a build of many textures
+// passes them in a file (@file), as no command line holds them all. False,
+// with the reason on standard error, when it cannot be read.
+bool ReadArgumentFile(const std::string& path, std::vector<std::string>& arguments)
+{
+    ClearFailureReason();
+    InputFile in;
+    if (!in.Open(path)) {
+        std::fprintf(stderr, "texinfo: %s: %s\n", path.c_str(), FailureReason().c_str());
+        return false;
+    }
+    std::string line;
+    for (uint8_t byte; in.Read(&byte, 1) == 1;) {
+        if (byte != '\n') {
+            line.push_back(static_cast<char>(byte));
+            continue;
+        }
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (!line.empty())
+            arguments.push_back(line);
+        line.clear();
+    }
+    if (!line.empty())
+        arguments.push_back(line);
+    return true;
+}
+
+// --extract-entries <TexInfo.bin> <name>... -o <out> [<name>... -o <out>]...,
+// the arguments after the option: the names before each -o make its table,
+// so that one run writes the tables of a whole build from one read.
+int RunExtractEntries(int argc, char** argv)
+{
+    std::vector<std::string> arguments;
+    for (int i = 2; i < argc; ++i) {
+        if (argv[i][0] == '@' && !ReadArgumentFile(argv[i] + 1, arguments))
+            return 1;
+        if (argv[i][0] != '@')
+            arguments.push_back(argv[i]);
+    }
+    if (arguments.empty() || arguments[0][0] == '-')
+        return PrintUsage();
+    const std::string& table = arguments[0];
+    std::vector<EntriesWanted> wanted(1);
+    for (size_t i = 1; i < arguments.size(); ++i) {
+        if (arguments[i] == "-o" && i + 1 < arguments.size() && !wanted.back().names.empty()) {
+            wanted.back().out = arguments[++i];
+            wanted.emplace_back();
+        } else if (arguments[i][0] == '-') {
+            return PrintUsage();
+        } else {
+            wanted.back().names.push_back(arguments[i]);
+        }
+    }
+    if (!wanted.back().names.empty() || wanted.size() == 1)
+        return PrintUsage(); // names that no -o follows
+    wanted.pop_back();
+    return ExtractEntries(table, wanted);
+}
+
 } // namespace
 
 int RunTexinfo(int argc, char** argv)
 {
+    if (argc > 1 && std::strcmp(argv[1], "--extract-entries") == 0)
+        return RunExtractEntries(argc, argv);
     bool json = false;
     bool unmatched = false;
     std::vector<std::string> paths;
