@@ -61,17 +61,18 @@ int EndWith(pid_t pid, int signalNumber)
     return WIFSIGNALED(status) ? WTERMSIG(status) : -1;
 }
 
-// Frame 00 is slow to quantize, the 400 frames after it are tiny: the other
-// workers finish them and hold their files until frame 00 is done, as many as
-// the pool lets itself run ahead (2 x 4 threads + 16 conversions taken, frame
-// 00 among them). The signal comes while they are held. (That the register of
+// Frame 00 is slow to quantize (and, the largest, starts first), the 1,099
+// frames after it are tiny: the other workers finish them and hold their files
+// until frame 00 is done, as many as the pool lets itself run ahead (1,024
+// conversions from the first unprinted one, frame 00 among them). The signal
+// comes while they are held. (That the register of
 // temporary files has no fixed size is shown in the platform tests.)
 TEST(SignalCleanup, HeldFramesOfALongAnimationAreRemoved)
 {
-    constexpr int kFrames = 401;
-    constexpr size_t kMostTaken = 2 * 4 + 16;
+    constexpr int kFrames = 1100;
+    constexpr size_t kMostTaken = 1024;
     TempDir dir;
-    WriteBytes(dir / "water.00.tga", NoisyTga(3072));
+    WriteBytes(dir / "water.00.tga", NoisyTga(4096));
     char name[32];
     for (int frame = 1; frame < kFrames; ++frame) {
         std::snprintf(name, sizeof name, "water.%02d.tga", frame);
