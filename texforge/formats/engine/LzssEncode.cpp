@@ -64,7 +64,15 @@
 // exceed what the core issues per cycle); a branch-free literal or reference;
 // a smaller output block or hash table; a cheaper hash. Without the newest
 // shortcut, PAC indices gain 4 % on the picture but PAA words of the mosaic
-// lose 7 %.
+// lose 7 %. Prefetching both children's links and key words at each step
+// of a find, tried later, lost 1 to 3 % on the mosaic (PAC indices and PAA
+// words alike): the whole coder state is in L1 and L2 already, and the
+// prefetches only take issue slots.
+//
+// The input comes as produced bytes (base/ProducedBytes.h): only the end of
+// the bytes known final is tested per byte, and reaching it costs a call off
+// the hot path, so packing a level as its rows are mapped runs at the speed
+// of packing it whole (bench_lzss, paired: within 1 %).
 
 #if defined(__x86_64__) && !defined(TEXFORGE_PORTABLE)
 #define TEXFORGE_LZSS_BORROW_CHAIN 1
