@@ -85,14 +85,14 @@ private:
     std::mutex mutex;
     std::condition_variable workQueued;
     std::condition_variable entryDone;
-    std::condition_variable budgetChanged; // for conversions waiting to grow
+    std::condition_variable budgetChanged;      // for conversions waiting to grow
     std::deque<std::unique_ptr<Entry>> entries; // plan order; the front prints next
     StartQueue<Entry> waiting;                  // conversions no worker has taken
     Entry* plannerEntry = nullptr;
     std::shared_ptr<Sequence> sequence; // the animation being planned
     std::vector<std::thread> workers;
     HeldOutput* plannerOutputBefore = nullptr;
-    // A conversion starts only when it lies less than window conversions
+    // A conversion starts only when it lies less than kStartWindow conversions
     // after the first one not yet printed: each started ahead of its turn may
     // hold a finished file, and a slow conversion at the front cannot leave
     // more than that many waiting behind it.

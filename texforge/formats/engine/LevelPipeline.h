@@ -20,10 +20,7 @@ struct LevelPlane {
     IndexPlane indices;
     WordPlane words;
 
-    const uint8_t* Bytes() const
-    {
-        return indices ? indices.get() : reinterpret_cast<const uint8_t*>(words.get());
-    }
+    const uint8_t* Bytes() const { return indices ? indices.get() : reinterpret_cast<const uint8_t*>(words.get()); }
     bool Empty() const { return !indices && !words; }
 };
 
