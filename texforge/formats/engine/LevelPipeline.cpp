@@ -48,17 +48,15 @@ uint64_t FewestPackedBytes(LevelCoding coding, uint64_t size)
     return size / 144 * 17 + 4;
 }
 
+bool LevelPipeline::Fits(size_t size) const
+{
+    return FewestPackedBytes(coding, size) <= static_cast<uint64_t>(kMaxPackedLevelSize);
+}
+
 int LevelPipeline::Add(int32_t width, int32_t height, size_t size, const LevelProducer& produce)
 {
-    // Packing such a level would take long only to fail at its size field.
-    if (FewestPackedBytes(coding, size) > static_cast<uint64_t>(kMaxPackedLevelSize)) {
-        RecordFailure("a %d x %d texture level cannot fit the texture format however it packs; "
-                      "make it smaller with -size=",
-                      width, height);
-        return -1;
-    }
     if (heldCount == 0 && background && coding != LevelCoding::RunLength && size >= kBackgroundLevelBytes &&
-        StartStreamed(width, height, size)) {
+        Fits(size) && StartStreamed(width, height, size)) {
         Level& level = held[0];
         LevelPlane plane = produce(level.rows.get());
         if (plane.Empty()) {
@@ -73,6 +71,13 @@ int LevelPipeline::Add(int32_t width, int32_t height, size_t size, const LevelPr
     LevelPlane plane = produce(nullptr);
     if (plane.Empty())
         return -1;
+    // Packing such a level would take long only to fail at its size field.
+    if (!Fits(size)) {
+        RecordFailure("a %d x %d texture level cannot fit the texture format however it packs; "
+                      "make it smaller with -size=",
+                      width, height);
+        return -1;
+    }
     return AddProduced(width, height, std::move(plane), size);
 }
 

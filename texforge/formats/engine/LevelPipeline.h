@@ -27,7 +27,8 @@ struct LevelPlane {
 // Makes a level's texels. Given rows, it tells them each part of the plane as
 // soon as that part is final (in order, from the start), and keeps those bytes
 // where they are until it returns their plane. Empty, with the reason
-// recorded, when it fails.
+// recorded, when it fails, which it may only before it has told rows of any
+// byte: an encoder may be reading them.
 using LevelProducer = std::function<LevelPlane(ProducedBytes* rows)>;
 
 // Writes the levels of one texture in order, packing on two threads: a level
@@ -76,6 +77,8 @@ private:
     // Produces held[0] while the packer thread packs it; false, with nothing
     // held, when no thread could be started for it.
     bool StartStreamed(int32_t width, int32_t height, size_t size);
+    // Whether even the best packing of size bytes fits the packed-size field.
+    bool Fits(size_t size) const;
     int AddProduced(int32_t width, int32_t height, LevelPlane plane, size_t size);
     void Pack(Level& level) const;
     // Ends a streamed level's input and waits for its packing.
