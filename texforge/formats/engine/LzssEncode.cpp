@@ -67,7 +67,9 @@
 // lose 7 %. Prefetching both children's links and key words at each step
 // of a find, tried later, lost 1 to 3 % on the mosaic (PAC indices and PAA
 // words alike): the whole coder state is in L1 and L2 already, and the
-// prefetches only take issue slots.
+// prefetches only take issue slots. Nor does building this file for
+// x86-64-v3 (LZCNT, BMI2) gain anything beyond 1 %, which would not pay for
+// choosing the code at run time: a step of the walk is bound by its loads.
 //
 // The input comes as produced bytes (base/ProducedBytes.h): only the end of
 // the bytes known final is tested per byte, and reaching it costs a call off
