@@ -41,6 +41,12 @@ TEST(StartQueue, LargestFirstOfEqualOnesTheEarliest)
 {
     Fixture conversions({10, 50, 20, 50, 5, 30});
     EXPECT_EQ(conversions.StartOrder(100, false), (std::vector<int>{1, 3, 5, 2, 0, 4}));
+
+    // A larger conversion queued after the question is the next answer.
+    Fixture growing({10, 20});
+    EXPECT_EQ(*growing.queue.Next(100), 1);
+    growing.queue.Push(&growing.items[2], 2, 30);
+    EXPECT_EQ(*growing.queue.Next(100), 2);
 }
 
 // Only conversions within the window take part, and the first unprinted one

@@ -18,22 +18,32 @@ public:
     // Queues item, the conversion numbered number in plan order (numbers
     // rise), expected to take memory bytes. May throw std::bad_alloc, leaving
     // the queue as it was.
-    void Push(Item* item, uint64_t number, uint64_t memory) { queued.push_back({item, number, memory}); }
+    void Push(Item* item, uint64_t number, uint64_t memory)
+    {
+        queued.push_back({item, number, memory});
+        known = false;
+    }
 
     bool Empty() const { return queued.empty(); }
 
     // The next to start among the conversions numbered below end; null when
-    // none is.
-    Item* Next(uint64_t end) const
+    // none is. Every waiting worker asks whenever one is woken: the answer is
+    // kept until the queue or end changes.
+    Item* Next(uint64_t end)
     {
-        const Queued* next = nullptr;
+        if (known && end == knownEnd)
+            return next;
+        const Queued* largest = nullptr;
         for (const Queued& waiting : queued) {
             if (waiting.number >= end)
                 break;
-            if (!next || waiting.memory > next->memory)
-                next = &waiting;
+            if (!largest || waiting.memory > largest->memory)
+                largest = &waiting;
         }
-        return next ? next->item : nullptr;
+        next = largest ? largest->item : nullptr;
+        known = true;
+        knownEnd = end;
+        return next;
     }
 
     // Takes item, which Next gave, off the queue.
@@ -42,14 +52,19 @@ public:
         for (auto it = queued.begin(); it != queued.end(); ++it) {
             if (it->item == item) {
                 queued.erase(it);
-                return;
+                break;
             }
         }
+        known = false;
     }
 
     // The first conversion in plan order; null when none is queued.
     Item* First() const { return queued.empty() ? nullptr : queued.front().item; }
-    void TakeFirst() { queued.pop_front(); }
+    void TakeFirst()
+    {
+        queued.pop_front();
+        known = false;
+    }
 
 private:
     struct Queued {
@@ -58,4 +73,7 @@ private:
         uint64_t memory;
     };
     std::deque<Queued> queued;
+    bool known = false; // whether next is the answer for knownEnd
+    uint64_t knownEnd = 0;
+    Item* next = nullptr;
 };

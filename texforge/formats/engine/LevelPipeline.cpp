@@ -103,12 +103,16 @@ bool LevelPipeline::StartStreamed(int32_t width, int32_t height, size_t size)
 
 int LevelPipeline::AddProduced(int32_t width, int32_t height, LevelPlane plane, size_t size)
 {
-    // The level before this one is packed already, or both held levels are:
-    // they are due.
-    if (!packer.joinable() || heldCount == 2) {
+    // Nothing packs in the background, so the levels held are packed: they
+    // are due. (Or, never with real edges, no more levels can be held.)
+    if (!packer.joinable() || heldCount == kMostHeldLevels) {
         if (WriteHeld() < 0)
             return -1;
     }
+    // Of a level packed here only the packed bytes are needed once another
+    // comes: the last level's plane alone is given back.
+    if (heldCount > 1)
+        held[heldCount - 1].plane = LevelPlane();
     Level& level = held[heldCount++];
     level.width = width;
     level.height = height;

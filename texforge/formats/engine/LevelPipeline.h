@@ -31,18 +31,19 @@ struct LevelPlane {
 // byte: an encoder may be reading them.
 using LevelProducer = std::function<LevelPlane(ProducedBytes* rows)>;
 
-// Writes the levels of one texture in order, packing on two threads: a level
-// packs on a second thread while the writer prepares the next one (halves the
-// picture and maps or converts its texels) and, when that one is ready before
-// the first is packed, packs it on the calling thread meanwhile. When no level
+// Writes the levels of one texture in order, packing on two threads: a large
+// level packs on a second thread while the writer prepares the next ones
+// (halves the picture and maps or converts its texels) and packs them on the
+// calling thread meanwhile; they are written once it is done. When no level
 // is in flight, the LZSS encoder on the second thread follows the level's
 // rows as they are produced (it needs only 18 bytes of look-ahead), so the
-// level costs the longer of producing and packing, not their sum. Levels are
-// independent packed streams, so the bytes are those of packing them one after
-// the other. At most two levels are in flight: memory stays bounded at two
-// levels beyond the picture. Small levels, and every level when background
-// packing is off (a run on one thread), are produced and then packed on the
-// calling thread.
+// level costs the longer of producing and packing, not their sum, and the
+// smaller levels after it cost nothing more when they are done before it.
+// Levels are independent packed streams, so the bytes are those of packing
+// them one after the other. Each level has a quarter of the texels of the one
+// before, so what is held beside the picture stays below twice its first
+// level. Small levels, and every level when background packing is off (a run
+// on one thread), are produced and then packed on the calling thread.
 class LevelPipeline {
 public:
     LevelPipeline(ByteSink& out, LevelCoding coding, bool background) : out(out), coding(coding), background(background)
@@ -91,7 +92,9 @@ private:
     ByteSink& out;
     const LevelCoding coding;
     const bool background;
-    Level held[2]; // in order; held[0] may be packing on the packer thread
+    // More than the levels of the largest texture, whose edges fit 16 bits.
+    static constexpr int kMostHeldLevels = 24;
+    Level held[kMostHeldLevels]; // in order; held[0] may be packing on the packer thread
     int heldCount = 0;
     std::thread packer;
 };
