@@ -70,6 +70,9 @@
 // prefetches only take issue slots. Nor does building this file for
 // x86-64-v3 (LZCNT, BMI2) gain anything beyond 1 %, which would not pay for
 // choosing the code at run time: a step of the walk is bound by its loads.
+// Taking the leaving position out before the two skip walks whenever it is
+// not in r's tree (not only when it is in r + 1's): 3 to 5 % slower on PAA
+// words, no change on PAC indices.
 //
 // The input comes as produced bytes (base/ProducedBytes.h): only the end of
 // the bytes known final is tested per byte, and reaching it costs a call off
