@@ -110,9 +110,10 @@ bool PaaLevels(const std::string& tga, Levels& levels)
         return false;
     picture.UseOpacity();
     do {
-        std::vector<uint8_t> words(static_cast<size_t>(picture.PixelCount()) * 2);
+        std::vector<uint16_t> words(static_cast<size_t>(picture.PixelCount()));
         PackArgb4444(words.data(), picture.pixels, picture.width, picture.height);
-        levels.push_back(std::move(words));
+        const uint8_t* bytes = reinterpret_cast<const uint8_t*>(words.data());
+        levels.emplace_back(bytes, bytes + words.size() * 2);
     } while (picture.HalveMip());
     return true;
 }

@@ -14,6 +14,10 @@
 #     the decoding (the run less the same conversion from a TGA of the same
 #     texels) beside pngtopam and djpeg decoding the same file;
 #   - a folder of 300 textures to PAA at TEXFORGE_THREADS=1 and at the default;
+#   - a folder of real textures of mixed sizes (every TGA of Debian's OpenArena
+#     textures, 28 x 28 to 512 x 512, and the mosaic's 16 enlarged to
+#     1024 x 1024 and 2048 x 2048) to PAA at TEXFORGE_THREADS=1 and at the default, by
+#     turns: the speed-up per usable processor;
 #   - a folder of 32 textures of 4096 x 4096 to PAA at 1, 2 and 64 threads
 #     under TEXFORGE_MEMORY=512M: peak memory of each, and whether the 2- and
 #     64-thread textures are byte-identical to the 1-thread ones;
@@ -105,8 +109,10 @@ measure 3 "$texforge" "$picture" "$work/out.paa"
 paa_s=$seconds paa_peak=$peak
 measure 3 "$texforge" "$work/picture.pac" "$work/out.tga"
 tga_s=$seconds tga_peak=$peak
-measure 3 pngquant --speed 10 256 --force --output "$work/out.fast.png" "$work/picture.png"
+measure 3 env OMP_NUM_THREADS=1 pngquant --speed 10 256 --force --output "$work/out.fast.png" "$work/picture.png"
 pq10_s=$seconds pq10_peak=$peak
+measure 3 env TEXFORGE_THREADS=1 "$texforge" "$picture" "$work/out.pac"
+pac1_s=$seconds
 measure 3 pngquant 256 --force --output "$work/out.default.png" "$work/picture.png"
 pq_s=$seconds pq_peak=$peak
 measure 3 "$magick" "$work/picture.png" -dither FloydSteinberg -colors 256 "$work/out.magick.png"
@@ -141,6 +147,35 @@ mapfile -t oa_files < <(printf '%s\n' "${oa_names[@]}" | sed "s#.*/#$work/oa/#")
 mosaic=$work/mosaic.tga
 "$magick" \( "${oa_files[@]:0:4}" +append \) \( "${oa_files[@]:4:4}" +append \) \( "${oa_files[@]:8:4}" +append \) \
   \( "${oa_files[@]:12:4}" +append \) -append -depth 8 -compress none "TGA:$mosaic"
+
+# The real folder: every TGA of the pack, and the mosaic's 16 enlarged, 6 to
+# 2048 x 2048 and 10 to 1024 x 1024, as a game's larger textures are.
+mkdir -p "$work/real"
+unzip -q -j -o "$oa_pack" '*.tga' -d "$work/real"
+for ((k = 0; k < 16; k++)); do
+  edge=$((k < 6 ? 2048 : 1024))
+  "$magick" "${oa_files[$k]}" -resize "${edge}x${edge}" -depth 8 -compress none \
+    "TGA:$work/real/large$k-$(basename "${oa_files[$k]}")"
+done
+real_count=$(ls "$work/real" | grep -c '\.tga$')
+real_mb=$(cat "$work"/real/*.tga | wc -c | awk '{ printf "%.0f", $1 / 1e6 }')
+# real_run THREADS: one run of the folder, its wall time in real_s.
+real_run() {
+  rm -f "$work"/real/*.paa
+  env ${1:+TEXFORGE_THREADS=$1} /usr/bin/time -f "%e" -o "$work/time.txt" "$texforge" "$work/real" >/dev/null 2>&1 ||
+    { echo "failed: the real folder" >&2; exit 1; }
+  real_s=$(cat "$work/time.txt")
+}
+real1_best= realn_best=
+for ((i = 0; i < 3; i++)); do
+  real_run 1
+  [ -z "$real1_best" ] || awk -v a="$real_s" -v b="$real1_best" 'BEGIN { exit !(a < b) }' && real1_best=$real_s
+  real_run ""
+  [ -z "$realn_best" ] || awk -v a="$real_s" -v b="$realn_best" 'BEGIN { exit !(a < b) }' && realn_best=$real_s
+done
+usable_cpus=$(nproc)
+real_speedup=$(ratio "$real1_best" "$realn_best")
+real_per_core=$(awk -v a="$real_speedup" -v n="$usable_cpus" 'BEGIN { printf "%.2f", a / n }')
 
 "$bench_lzss" "$picture" 1 --paa-words "$work/paa-words" >/dev/null
 measure 3 gzip -6 -k -f "$work/paa-words"
@@ -227,13 +262,15 @@ echo "texforge benchmark: 2048 x 2048 plasma picture with alpha (seeds 1 and 2),
 echo
 echo "| job | figure | yardstick | ratio | goal |"
 echo "|---|---|---|---|---|"
-echo "| TGA -> PAC | $pac_s s, peak $pac_peak MiB | pngquant --speed 10 256: $pq10_s s, $pq10_peak MiB | $(ratio "$pac_s" "$pq10_s") | <= 0.5 |"
+echo "| TGA -> PAC | $pac_s s, peak $pac_peak MiB | pngquant --speed 10 256, one thread: $pq10_s s, $pq10_peak MiB | $(ratio "$pac_s" "$pq10_s") | <= 0.30 |"
+echo "| TGA -> PAC, one thread | $pac1_s s | pngquant --speed 10 256, one thread: $pq10_s s | $(ratio "$pac1_s" "$pq10_s") | <= 0.40 |"
 echo "| TGA -> PAC | $pac_s s | pngquant 256 (default speed): $pq_s s, $pq_peak MiB | $(ratio "$pac_s" "$pq_s") | |"
 echo "| TGA -> PAC | $pac_s s | ImageMagick -dither FloydSteinberg -colors 256: $im_s s, $im_peak MiB | $(ratio "$pac_s" "$im_s") | |"
-echo "| TGA -> PAC -best | $best_s s, peak $best_peak MiB | pngquant --speed 10 256: $pq10_s s | $(ratio "$best_s" "$pq10_s") | <= 1.0 |"
+echo "| TGA -> PAC -best | $best_s s, peak $best_peak MiB | pngquant --speed 10 256, one thread: $pq10_s s | $(ratio "$best_s" "$pq10_s") | <= 1.0 |"
+echo "| TGA -> PAC -best | $best_s s | pngquant 256 (default speed), one thread: $pq1_s s | $(ratio "$best_s" "$pq1_s") | <= 0.30 |"
 echo "| TGA -> PAC -best | $best_s s | pngquant 256 (default speed): $pq_s s | $(ratio "$best_s" "$pq_s") | |"
 echo "| TGA -> PAC -best, one thread | $best1_s s | pngquant 256 (default speed), one thread: $pq1_s s | $(ratio "$best1_s" "$pq1_s") | <= 0.6 |"
-echo "| TGA -> PAA | $paa_s s, peak $paa_peak MiB | gzip -6 of its level words ($(mib "$work/paa-words") MiB): $gz_s s | $(ratio "$paa_s" "$gz_s") | <= 1.0 |"
+echo "| TGA -> PAA | $paa_s s, peak $paa_peak MiB | gzip -6 of its level words ($(mib "$work/paa-words") MiB): $gz_s s | $(ratio "$paa_s" "$gz_s") | <= 0.45 |"
 echo "| PAC -> TGA | $tga_s s, peak $tga_peak MiB | | | |"
 echo "| PNG -> PAA | $png_s s, peak $png_peak MiB | TGA -> PAA: $paa_s s, $paa_peak MiB | $(ratio "$png_s" "$paa_s") | |"
 echo "| PNG decoding (PNG -> PAA less TGA -> PAA) | $png_decode s | pngtopam -alphapam: $pngtopam_s s | $(ratio "$png_decode" "$pngtopam_s") | <= 1.0 |"
@@ -244,6 +281,7 @@ echo "| peak memory, TGA -> PAC -best | $best_peak MiB | the TGA: $tga_mib MiB |
 echo "| peak memory, TGA -> PAA | $paa_peak MiB | the TGA: $tga_mib MiB | $(ratio "$paa_peak" "$tga_mib") | <= 3 |"
 echo "| 300 textures ($folder_mb MB of TGA) -> PAA, TEXFORGE_THREADS=1 | $one_s s, peak $one_peak MiB | | | |"
 echo "| the same folder, default threads | $all_s s, peak $all_peak MiB | one thread: $one_s s | $(ratio "$all_s" "$one_s") | <= 0.55 |"
+echo "| $real_count real textures of mixed sizes ($real_mb MB of TGA) -> PAA, default threads | $realn_best s, $real_speedup x one thread ($real1_best s) | $usable_cpus usable processors | $real_per_core speed-up per processor | >= 0.75 |"
 echo "| 32 textures of 4096 x 4096 -> PAA, 1 thread, TEXFORGE_MEMORY=512M | $large1_s s, peak $large1_peak MiB | | | |"
 echo "| the same, 2 threads | $large2_s s, peak $large2_peak MiB, $(same "$large2_sum") | | | |"
 echo "| the same, 64 threads | $large64_s s, peak $large64_peak MiB, $(same "$large64_sum") | 2 threads: $large2_peak MiB | $(ratio "$large64_peak" "$large2_peak") | <= 1.5 |"

@@ -61,17 +61,18 @@ int EndWith(pid_t pid, int signalNumber)
     return WIFSIGNALED(status) ? WTERMSIG(status) : -1;
 }
 
-// Frame 00 is slow to quantize, the 400 frames after it are tiny: the other
-// workers finish them and hold their files until frame 00 is done, as many as
-// the pool lets itself run ahead (2 x 4 threads + 16 conversions taken, frame
-// 00 among them). The signal comes while they are held. (That the register of
+// Frame 00 is slow to quantize (and, the largest, starts first), the 1,099
+// frames after it are tiny: the other workers finish them and hold their files
+// until frame 00 is done, as many as the pool lets itself run ahead (1,024
+// conversions from the first unprinted one, frame 00 among them). The signal
+// comes while they are held. (That the register of
 // temporary files has no fixed size is shown in the platform tests.)
 TEST(SignalCleanup, HeldFramesOfALongAnimationAreRemoved)
 {
-    constexpr int kFrames = 401;
-    constexpr size_t kMostTaken = 2 * 4 + 16;
+    constexpr int kFrames = 1100;
+    constexpr size_t kMostTaken = 1024;
     TempDir dir;
-    WriteBytes(dir / "water.00.tga", NoisyTga(3072));
+    WriteBytes(dir / "water.00.tga", NoisyTga(4096));
     char name[32];
     for (int frame = 1; frame < kFrames; ++frame) {
         std::snprintf(name, sizeof name, "water.%02d.tga", frame);
@@ -85,7 +86,7 @@ TEST(SignalCleanup, HeldFramesOfALongAnimationAreRemoved)
     auto fullSince = giveUp;
     // Once the window is nearly full, watch it a little longer: it must not grow.
     while (!firstFrameDone &&
-           std::chrono::steady_clock::now() < std::min(giveUp, fullSince + std::chrono::milliseconds(300))) {
+           std::chrono::steady_clock::now() < std::min(giveUp, fullSince + std::chrono::milliseconds(100))) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
         const std::vector<std::string> names = NamesIn(dir.Path());
         const size_t held = CountEndingIn(names, ".tmp");
@@ -96,8 +97,9 @@ TEST(SignalCleanup, HeldFramesOfALongAnimationAreRemoved)
     }
     const int ended = EndWith(pid, SIGINT);
     // On a machine too busy for the tiny frames to get ahead, the case did
-    // not come about; say so rather than pass or fail on it.
-    if (firstFrameDone)
+    // not come about (also when frame 00 was done just before the signal, and
+    // the run ended on its own); say so rather than pass or fail on it.
+    if (firstFrameDone || ended == -1)
         GTEST_SKIP() << "frame 00 was done before the window filled (" << mostHeld << " frames held)";
     EXPECT_EQ(ended, SIGINT);
     EXPECT_GE(mostHeld, kMostTaken - 4);

@@ -131,7 +131,7 @@ TEST(MapToPalette, DiffusesTheRoundedOffErrorToTheRight)
 // every detail texel down to the grey entry.
 TEST(MapToPalette, LimitedErrorKeepsDetailBesideAnUnreachableArea)
 {
-    using Mapping = void (Picture::*)();
+    using Mapping = void (Picture::*)(ProducedBytes*);
     const struct {
         const char* what;
         Mapping map;
@@ -149,7 +149,7 @@ TEST(MapToPalette, LimitedErrorKeepsDetailBesideAnUnreachableArea)
             }
         }
         SetPixels(picture, 16, 16, pixels);
-        (picture.*mapping.map)();
+        (picture.*mapping.map)(nullptr);
         const std::vector<uint8_t> indices = IndicesOf(picture);
         ASSERT_EQ(indices.size(), pixels.size());
         for (size_t i = 0; i < indices.size(); ++i) {

@@ -126,29 +126,6 @@ std::vector<uint8_t> Lzss(const std::vector<uint8_t>& data)
     return std::vector<uint8_t>(out.Data(), out.Data() + out.Size());
 }
 
-int64_t LzssEncode(ByteSink& out, ByteSource& in, int64_t size)
-{
-    if (size <= 0)
-        return 0;
-    std::vector<uint8_t> data;
-    uint8_t chunk[4096];
-    while (static_cast<int64_t>(data.size()) < size) {
-        const int64_t wanted = std::min<int64_t>(sizeof chunk, size - static_cast<int64_t>(data.size()));
-        const size_t got = in.Read(chunk, static_cast<size_t>(wanted));
-        if (got == 0)
-            break;
-        data.insert(data.end(), chunk, chunk + got);
-    }
-    if (data.empty())
-        return -1;
-    ByteBuffer packed;
-    LzssPackBuffer(packed, data.data(), data.size());
-    if (packed.Failed())
-        return -1;
-    out.Write(packed.Data(), packed.Size());
-    return out.Failed() ? -1 : static_cast<int64_t>(packed.Size());
-}
-
 std::vector<uint8_t> Rle(const std::vector<uint8_t>& data)
 {
     ByteBuffer out;

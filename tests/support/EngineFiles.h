@@ -54,10 +54,6 @@ private:
 };
 
 std::vector<uint8_t> Lzss(const std::vector<uint8_t>& data);
-// LzssPackBuffer over the first size bytes that in delivers (all it delivers,
-// when it ends sooner), appended to out. Returns the number of bytes written,
-// 0 for size 0 (nothing written), -1 when nothing could be read or out failed.
-int64_t LzssEncode(ByteSink& out, ByteSource& in, int64_t size);
 std::vector<uint8_t> Rle(const std::vector<uint8_t>& data);
 
 struct LevelRecord {

@@ -16,6 +16,13 @@ namespace {
 
 constexpr int kMaxThreads = 256;
 
+// How far past the first unprinted conversion another may start. Each one
+// started ahead of its turn may hold a finished file: closed, so it takes no
+// descriptor, but a slot of the list that an interrupt removes and its lines
+// in memory. This many lets the largest of a folder of that many textures
+// start first, and is more than twice the most threads.
+constexpr uint64_t kStartWindow = 1024;
+
 } // namespace
 
 // Hands the true size of the picture a conversion reads to the pool.
@@ -30,7 +37,7 @@ private:
 };
 
 ConversionPool::ConversionPool(int threadCount, const ConversionSettings& settings)
-    : settings(settings), window(2 * threadCount + 16), budget(ConversionMemoryBudget())
+    : settings(settings), budget(ConversionMemoryBudget())
 {
     // Large planes go back to the system when a conversion frees them, and
     // there is one pool of allocator memory per core, not per thread: what a
@@ -69,11 +76,12 @@ bool ConversionPool::Run(const Step& step)
     std::lock_guard<std::mutex> lock(mutex);
     entries.push_back(std::move(entry));
     try {
-        waiting.push_back(entries.back().get());
+        waiting.Push(entries.back().get(), queued, step.memory);
     } catch (const std::bad_alloc&) {
         entries.pop_back();
         throw;
     }
+    ++queued;
     Entry* const previous = plannerEntry;
     OpenPlannerEntry(std::move(next));
     previous->done = true;
@@ -105,17 +113,20 @@ void ConversionPool::Work()
         Entry* entry;
         {
             std::unique_lock<std::mutex> lock(mutex);
-            // The next conversion in plan order starts when it fits, within
-            // the window and the memory budget; none overtakes it, so the
-            // order of starts is the plan's.
-            workQueued.wait(lock, [this] {
-                return waiting.empty() ? finishing : taken < window && budget.MayStart(waiting.front()->step.memory);
+            // The largest conversion within the window starts when it fits the
+            // memory budget; none overtakes it. The first unprinted one is
+            // always within the window, so the front of the plan never waits
+            // for the window.
+            entry = nullptr;
+            workQueued.wait(lock, [this, &entry] {
+                if (waiting.Empty())
+                    return finishing;
+                entry = waiting.Next(released + kStartWindow);
+                return entry && budget.MayStart(entry->step.memory);
             });
-            if (waiting.empty())
+            if (waiting.Empty())
                 return;
-            ++taken;
-            entry = waiting.front();
-            waiting.pop_front();
+            waiting.Take(entry);
             budget.Start(entry->share, entry->step.memory);
         }
         Convert(*entry);
@@ -166,14 +177,15 @@ void ConversionPool::Convert(Entry& entry)
 
 void ConversionPool::ReleaseReady()
 {
-    const int takenBefore = taken;
+    const uint64_t releasedBefore = released;
     while (!entries.empty() && entries.front()->done) {
         Release(*entries.front());
-        if (entries.front()->conversion && taken > 0)
-            --taken;
+        if (entries.front()->conversion)
+            ++released;
         entries.pop_front();
     }
-    if (taken < takenBefore)
+    // The window has moved on.
+    if (released > releasedBefore)
         workQueued.notify_all();
 }
 
@@ -225,9 +237,9 @@ bool ConversionPool::Finish()
         workQueued.notify_all();
         if (workers.empty()) {
             // No worker could be started: convert here, in order.
-            while (!waiting.empty()) {
-                Entry* entry = waiting.front();
-                waiting.pop_front();
+            while (!waiting.Empty()) {
+                Entry* entry = waiting.First();
+                waiting.TakeFirst();
                 budget.Start(entry->share, entry->step.memory);
                 lock.unlock();
                 Convert(*entry);

@@ -2,6 +2,7 @@
 
 #include "driver/ConversionRunner.h"
 #include "driver/MemoryBudgetLedger.h"
+#include "driver/StartQueue.h"
 #include "formats/stream/OutputFile.h"
 #include "platform/Output.h"
 
@@ -24,8 +25,10 @@
 // into place and its lines printed; after a failed frame the rest of the
 // animation is dropped, files and lines, as if the walk had stopped there.
 //
-// Conversions start in plan order and only while the memory they are expected
-// to take fits the budget beside those running (driver/MemoryBudget.h); one
+// Of the conversions queued within a window of the plan, the one expected to
+// take the most memory starts first (driver/StartQueue.h), so that the batch
+// ends together rather than on one large texture; and only while its expected
+// memory fits the budget beside those running (driver/MemoryBudget.h); one
 // larger than the budget runs alone. Once a conversion's reader has read the
 // picture's true size, its share of the budget follows it: a picture larger
 // than foreseen waits until the difference fits (driver/MemoryBudgetLedger.h).
@@ -82,19 +85,19 @@ private:
     std::mutex mutex;
     std::condition_variable workQueued;
     std::condition_variable entryDone;
-    std::condition_variable budgetChanged; // for conversions waiting to grow
+    std::condition_variable budgetChanged;      // for conversions waiting to grow
     std::deque<std::unique_ptr<Entry>> entries; // plan order; the front prints next
-    std::deque<Entry*> waiting;                 // conversions no worker has taken
+    StartQueue<Entry> waiting;                  // conversions no worker has taken
     Entry* plannerEntry = nullptr;
     std::shared_ptr<Sequence> sequence; // the animation being planned
     std::vector<std::thread> workers;
     HeldOutput* plannerOutputBefore = nullptr;
-    // Conversions a worker has taken whose turn to print has not come yet:
-    // each may hold a finished file. A worker takes no more than window of
-    // them, so a slow conversion at the front cannot leave an unbounded number
-    // of files waiting behind it.
-    int taken = 0;
-    int window = 0;
+    // A conversion starts only when it lies less than kStartWindow conversions
+    // after the first one not yet printed: each started ahead of its turn may
+    // hold a finished file, and a slow conversion at the front cannot leave
+    // more than that many waiting behind it.
+    uint64_t queued = 0;   // conversions queued so far: the next one's number
+    uint64_t released = 0; // conversions printed so far: the first unprinted one's number
     bool finishing = false;
     bool finished = false;
     bool anyFailed = false;

@@ -7,7 +7,7 @@
 struct MemoryShare {
     uint64_t memory = 0; // the peak it is expected to take
     uint64_t wanted = 0; // while it waits for a larger share: that share
-    uint64_t order = 0;  // its place among the starts, which come in plan order
+    uint64_t order = 0;  // its place among the starts
     bool sized = false;  // its reader has told the picture's true size
 };
 
@@ -19,8 +19,7 @@ struct MemoryShare {
 // share becomes what that size takes: the first size told may lower it (the
 // header looked at before the start may have been misleading, or silent), and
 // a larger one waits until the difference fits the budget. No conversion
-// starts while one of those running waits to grow: they came first in plan
-// order.
+// starts while one of those running waits to grow: they started first.
 //
 // A conversion waiting to grow has read a header but taken no memory for its
 // picture yet, so only what the others hold for theirs stands in its way; and

@@ -7,6 +7,7 @@
 #include "picture/Planes.h"
 #include "picture/Rounding.h"
 #include "platform/Output.h"
+#include "base/ProducedBytes.h"
 
 #include <limits>
 
@@ -99,7 +100,7 @@ inline int IndexOf(Picture& picture, uint32_t colour)
 // colour with lookup. The two switches are fixed for a call, so each
 // combination gets a loop of its own without tests for them per texel.
 template <bool alphaDiffusion, bool unpremultiply, typename Lookup>
-void MapRows(Picture& picture, ErrorRows& errors, Lookup& lookup)
+void MapRows(Picture& picture, ErrorRows& errors, Lookup& lookup, ProducedBytes* rows)
 {
     // The palette's colours as floats, alpha 0, ready to be taken from a texel.
     ChannelVector entries[256];
@@ -152,11 +153,13 @@ void MapRows(Picture& picture, ErrorRows& errors, Lookup& lookup)
         }
         walk.End();
         errors.NextRow();
+        if (rows)
+            rows->Produced(picture.indices, static_cast<size_t>(y + 1) * static_cast<size_t>(width));
     }
 }
 
 // The mapping of Picture::MapToPalette with the given lookup.
-template <typename Lookup> void MapWith(Picture& picture, Lookup& lookup)
+template <typename Lookup> void MapWith(Picture& picture, Lookup& lookup, ProducedBytes* rows)
 {
     if (picture.paletteSize < 1 || !picture.pixels)
         return;
@@ -178,24 +181,24 @@ template <typename Lookup> void MapWith(Picture& picture, Lookup& lookup)
     // With hard alpha each texel is thresholded on its own, so the alpha
     // error is neither read nor spread.
     if (picture.hardAlpha)
-        picture.premultiplied ? MapRows<false, true>(picture, errors, lookup)
-                              : MapRows<false, false>(picture, errors, lookup);
+        picture.premultiplied ? MapRows<false, true>(picture, errors, lookup, rows)
+                              : MapRows<false, false>(picture, errors, lookup, rows);
     else
-        picture.premultiplied ? MapRows<true, true>(picture, errors, lookup)
-                              : MapRows<true, false>(picture, errors, lookup);
+        picture.premultiplied ? MapRows<true, true>(picture, errors, lookup, rows)
+                              : MapRows<true, false>(picture, errors, lookup, rows);
 }
 
 } // namespace
 
-void Picture::MapToPalette()
+void Picture::MapToPalette(ProducedBytes* rows)
 {
     auto cached = [this](uint32_t colour) { return IndexOf(*this, colour); };
-    MapWith(*this, cached);
+    MapWith(*this, cached, rows);
 }
 
-void Picture::MapToPaletteExactly()
+void Picture::MapToPaletteExactly(ProducedBytes* rows)
 {
     NearestColour nearest(palette, paletteSize);
     auto exact = [&nearest](uint32_t colour) { return nearest.IndexOf(colour); };
-    MapWith(*this, exact);
+    MapWith(*this, exact, rows);
 }

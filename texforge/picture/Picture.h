@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+class ProducedBytes;
+
 // What the alpha byte of a colour plane means and how palette mapping treats
 // it: the picture's flags of the same names.
 struct AlphaConvention {
@@ -65,10 +67,12 @@ public:
     void UpdateAverageColour();
 
     // --- Error-diffusion palette mapping ------------------------------------
-    void MapToPalette();
+    // With rows, each row of indices is told to it as soon as it is mapped,
+    // for a level encoder that follows the mapping.
+    void MapToPalette(ProducedBytes* rows = nullptr);
     // As MapToPalette, with each dithered colour given its exactly nearest
     // entry (never the key) instead of the answer cached for its 5:5:5 cell.
-    void MapToPaletteExactly();
+    void MapToPaletteExactly(ProducedBytes* rows = nullptr);
     int NearestPaletteIndex(uint32_t colour, int32_t n) const;
     int PaletteIndexOf(uint32_t colour);
 

@@ -24,11 +24,22 @@ uint8_t* NewIndexPlane(int64_t count)
     return new (std::nothrow) uint8_t[static_cast<size_t>(count)]();
 }
 
+uint16_t* NewWordPlane(int64_t count)
+{
+    if (count <= 0 || count > kMaxPlaneBytes / 2)
+        return nullptr;
+    return new (std::nothrow) uint16_t[static_cast<size_t>(count)]();
+}
+
 void DeletePlane(uint32_t* plane)
 {
     delete[] plane;
 }
 void DeletePlane(uint8_t* plane)
+{
+    delete[] plane;
+}
+void DeletePlane(uint16_t* plane)
 {
     delete[] plane;
 }

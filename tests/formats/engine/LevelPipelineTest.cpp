@@ -104,3 +104,22 @@ TEST(LevelPipeline, FewestPackedBytesBoundsTheBestCase)
     LzssPackBuffer(packed, same.data(), same.size());
     EXPECT_GE(packed.Size(), FewestPackedBytes(LevelCoding::Lzss, same.size()));
 }
+
+// A level that cannot be produced fails, whether its encoder was already
+// waiting for its rows on the second thread (a large level, nothing in flight)
+// or not, and nothing of it is written.
+TEST(LevelPipeline, ALevelThatCannotBeProducedFails)
+{
+    for (const bool background : {true, false}) {
+        ByteBuffer out;
+        LevelPipeline levels(out, LevelCoding::Lzss, background);
+        int produced = 0;
+        const auto failing = [&produced](ProducedBytes*) {
+            ++produced;
+            return LevelPlane();
+        };
+        EXPECT_EQ(levels.Add(512, 512, 512 * 512 * 2, failing), -1) << background;
+        EXPECT_EQ(produced, 1);
+        EXPECT_EQ(out.Size(), 0u);
+    }
+}

@@ -2,11 +2,13 @@
 #include "ReferenceLzss.h"
 #include "SameBytes.h"
 #include "formats/engine/Lzss.h"
+#include "base/ProducedBytes.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
+#include <thread>
 
 // The encoder's search is tuned for speed, yet every packed byte must stay as
 // the format's plain algorithm makes it: compare with the reference encoder on
@@ -98,13 +100,47 @@ TEST(LzssOracle, TextureLevels)
     ExpectSameAsReference(indices, "palette indices");
 }
 
-TEST(LzssOracle, StreamEntryPacksLikeTheBufferOne)
+// The encoder follows bytes that another thread makes final piece by piece,
+// in pieces of every length from one byte to far past the look-ahead, and
+// often waits at their end: it codes what it would code with all of them there.
+TEST(LzssOracle, BytesPackedAsTheyArriveAsWhenAllAreThere)
 {
-    const Bytes input = Repetitive(30000, 4, 77);
-    MemorySource in(input.data(), input.size());
+    const Bytes input = Repetitive(60000, 4, 77);
+    ProducedBytes in;
+    std::thread producer([&] {
+        std::mt19937 random(5);
+        size_t done = 0;
+        while (done < input.size()) {
+            const uint32_t pick = random() % 4;
+            const size_t piece = pick == 0 ? 1 : pick == 1 ? 1 + random() % 18 : 1 + random() % 3000;
+            done = std::min(input.size(), done + piece);
+            in.Produced(input.data(), done);
+            if (pick == 0)
+                std::this_thread::yield();
+        }
+        in.End();
+    });
     ByteBuffer out;
     const int64_t written = LzssEncode(out, in, static_cast<int64_t>(input.size()));
+    producer.join();
     const Bytes expected = ReferenceLzssEncode(input);
+    EXPECT_EQ(written, static_cast<int64_t>(expected.size()));
+    ExpectSameBytes(Bytes(out.Data(), out.Data() + out.Size()), expected);
+}
+
+// Bytes that stop coming before size pack as what came.
+TEST(LzssOracle, ProductionThatEndsEarlyPacksWhatCame)
+{
+    const Bytes input = Repetitive(5000, 6, 3);
+    ProducedBytes in;
+    std::thread producer([&] {
+        in.Produced(input.data(), 3000);
+        in.End();
+    });
+    ByteBuffer out;
+    const int64_t written = LzssEncode(out, in, static_cast<int64_t>(input.size()));
+    producer.join();
+    const Bytes expected = ReferenceLzssEncode(Bytes(input.begin(), input.begin() + 3000));
     EXPECT_EQ(written, static_cast<int64_t>(expected.size()));
     ExpectSameBytes(Bytes(out.Data(), out.Data() + out.Size()), expected);
 }

@@ -1,6 +1,7 @@
 #include "EngineFiles.h"
 #include "SameBytes.h"
 #include "formats/engine/Lzss.h"
+#include "base/ProducedBytes.h"
 #include "base/FailureReason.h"
 
 #include <gtest/gtest.h>
@@ -75,7 +76,7 @@ Bytes TextureLike(size_t size, uint32_t seed)
 TEST(LzssEncode, ThreeLiteralsAndTheirChecksum)
 {
     ByteBuffer out;
-    MemorySource in("abc", 3);
+    ProducedBytes in(reinterpret_cast<const uint8_t*>("abc"), 3);
     EXPECT_EQ(LzssEncode(out, in, 3), 8);
     ExpectSameBytes(Bytes(out.Data(), out.Data() + out.Size()),
                     (Bytes{0x07, 0x61, 0x62, 0x63, 0x26, 0x01, 0x00, 0x00}));
@@ -86,20 +87,20 @@ TEST(LzssEncode, ThreeLiteralsAndTheirChecksum)
 TEST(LzssEncode, PacksTheFirstSizeBytes)
 {
     ByteBuffer out;
-    MemorySource in("abcde", 5);
+    ProducedBytes in(reinterpret_cast<const uint8_t*>("abcde"), 5);
     EXPECT_EQ(LzssEncode(out, in, 3), 8);
     ExpectSameBytes(Bytes(out.Data(), out.Data() + out.Size()),
                     (Bytes{0x07, 0x61, 0x62, 0x63, 0x26, 0x01, 0x00, 0x00}));
 
     ByteBuffer shorter;
-    MemorySource three("abc", 3);
+    ProducedBytes three(reinterpret_cast<const uint8_t*>("abc"), 3);
     EXPECT_EQ(LzssEncode(shorter, three, 10), 8);
 }
 
 TEST(LzssEncode, NothingForNothing)
 {
     ByteBuffer out;
-    MemorySource in(nullptr, 0);
+    ProducedBytes in(nullptr, 0);
     EXPECT_EQ(LzssEncode(out, in, 0), 0);
     EXPECT_EQ(out.Size(), 0u);
 }
@@ -107,7 +108,7 @@ TEST(LzssEncode, NothingForNothing)
 TEST(LzssEncode, FailsWhenNoByteCanBeRead)
 {
     ByteBuffer out;
-    MemorySource in(nullptr, 0);
+    ProducedBytes in(nullptr, 0);
     EXPECT_EQ(LzssEncode(out, in, 5), -1);
     EXPECT_EQ(out.Size(), 0u);
 }

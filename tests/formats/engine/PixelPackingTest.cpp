@@ -8,18 +8,24 @@
 namespace {
 
 // The word a level stores for one colour, read back from its two bytes.
+uint16_t FromBytes(const uint16_t& word)
+{
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&word);
+    return static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
+}
+
 uint16_t Pack4444(uint32_t colour)
 {
-    uint8_t bytes[2] = {};
-    PackArgb4444(bytes, &colour, 1, 1);
-    return static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
+    uint16_t word = 0;
+    PackArgb4444(&word, &colour, 1, 1);
+    return FromBytes(word);
 }
 
 uint16_t Pack88(uint32_t colour)
 {
-    uint8_t bytes[2] = {};
-    PackAlphaGrey88(bytes, &colour, 1, 1);
-    return static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
+    uint16_t word = 0;
+    PackAlphaGrey88(&word, &colour, 1, 1);
+    return FromBytes(word);
 }
 
 TEST(PixelPacking, Argb4444RoundsEachChannelToNibbles)
@@ -67,8 +73,9 @@ TEST(PixelPacking, AlphaGrey88RoundsThroughFloatTiesToEven)
 TEST(PixelPacking, PacksEveryPixelInOrder)
 {
     const uint32_t colours[6] = {0xFF000000, 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFFFFFFFF, 0x87878787};
-    uint8_t bytes[12] = {};
-    PackArgb4444(bytes, colours, 3, 2);
+    uint16_t words[6] = {};
+    PackArgb4444(words, colours, 3, 2);
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(words);
     const uint8_t expected[12] = {0x00, 0xF0, 0x00, 0x0F, 0xF0, 0x00, 0x0F, 0x00, 0xFF, 0xFF, 0x88, 0x88};
     for (int i = 0; i < 12; ++i)
         EXPECT_EQ(bytes[i], expected[i]) << i;
@@ -99,10 +106,10 @@ TEST(PixelPacking, Argb4444WordsSurviveExpandAndPack)
         words[w] = static_cast<uint16_t>(w);
     std::vector<uint32_t> colours(65536);
     ExpandArgb4444(colours.data(), words.data(), 65536);
-    std::vector<uint8_t> bytes(2 * 65536);
-    PackArgb4444(bytes.data(), colours.data(), 256, 256);
+    std::vector<uint16_t> packed(65536);
+    PackArgb4444(packed.data(), colours.data(), 256, 256);
     for (uint32_t w = 0; w < 65536; ++w)
-        ASSERT_EQ(bytes[2 * w] | bytes[2 * w + 1] << 8, static_cast<int>(w)) << std::hex << w;
+        ASSERT_EQ(FromBytes(packed[w]), static_cast<int>(w)) << std::hex << w;
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "formats/stream/LittleEndian.h"
 #include "base/FailureReason.h"
 
+#include <new>
 #include <system_error>
 #include <utility>
 
@@ -20,16 +21,24 @@ constexpr size_t kBackgroundLevelBytes = 64 * 1024;
 
 LevelPipeline::~LevelPipeline()
 {
-    if (packer.joinable())
-        packer.join();
+    JoinPacker();
+}
+
+void LevelPipeline::JoinPacker()
+{
+    if (!packer.joinable())
+        return;
+    if (held[0].rows)
+        held[0].rows->End(); // all its bytes are told already, unless its production failed
+    packer.join();
 }
 
 void LevelPipeline::Pack(Level& level) const
 {
     if (coding == LevelCoding::RunLength)
-        RleEncode(level.packed, level.plane.get(), level.size);
+        RleEncode(level.packed, level.plane.Bytes(), level.size);
     else
-        LzssPackBuffer(level.packed, level.plane.get(), level.size);
+        LzssPackBuffer(level.packed, level.plane.Bytes(), level.size);
 }
 
 uint64_t FewestPackedBytes(LevelCoding coding, uint64_t size)
@@ -39,21 +48,71 @@ uint64_t FewestPackedBytes(LevelCoding coding, uint64_t size)
     return size / 144 * 17 + 4;
 }
 
-int LevelPipeline::Add(int32_t width, int32_t height, IndexPlane plane, size_t size)
+bool LevelPipeline::Fits(size_t size) const
 {
+    return FewestPackedBytes(coding, size) <= static_cast<uint64_t>(kMaxPackedLevelSize);
+}
+
+int LevelPipeline::Add(int32_t width, int32_t height, size_t size, const LevelProducer& produce)
+{
+    if (heldCount == 0 && background && coding != LevelCoding::RunLength && size >= kBackgroundLevelBytes &&
+        Fits(size) && StartStreamed(width, height, size)) {
+        Level& level = held[0];
+        LevelPlane plane = produce(level.rows.get());
+        if (plane.Empty()) {
+            JoinPacker();
+            return -1;
+        }
+        level.rows->Produced(plane.Bytes(), size);
+        level.rows->End();
+        level.plane = std::move(plane);
+        return 0;
+    }
+    LevelPlane plane = produce(nullptr);
+    if (plane.Empty())
+        return -1;
     // Packing such a level would take long only to fail at its size field.
-    if (FewestPackedBytes(coding, size) > static_cast<uint64_t>(kMaxPackedLevelSize)) {
+    if (!Fits(size)) {
         RecordFailure("a %d x %d texture level cannot fit the texture format however it packs; "
                       "make it smaller with -size=",
                       width, height);
         return -1;
     }
-    // The level before this one is packed already, or both held levels are:
-    // they are due.
-    if (!packer.joinable() || heldCount == 2) {
+    return AddProduced(width, height, std::move(plane), size);
+}
+
+bool LevelPipeline::StartStreamed(int32_t width, int32_t height, size_t size)
+{
+    Level& level = held[0];
+    level.rows.reset(new (std::nothrow) ProducedBytes);
+    if (!level.rows)
+        return false;
+    level.width = width;
+    level.height = height;
+    level.size = size;
+    // A thread that cannot be started only means producing, then packing, here.
+    try {
+        packer = std::thread([&level] { LzssEncode(level.packed, *level.rows, static_cast<int64_t>(level.size)); });
+    } catch (const std::system_error&) {
+        level = Level();
+        return false;
+    }
+    heldCount = 1;
+    return true;
+}
+
+int LevelPipeline::AddProduced(int32_t width, int32_t height, LevelPlane plane, size_t size)
+{
+    // Nothing packs in the background, so the levels held are packed: they
+    // are due. (Or, never with real edges, no more levels can be held.)
+    if (!packer.joinable() || heldCount == kMostHeldLevels) {
         if (WriteHeld() < 0)
             return -1;
     }
+    // Of a level packed here only the packed bytes are needed once another
+    // comes: the last level's plane alone is given back.
+    if (heldCount > 1)
+        held[heldCount - 1].plane = LevelPlane();
     Level& level = held[heldCount++];
     level.width = width;
     level.height = height;
@@ -84,8 +143,7 @@ int LevelPipeline::Write(const Level& level)
 
 int LevelPipeline::WriteHeld()
 {
-    if (packer.joinable())
-        packer.join();
+    JoinPacker();
     for (int i = 0; i < heldCount; ++i) {
         if (Write(held[i]) < 0)
             return -1;
@@ -98,10 +156,9 @@ int LevelPipeline::WriteHeld()
 
 int LevelPipeline::Finish(IndexPlane& lastPlane)
 {
-    if (packer.joinable())
-        packer.join();
+    JoinPacker();
     lastPlane.reset();
     if (heldCount > 0)
-        lastPlane = std::move(held[heldCount - 1].plane);
+        lastPlane = std::move(held[heldCount - 1].plane.indices);
     return WriteHeld();
 }

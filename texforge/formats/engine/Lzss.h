@@ -12,9 +12,19 @@
 // bytes. The packed bytes depend on the encoder's exact match search, so it
 // must not be "improved": files are compared byte for byte.
 
-// Packs size bytes of data and appends the groups and the checksum to out;
-// nothing for size 0. The caller checks out's state, which has failed, with
-// the reason recorded, when memory ran out.
+class ProducedBytes;
+
+// Packs the bytes of in, up to size of them, as they become final, and appends
+// the groups and the checksum to out: the level's encoder runs beside the
+// code that produces the level, a few bytes behind it. Returns the number of
+// bytes written, checksum included; 0, with nothing written, for a size of 0;
+// -1 when not one byte came or out has failed (also, with the reason
+// recorded, when memory ran out). Input that ends before size bytes packs
+// what came.
+int64_t LzssEncode(ByteSink& out, ProducedBytes& in, int64_t size);
+
+// LzssEncode of the size bytes at data, all final. The caller checks out's
+// state.
 void LzssPackBuffer(ByteSink& out, const void* data, size_t size);
 
 // Unpacks exactly count bytes from in into plane (count bytes) and checks the

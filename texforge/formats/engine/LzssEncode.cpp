@@ -3,6 +3,7 @@
 #include "formats/engine/LzssWindow.h"
 #include "formats/stream/LittleEndian.h"
 #include "base/FailureReason.h"
+#include "base/ProducedBytes.h"
 
 #include <cstring>
 #include <memory>
@@ -63,7 +64,20 @@
 // exceed what the core issues per cycle); a branch-free literal or reference;
 // a smaller output block or hash table; a cheaper hash. Without the newest
 // shortcut, PAC indices gain 4 % on the picture but PAA words of the mosaic
-// lose 7 %.
+// lose 7 %. Prefetching both children's links and key words at each step
+// of a find, tried later, lost 1 to 3 % on the mosaic (PAC indices and PAA
+// words alike): the whole coder state is in L1 and L2 already, and the
+// prefetches only take issue slots. Nor does building this file for
+// x86-64-v3 (LZCNT, BMI2) gain anything beyond 1 %, which would not pay for
+// choosing the code at run time: a step of the walk is bound by its loads.
+// Taking the leaving position out before the two skip walks whenever it is
+// not in r's tree (not only when it is in r + 1's): 3 to 5 % slower on PAA
+// words, no change on PAC indices.
+//
+// The input comes as produced bytes (base/ProducedBytes.h): only the end of
+// the bytes known final is tested per byte, and reaching it costs a call off
+// the hot path, so packing a level as its rows are mapped runs at the speed
+// of packing it whole (bench_lzss, paired: within 1 %).
 
 #if defined(__x86_64__) && !defined(TEXFORGE_PORTABLE)
 #define TEXFORGE_LZSS_BORROW_CHAIN 1
@@ -532,15 +546,50 @@ private:
     int64_t written = 0;
 };
 
-// Packs size (> 0) bytes at data into out.
-int64_t Encode(MatchTree& tree, GroupWriter& groups, const uint8_t* data, size_t size, ByteSink& out)
+// The bytes to pack, read in order: up to size of them, as they become final.
+// Only the bytes already known final are read without asking, so a level's
+// rows are packed while they are still being produced.
+class Input {
+public:
+    Input(ProducedBytes& source, size_t size) : source(source), size(size) {}
+
+    // Whether byte next (the one after those read so far) is there to read.
+    bool Has(size_t next) { return next < limit || WaitFor(next); }
+    uint8_t operator[](size_t i) const { return data[i]; }
+    const uint8_t* Data() const { return data; }
+
+private:
+    // Off the hot path: the encoder reaches the end of the final bytes once
+    // per row or two of a level being produced, or once when all are final.
+    __attribute__((noinline)) bool WaitFor(size_t next)
+    {
+        if (next >= size || ended)
+            return false;
+        const ProducedBytes::Final final = source.WaitBeyond(next);
+        data = final.bytes;
+        limit = final.count < size ? final.count : size;
+        ended = limit <= next;
+        return !ended;
+    }
+
+    ProducedBytes& source;
+    const size_t size;
+    const uint8_t* data = nullptr;
+    size_t limit = 0;
+    bool ended = false;
+};
+
+// Packs the bytes of in into out; -1 when not one could be read.
+int64_t Encode(MatchTree& tree, GroupWriter& groups, Input& in, ByteSink& out)
 {
     int s = 0;
     int r = kStartPosition;
     int len = 0;
     size_t next = 0; // the next input byte to enter the window
-    for (; len < kMaxMatch && next < size; ++len)
-        tree.Store(r + len, data[next++]);
+    for (; len < kMaxMatch && in.Has(next); ++len)
+        tree.Store(r + len, in[next++]);
+    if (len == 0)
+        return -1;
     for (int i = 1; i <= kMaxMatch; ++i)
         tree.Skip(r - i);
     tree.Insert(r);
@@ -559,8 +608,8 @@ int64_t Encode(MatchTree& tree, GroupWriter& groups, const uint8_t* data, size_t
         // covers, so it can only run empty on the item's last position.
         const auto advance = [&] {
             tree.Delete(s);
-            if (next < size)
-                tree.Store(s, data[next++]);
+            if (in.Has(next))
+                tree.Store(s, in[next++]);
             else
                 --len; // the input has ended: drain the look-ahead
             s = (s + 1) & kPositionMask;
@@ -572,7 +621,7 @@ int64_t Encode(MatchTree& tree, GroupWriter& groups, const uint8_t* data, size_t
             advance();
             // The byte that enters the window at s as it leaves: the next input
             // byte, or none once the input has ended.
-            const uint8_t entering = next < size ? data[next] : tree.At(s);
+            const uint8_t entering = in.Has(next) ? in[next] : tree.At(s);
             if (!tree.SkipTwo(r, s, entering, advance)) {
                 tree.Skip(r);
                 advance();
@@ -591,7 +640,7 @@ int64_t Encode(MatchTree& tree, GroupWriter& groups, const uint8_t* data, size_t
             return -1;
     }
     groups.Finish();
-    WriteInt32(Checksum(data, size), out);
+    WriteInt32(Checksum(in.Data(), next), out);
     return out.Failed() ? -1 : groups.Written() + 4;
 }
 
@@ -603,23 +652,24 @@ struct EncoderState {
     GroupWriter groups;
 };
 
-// Packs size (> 0) bytes; -1 when out fails, or when there is no memory for
-// the encoder's state, which also fails out with the reason recorded.
-int64_t EncodeBlock(const uint8_t* data, size_t size, ByteSink& out)
+} // namespace
+
+int64_t LzssEncode(ByteSink& out, ProducedBytes& in, int64_t size)
 {
+    if (size <= 0)
+        return 0;
     std::unique_ptr<EncoderState> state(new (std::nothrow) EncoderState(out));
     if (!state) {
         RecordFailure("out of memory");
         out.MarkFailed();
         return -1;
     }
-    return Encode(state->tree, state->groups, data, size, out);
+    Input input(in, static_cast<size_t>(size));
+    return Encode(state->tree, state->groups, input, out);
 }
-
-} // namespace
 
 void LzssPackBuffer(ByteSink& out, const void* data, size_t size)
 {
-    if (size > 0)
-        EncodeBlock(static_cast<const uint8_t*>(data), size, out);
+    ProducedBytes whole(static_cast<const uint8_t*>(data), size);
+    LzssEncode(out, whole, static_cast<int64_t>(size));
 }

@@ -32,7 +32,7 @@ ColourPlane ReadFirstLevel(ByteSource& in, bool alphaGrey, int32_t& width, int32
     const int64_t count = int64_t{width} * height;
     if (!FileCanBack(in, count * 2, LzssMaxUnpackedSize))
         return nullptr;
-    std::unique_ptr<uint16_t[]> words(new (std::nothrow) uint16_t[static_cast<size_t>(count)]);
+    WordPlane words(NewWordPlane(count));
     ColourPlane plane(words ? NewColourPlane(count) : nullptr);
     if (!plane) {
         RecordFailure("out of memory");

@@ -10,6 +10,7 @@
 #include "picture/Planes.h"
 #include "base/FailureReason.h"
 
+#include <algorithm>
 #include <utility>
 
 // PAA files: 16-bit pixels in one layout for the whole file, every mip level
@@ -17,21 +18,35 @@
 
 namespace {
 
-using PackFunction = void (*)(uint8_t*, const uint32_t*, int32_t, int32_t);
+using PackFunction = void (*)(uint16_t*, const uint32_t*, int32_t, int32_t);
 
-// The level's 16-bit words, for the pipeline to pack while the next level is
-// halved; null, with the reason recorded, when there is nothing to pack.
-IndexPlane PackLevelWords(const Picture& picture, PackFunction pack)
+// Rows packed between two tellings of the words so far to an encoder that
+// follows them: a few kilobytes, so that it seldom waits and is seldom woken.
+constexpr int32_t kRowsPerTelling = 16;
+
+// The level's 16-bit words, for the pipeline to pack as they are made or while
+// the next level is halved; empty, with the reason recorded, when there is
+// nothing to pack.
+LevelPlane PackLevelWords(const Picture& picture, PackFunction pack, ProducedBytes* rows)
 {
+    LevelPlane plane;
     if (!picture.pixels)
-        return nullptr;
-    IndexPlane words(NewIndexPlane(picture.PixelCount() * 2));
-    if (!words) {
+        return plane;
+    plane.words.reset(NewWordPlane(picture.PixelCount()));
+    if (!plane.words) {
         RecordFailure("out of memory");
-        return nullptr;
+        return plane;
     }
-    pack(words.get(), picture.pixels, picture.width, picture.height);
-    return words;
+    const int32_t width = picture.width;
+    const int32_t band = rows ? kRowsPerTelling : picture.height;
+    for (int32_t y = 0; y < picture.height; y += band) {
+        const int32_t count = std::min(band, picture.height - y);
+        const int64_t first = int64_t{y} * width;
+        pack(plane.words.get() + first, picture.pixels + first, width, count);
+        if (rows)
+            rows->Produced(plane.Bytes(), static_cast<size_t>(first + int64_t{count} * width) * 2);
+    }
+    return plane;
 }
 
 int WritePaa(Picture& picture, ByteSink& out, int32_t magic, bool withTags, PackFunction pack,
@@ -44,10 +59,9 @@ int WritePaa(Picture& picture, ByteSink& out, int32_t magic, bool withTags, Pack
         return -1;
     picture.UseOpacity();
     LevelPipeline levels(out, LevelCoding::Lzss, settings.backgroundLevelPacking);
+    const auto packLevel = [&picture, pack](ProducedBytes* rows) { return PackLevelWords(picture, pack, rows); };
     do {
-        IndexPlane words = PackLevelWords(picture, pack);
-        if (!words || levels.Add(picture.width, picture.height, std::move(words),
-                                 static_cast<size_t>(picture.PixelCount()) * 2) < 0)
+        if (levels.Add(picture.width, picture.height, static_cast<size_t>(picture.PixelCount()) * 2, packLevel) < 0)
             return -1;
     } while (HalveForNextLevel(picture, settings.opacityWeightedMips));
     IndexPlane last;

@@ -64,11 +64,14 @@ int WritePac(Picture& picture, ByteSink& out, bool compress, const ConversionSet
     // over from one level to the next); only packing runs beside it.
     LevelPipeline levels(out, compress ? LevelCoding::MarkedLzss : LevelCoding::RunLength,
                          settings.backgroundLevelPacking);
+    const auto mapLevel = [&picture, best](ProducedBytes* rows) {
+        best ? picture.MapToPaletteExactly(rows) : picture.MapToPalette(rows);
+        LevelPlane plane;
+        plane.indices = TakeLevelPlane(picture);
+        return plane;
+    };
     do {
-        best ? picture.MapToPaletteExactly() : picture.MapToPalette();
-        IndexPlane plane = TakeLevelPlane(picture);
-        if (!plane ||
-            levels.Add(picture.width, picture.height, std::move(plane), static_cast<size_t>(picture.PixelCount())) < 0)
+        if (levels.Add(picture.width, picture.height, static_cast<size_t>(picture.PixelCount()), mapLevel) < 0)
             return -1;
     } while (HalveForNextLevel(picture, settings.opacityWeightedMips));
     IndexPlane last;

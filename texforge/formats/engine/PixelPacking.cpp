@@ -5,10 +5,12 @@
 
 namespace {
 
-void StoreWord(uint8_t* at, uint16_t word)
+// A word as the file stores it, low byte first, whatever the host's order.
+void StoreWord(uint16_t* at, uint16_t word)
 {
-    at[0] = static_cast<uint8_t>(word);
-    at[1] = static_cast<uint8_t>(word >> 8);
+    uint8_t* const bytes = reinterpret_cast<uint8_t*>(at);
+    bytes[0] = static_cast<uint8_t>(word);
+    bytes[1] = static_cast<uint8_t>(word >> 8);
 }
 
 // The field whose widened byte (n * 17, as the reader gives it back) is
@@ -42,11 +44,11 @@ uint16_t ToAlphaGrey88(uint32_t colour)
 
 } // namespace
 
-void PackArgb4444(uint8_t* bytes, const uint32_t* pixels, int32_t width, int32_t height)
+void PackArgb4444(uint16_t* words, const uint32_t* pixels, int32_t width, int32_t height)
 {
     const int64_t count = int64_t{width} * height;
     for (int64_t i = 0; i < count; ++i)
-        StoreWord(bytes + 2 * i, ToArgb4444(pixels[i]));
+        StoreWord(words + i, ToArgb4444(pixels[i]));
 }
 
 void ExpandArgb4444(uint32_t* pixels, const uint16_t* words, int64_t count)
@@ -60,11 +62,11 @@ void ExpandArgb4444(uint32_t* pixels, const uint16_t* words, int64_t count)
     }
 }
 
-void PackAlphaGrey88(uint8_t* bytes, const uint32_t* pixels, int32_t width, int32_t height)
+void PackAlphaGrey88(uint16_t* words, const uint32_t* pixels, int32_t width, int32_t height)
 {
     const int64_t count = int64_t{width} * height;
     for (int64_t i = 0; i < count; ++i)
-        StoreWord(bytes + 2 * i, ToAlphaGrey88(pixels[i]));
+        StoreWord(words + i, ToAlphaGrey88(pixels[i]));
 }
 
 void ExpandAlphaGrey88(uint32_t* pixels, const uint16_t* words, int64_t count)
