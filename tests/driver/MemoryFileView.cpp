@@ -1,6 +1,6 @@
 #include "MemoryFileView.h"
 
-#include "base/FailureReason.h"
+#include "base/Failure.h"
 #include "base/Paths.h"
 #include "base/Wildcard.h"
 

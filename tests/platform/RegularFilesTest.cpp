@@ -1,5 +1,5 @@
 #include "TestSupport.h"
-#include "base/FailureReason.h"
+#include "base/Failure.h"
 #include "platform/Platform.h"
 
 #include <gtest/gtest.h>
@@ -43,23 +43,23 @@ TEST(RegularFile, OnlyRegularFilesOpenAndNothingElseIsWaitedOn)
         const char* what;   // QueryPath's reason
         const char* reason; // OpenRegularFile's reason
     };
-    for (const Case& c : {Case{"file", PathKind::RegularFile, "", ""},
-                          Case{"fifo", PathKind::SpecialFile, "a FIFO", "a FIFO, not a regular file"},
-                          Case{"folder", PathKind::Folder, "a folder", "a folder, not a regular file"},
-                          Case{"socket", PathKind::SpecialFile, "a socket", "a socket, not a regular file"},
-                          Case{"/dev/null", PathKind::SpecialFile, "a device", "a device, not a regular file"},
-                          Case{"missing", PathKind::Missing, "No such file or directory",
-                               "cannot open: No such file or directory"}}) {
+    for (const Case& c :
+         {Case{"file", PathKind::RegularFile, "", ""},
+          Case{"fifo", PathKind::SpecialFile, "a FIFO", "a FIFO, not a regular file"},
+          Case{"folder", PathKind::Folder, "a folder", "a folder, not a regular file"},
+          Case{"socket", PathKind::SpecialFile, "a socket", "a socket, not a regular file"},
+          Case{"/dev/null", PathKind::SpecialFile, "a device", "a device, not a regular file"},
+          Case{"missing", PathKind::Missing, "No such file or directory", "cannot open: No such file or directory"}}) {
         const std::string path = c.name[0] == '/' ? c.name : dir / c.name;
         const PathInfo info = QueryPath(path);
         EXPECT_EQ(info.kind, c.kind) << c.name;
         EXPECT_EQ(info.reason, c.what) << c.name;
         EXPECT_EQ(info.time != 0, c.kind != PathKind::Missing) << c.name;
         EXPECT_EQ(MayReplaceWithFile(info), c.kind == PathKind::RegularFile || c.kind == PathKind::Missing) << c.name;
-        ClearFailureReason();
+        const FailureCapture capture;
         std::FILE* file = OpenRegularFile(path);
         EXPECT_EQ(file != nullptr, c.kind == PathKind::RegularFile) << c.name;
-        EXPECT_EQ(FailureReason(), c.reason) << c.name;
+        EXPECT_EQ(capture.Reason(), c.reason) << c.name;
         if (file) {
             EXPECT_EQ(std::fgetc(file), 1);
             std::fclose(file);

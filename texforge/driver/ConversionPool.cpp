@@ -5,7 +5,7 @@
 #include "driver/MemoryBudget.h"
 #include "driver/Progress.h"
 #include "picture/PictureAdmission.h"
-#include "base/FailureReason.h"
+#include "base/Failure.h"
 #include "platform/Platform.h"
 
 #include <cstdlib>
@@ -203,14 +203,15 @@ void ConversionPool::Release(Entry& entry)
     // place.
     ReleaseHeldOutput(entry.output);
     if (!entry.commits.Empty()) {
-        // This thread may be the planner, with a reason of its own still to
-        // report: the commit's reason is kept apart from it.
-        const FailureReasonAside plannersReason;
+        // This thread may be the planner, in the middle of a step with a
+        // reason of its own: the commit's reason is captured apart from it.
+        const FailureCapture commit;
         if (!entry.commits.CommitAll()) {
             // The file could not be moved into place: the conversion has
             // failed after all, as its save would have on its own turn.
             HeldOutput* const before = HoldOutput(&entry.output);
-            ReportFailedConversion(entry.step.destination, entry.step.source, entry.step.destination);
+            ReportFailedConversion(entry.step.destination, entry.step.source,
+                                   Failure(commit.Result()).At(entry.step.destination));
             HoldOutput(before);
             ReleaseHeldOutput(entry.output);
             entry.result = -1;

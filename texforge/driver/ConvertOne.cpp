@@ -4,7 +4,7 @@
 #include "formats/PictureConversion.h"
 #include "formats/PictureFiles.h"
 #include "picture/Picture.h"
-#include "base/FailureReason.h"
+#include "base/Failure.h"
 #include "platform/Output.h"
 #include "platform/Platform.h"
 
@@ -51,24 +51,24 @@ int32_t ConvertOneFile(const std::string& destination, const std::string& source
                        const ConversionSettings& settings, HeldCommits* held)
 {
     PrintOutput("%s\n", source.c_str());
-    ClearFailureReason();
-    ConversionOutcome outcome;
+    ConversionResult result;
     try {
         Picture picture;
         FileEnds ends(destination, source, settings, held);
-        outcome = ConvertPicture(picture, ends, limit);
+        result = ConvertPicture(picture, ends, limit);
     } catch (const std::bad_alloc&) {
-        RecordFailure("out of memory");
-        outcome = ConversionOutcome::SourceFailed;
+        result.outcome = ConversionOutcome::SourceFailed;
+        result.failure = Failure();
+        result.failure.Record("out of memory");
     }
-    switch (outcome) {
+    switch (result.outcome) {
     case ConversionOutcome::Converted:
         return 0;
     case ConversionOutcome::SourceFailed:
-        ReportFailedConversion(destination, source, source);
+        ReportFailedConversion(destination, source, result.failure.At(source));
         return -1;
     case ConversionOutcome::DestinationFailed:
-        ReportFailedConversion(destination, source, destination);
+        ReportFailedConversion(destination, source, result.failure.At(destination));
         return -1;
     }
     return -1;

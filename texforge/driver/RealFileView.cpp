@@ -1,7 +1,7 @@
 #include "driver/FileView.h"
 
 #include "driver/MemoryBudget.h"
-#include "base/FailureReason.h"
+#include "base/Failure.h"
 
 namespace {
 
@@ -37,7 +37,8 @@ std::unique_ptr<FolderView> RealFileView::List(const std::string& pattern, const
 
 uint64_t RealFileView::ConversionMemory(const std::string& source) const
 {
-    // Reading the header may record a reason; the planner's own stays.
-    const FailureReasonAside plannersReason;
+    // Reading the header may record a reason: it is the estimate's alone, and
+    // a header that does not tell is no failure of the plan.
+    const FailureCapture estimate;
     return EstimateConversionMemory(source);
 }

@@ -1,4 +1,4 @@
-#include "base/FailureReason.h"
+#include "base/Failure.h"
 #include "platform/NewFiles.h"
 #include "base/Paths.h"
 #include "platform/Platform.h"

@@ -8,7 +8,7 @@
 #include "formats/stream/OutputFile.h"
 #include "picture/Picture.h"
 #include "picture/Planes.h"
-#include "base/FailureReason.h"
+#include "base/Failure.h"
 #include "quantizer/BestPalette.h"
 #include "quantizer/BuildPalette.h"
 #include "quantizer/SortPalette.h"

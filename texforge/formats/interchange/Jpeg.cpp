@@ -5,7 +5,7 @@
 #include "picture/Picture.h"
 #include "picture/Planes.h"
 #include "picture/SizeBound.h"
-#include "base/FailureReason.h"
+#include "base/Failure.h"
 
 #include <algorithm>
 #include <utility>
@@ -137,8 +137,7 @@ ColourPlane ReadJpegFile(ByteSource& in, JpegHeader& header)
     header.progressive = markers.progressive;
     // The bounds were judged on the frame the walk found; a codec that found
     // another one would decode what was never judged.
-    if (header.width != markers.width || header.height != markers.height ||
-        header.components != markers.components) {
+    if (header.width != markers.width || header.height != markers.height || header.components != markers.components) {
         RecordFailure("the JPEG data is damaged (the decoder finds another frame header)");
         return nullptr;
     }

@@ -1,6 +1,6 @@
 #include "formats/stream/OutputFile.h"
 
-#include "base/FailureReason.h"
+#include "base/Failure.h"
 
 #include <cerrno>
 #include <cstring>
@@ -9,7 +9,7 @@ namespace {
 
 void RecordWriteFailure()
 {
-    RecordFailure("cannot write: %s", std::strerror(errno));
+    RecordSystemFailure(errno, "cannot write: %s", std::strerror(errno));
 }
 
 } // namespace

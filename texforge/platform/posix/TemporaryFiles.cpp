@@ -1,4 +1,4 @@
-#include "base/FailureReason.h"
+#include "base/Failure.h"
 #include "platform/NewFiles.h"
 #include "platform/Platform.h"
 #include "platform/TemporaryFileList.h"
@@ -48,7 +48,7 @@ bool FillWithRandomBytes(unsigned char* bytes, size_t count)
 {
     if (getentropy(bytes, count) == 0)
         return true;
-    RecordFailure("cannot create a file beside the destination: %s", std::strerror(errno));
+    RecordSystemFailure(errno, "cannot create a file beside the destination: %s", std::strerror(errno));
     return false;
 }
 
@@ -61,18 +61,17 @@ std::FILE* CreateNewFile(const std::string& name, bool& exists)
 {
     // O_EXCL refuses any existing name, links included, and O_NOFOLLOW says so
     // twice; the umask then takes its bits off, as for any new file.
-    const int fd =
-        open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, newFilePermissions);
+    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, newFilePermissions);
     if (fd < 0) {
         const int error = errno;
         exists = error == EEXIST;
         if (!exists)
-            RecordFailure("cannot create a file beside the destination: %s", std::strerror(error));
+            RecordSystemFailure(error, "cannot create a file beside the destination: %s", std::strerror(error));
         return nullptr;
     }
     std::FILE* file = fdopen(fd, "wb");
     if (!file) {
-        RecordFailure("cannot create a file beside the destination: %s", std::strerror(errno));
+        RecordSystemFailure(errno, "cannot create a file beside the destination: %s", std::strerror(errno));
         close(fd);
         unlink(name.c_str());
     }

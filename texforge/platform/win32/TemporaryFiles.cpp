@@ -2,7 +2,7 @@
 // is declared only on request.
 #define _CRT_RAND_S
 
-#include "base/FailureReason.h"
+#include "base/Failure.h"
 #include "platform/NewFiles.h"
 #include "platform/Platform.h"
 #include "platform/TemporaryFileList.h"
@@ -64,8 +64,9 @@ std::FILE* CreateNewFile(const std::string& name, bool& exists)
         const DWORD error = GetLastError();
         exists = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
         if (!exists)
-            RecordFailure("cannot create a file beside the destination (Windows error %lu)",
-                          static_cast<unsigned long>(error));
+            RecordSystemFailure(static_cast<int>(error),
+                                "cannot create a file beside the destination (Windows error %lu)",
+                                static_cast<unsigned long>(error));
         return nullptr;
     }
     const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
