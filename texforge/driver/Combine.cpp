@@ -60,11 +60,9 @@ int32_t CombineSources(const std::string& destination, const std::vector<std::st
     std::vector<std::string> inputs = sources;
     inputs.push_back(settings.maskName);
     inputs.push_back(settings.waterName);
-    LimitNewFilePermissions(SharedPermissionBits(inputs));
-    const int32_t result =
-        CombineFiles(destination, sources[0], sources[1], sources[2], sources[3], mask, water, settings);
-    LimitNewFilePermissions(-1);
-    return result;
+    Settings limited = settings;
+    limited.conversion.permissionBits = SharedPermissionBits(inputs);
+    return CombineFiles(destination, sources[0], sources[1], sources[2], sources[3], mask, water, limited);
 }
 
 int32_t CombineFiles(const std::string& destination, const std::string& source1, const std::string& source2,

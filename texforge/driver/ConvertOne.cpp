@@ -12,15 +12,6 @@
 
 namespace {
 
-// New files take at most the permission bits given, while it lives.
-class LimitedPermissions {
-public:
-    explicit LimitedPermissions(int bits) { LimitNewFilePermissions(bits); }
-    LimitedPermissions(const LimitedPermissions&) = delete;
-    LimitedPermissions& operator=(const LimitedPermissions&) = delete;
-    ~LimitedPermissions() { LimitNewFilePermissions(-1); }
-};
-
 class FileEnds final : public PictureEnds {
 public:
     FileEnds(const std::string& destination, const std::string& source, const ConversionSettings& settings,
@@ -34,8 +25,9 @@ public:
     int Save(Picture& picture) override
     {
         // The texture is no more readable than the picture it shows.
-        const LimitedPermissions limited(QueryPath(source).permissionBits);
-        return SavePicture(picture, destination, settings, held);
+        ConversionSettings limited = settings;
+        limited.permissionBits = QueryPath(source).permissionBits;
+        return SavePicture(picture, destination, limited, held);
     }
 
 private:

@@ -50,7 +50,7 @@ int WriteEntries(const SizeTable& sizes, const EntriesWanted& wanted)
     if (HoldsAlready(wanted.out, bytes))
         return 0;
     const FailureCapture write;
-    const int written = WriteDestination(wanted.out, [&bytes](ByteSink& sink) {
+    const int written = WriteDestination(wanted.out, -1, [&bytes](ByteSink& sink) {
         sink.Write(bytes.Data(), bytes.Size());
         return sink.Failed() ? -1 : 0;
     });

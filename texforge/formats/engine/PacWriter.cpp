@@ -44,7 +44,8 @@ IndexPlane TakeLevelPlane(Picture& picture)
 
 int SavePac(Picture& picture, const std::string& name, bool compress, const ConversionSettings& settings)
 {
-    return WriteDestination(name, [&](ByteSink& out) { return WritePac(picture, out, compress, settings); });
+    return WriteDestination(name, settings.permissionBits,
+                            [&](ByteSink& out) { return WritePac(picture, out, compress, settings); });
 }
 
 int WritePac(Picture& picture, ByteSink& out, bool compress, const ConversionSettings& settings)

@@ -14,12 +14,12 @@ void RecordWriteFailure()
 
 } // namespace
 
-bool OutputFile::Open(const std::string& destination)
+bool OutputFile::Open(const std::string& destination, int permissionBits)
 {
     Discard();
     failed = false;
     destinationPath = destination;
-    if (!CreateTemporaryBeside(destination, temporary)) {
+    if (!CreateTemporaryBeside(destination, temporary, permissionBits)) {
         failed = true;
         return false;
     }

@@ -52,9 +52,7 @@ bool FillWithRandomBytes(unsigned char* bytes, size_t count)
 }
 
 // Files get the folder's access rights on Windows; there are no bits to limit.
-void LimitNewFilePermissions(int) {}
-
-std::FILE* CreateNewFile(const std::string& name, bool& exists)
+std::FILE* CreateNewFile(const std::string& name, int, bool& exists)
 {
     // CREATE_NEW fails on any existing name, links included. Delete sharing
     // lets the console event handler remove the file while it is open.
