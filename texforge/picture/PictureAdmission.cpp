@@ -2,6 +2,9 @@
 
 namespace {
 
+// The pool's admission for the conversion this thread runs, set only by the
+// pool (PictureAdmissionScope) around that conversion; the readers' size check
+// is the one place that tells it a picture's size.
 thread_local PictureAdmission* currentAdmission = nullptr;
 
 } // namespace
