@@ -164,15 +164,15 @@ void ConversionPool::Convert(Entry& entry)
 {
     // The reader tells the picture's true size before it takes memory for it.
     Admission admission(*this, entry);
-    const PictureAdmissionScope admitted(admission);
-    HeldOutput* const before = HoldOutput(&entry.output);
     // The file stays temporary until its turn: then its lines are printed and
     // it is moved into place, so an interrupted run has never written a
     // texture that its output does not list, and a frame after a failed one
     // never replaces its destination.
-    entry.result =
-        ConvertOneFile(entry.step.destination, entry.step.source, entry.step.limit, settings, &entry.commits);
-    HoldOutput(before);
+    ConversionSinks sinks;
+    sinks.output = &entry.output;
+    sinks.commits = &entry.commits;
+    sinks.admission = &admission;
+    entry.result = ConvertOneFile(entry.step.destination, entry.step.source, entry.step.limit, settings, sinks);
 }
 
 void ConversionPool::ReleaseReady()
@@ -209,10 +209,11 @@ void ConversionPool::Release(Entry& entry)
         if (!entry.commits.CommitAll()) {
             // The file could not be moved into place: the conversion has
             // failed after all, as its save would have on its own turn.
-            HeldOutput* const before = HoldOutput(&entry.output);
-            ReportFailedConversion(entry.step.destination, entry.step.source,
-                                   Failure(commit.Result()).At(entry.step.destination));
-            HoldOutput(before);
+            {
+                const OutputHold held(&entry.output);
+                ReportFailedConversion(entry.step.destination, entry.step.source,
+                                       Failure(commit.Result()).At(entry.step.destination));
+            }
             ReleaseHeldOutput(entry.output);
             entry.result = -1;
         }

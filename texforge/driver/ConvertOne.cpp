@@ -4,6 +4,7 @@
 #include "formats/PictureConversion.h"
 #include "formats/PictureFiles.h"
 #include "picture/Picture.h"
+#include "picture/PictureAdmission.h"
 #include "base/Failure.h"
 #include "platform/Output.h"
 #include "platform/Platform.h"
@@ -40,13 +41,17 @@ private:
 } // namespace
 
 int32_t ConvertOneFile(const std::string& destination, const std::string& source, int32_t limit,
-                       const ConversionSettings& settings, HeldCommits* held)
+                       const ConversionSettings& settings, const ConversionSinks& sinks)
 {
+    // What is printed deep inside the conversion (a reader's messages) and
+    // the size its reader finds reach the sinks through these scopes.
+    const OutputHold held(sinks.output);
+    const PictureAdmissionScope admitted(sinks.admission);
     PrintOutput("%s\n", source.c_str());
     ConversionResult result;
     try {
         Picture picture;
-        FileEnds ends(destination, source, settings, held);
+        FileEnds ends(destination, source, settings, sinks.commits);
         result = ConvertPicture(picture, ends, limit);
     } catch (const std::bad_alloc&) {
         result.outcome = ConversionOutcome::SourceFailed;

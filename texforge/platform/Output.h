@@ -40,3 +40,16 @@ void ReleaseHeldOutput(HeldOutput& held);
 // Sends what this thread prints into held; null sends it to the streams again.
 // Returns where it went before.
 HeldOutput* HoldOutput(HeldOutput* held);
+
+// HoldOutput for a scope: what this thread prints while it lives goes into
+// held (null: to the streams), and afterwards where it went before.
+class OutputHold {
+public:
+    explicit OutputHold(HeldOutput* held) : before(HoldOutput(held)) {}
+    OutputHold(const OutputHold&) = delete;
+    OutputHold& operator=(const OutputHold&) = delete;
+    ~OutputHold() { HoldOutput(before); }
+
+private:
+    HeldOutput* before;
+};
