@@ -67,7 +67,8 @@ TEST(FailureReasons, EachFailedConversionSaysWhy)
 }
 
 // An -out= folder that cannot be made fails the run before anything is
-// converted, with the folder the system refused.
+// converted, with the folder the system refused (blocker itself, or on
+// Windows the path below it).
 TEST(FailureReasons, AnOutFolderThatCannotBeMadeSaysWhich)
 {
     TempDir dir;
@@ -76,7 +77,7 @@ TEST(FailureReasons, AnOutFolderThatCannotBeMadeSaysWhich)
     const RunResult result = RunIn(dir, {"-out=blocker/out", "good.tga"});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.output, "");
-    EXPECT_EQ(result.errors.rfind("texforge: blocker/out: cannot create the folder blocker: ", 0), 0u) << result.errors;
+    EXPECT_EQ(result.errors.rfind("texforge: blocker/out: cannot create the folder blocker", 0), 0u) << result.errors;
     EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 1) << result.errors;
 }
 
