@@ -41,6 +41,8 @@ public:
     ~FailureCapture();
 
     const Failure& Result() const { return failure; }
+    // The failure captured, as the failure of what happened at path.
+    Failure At(const std::string& path) const { return Failure(failure).At(path); }
     const std::string& Reason() const { return failure.Reason(); }
     bool Recorded() const { return failure.Recorded(); }
 

@@ -21,7 +21,7 @@ bool LoadReporting(Picture& picture, const std::string& name)
     const FailureCapture load;
     if (LoadPicture(picture, name) >= 0)
         return true;
-    ReportFailure(Failure(load.Result()).At(name));
+    ReportFailure(load.At(name));
     return false;
 }
 
@@ -79,7 +79,7 @@ int32_t CombineFiles(const std::string& destination, const std::string& source1,
         const bool loaded3 = LoadPicture(p3, source3) >= 0;
         if (!loaded3 || LoadPicture(p4, source4) < 0) {
             PrintOutput("Cannot load %s,%s.\n", source1.c_str(), source2.c_str());
-            ReportFailure(Failure(load.Result()).At(loaded3 ? source4 : source3));
+            ReportFailure(load.At(loaded3 ? source4 : source3));
             return -1;
         }
     }
@@ -104,7 +104,7 @@ int32_t CombineFiles(const std::string& destination, const std::string& source1,
     {
         const FailureCapture transition;
         if (!CombineTransition(p1, p2, p3, p4, mask, water, settings.xBorder, settings.yBorder)) {
-            ReportFailure(Failure(transition.Result()).At(destination));
+            ReportFailure(transition.At(destination));
             return -1;
         }
     }
@@ -112,7 +112,7 @@ int32_t CombineFiles(const std::string& destination, const std::string& source1,
     const FailureCapture save;
     if (SavePac(p1, destination, false, settings.conversion) < 0) {
         PrintOutput("Cannot save %s.\n", destination.c_str());
-        ReportFailure(Failure(save.Result()).At(destination));
+        ReportFailure(save.At(destination));
         return -1;
     }
     return 0;

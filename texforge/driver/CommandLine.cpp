@@ -98,7 +98,7 @@ bool LoadSizeTable(const Options& options, SizeTable& sizes)
     const FailureCapture load;
     if (sizes.LoadNamedTexInfo(named))
         return true;
-    ReportFailure(Failure(load.Result()).At(named));
+    ReportFailure(load.At(named));
     return false;
 }
 
@@ -165,7 +165,7 @@ bool MakeOutFolder(const std::string& outFolder)
     const FailureCapture make;
     if (outFolder.empty() || CreateFolders(outFolder))
         return true;
-    ReportFailure(Failure(make.Result()).At(outFolder));
+    ReportFailure(make.At(outFolder));
     return false;
 }
 

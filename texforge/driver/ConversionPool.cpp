@@ -211,8 +211,7 @@ void ConversionPool::Release(Entry& entry)
             // failed after all, as its save would have on its own turn.
             {
                 const OutputHold held(&entry.output);
-                ReportFailedConversion(entry.step.destination, entry.step.source,
-                                       Failure(commit.Result()).At(entry.step.destination));
+                ReportFailedConversion(entry.step.destination, entry.step.source, commit.At(entry.step.destination));
             }
             ReleaseHeldOutput(entry.output);
             entry.result = -1;
