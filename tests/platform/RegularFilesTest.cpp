@@ -55,7 +55,9 @@ TEST(RegularFile, OnlyRegularFilesOpenAndNothingElseIsWaitedOn)
         EXPECT_EQ(info.kind, c.kind) << c.name;
         EXPECT_EQ(info.reason, c.what) << c.name;
         EXPECT_EQ(info.time != 0, c.kind != PathKind::Missing) << c.name;
-        EXPECT_EQ(MayReplaceWithFile(info), c.kind == PathKind::RegularFile || c.kind == PathKind::Missing) << c.name;
+        Failure refusal;
+        EXPECT_EQ(MayReplaceWithFile(info, refusal), c.kind == PathKind::RegularFile || c.kind == PathKind::Missing)
+            << c.name;
         const FailureCapture capture;
         std::FILE* file = OpenRegularFile(path);
         EXPECT_EQ(file != nullptr, c.kind == PathKind::RegularFile) << c.name;

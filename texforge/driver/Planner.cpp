@@ -34,10 +34,10 @@ Step MakeStep(StepKind kind, const std::string& source = {}, const std::string& 
     return step;
 }
 
-// The reason captured, as a failure reports it.
-std::string CapturedReason(const FailureCapture& capture)
+// The reason of a failure, as a failure reports it.
+std::string ReasonOf(const Failure& failure)
 {
-    const std::string& reason = capture.Reason();
+    const std::string& reason = failure.Reason();
     return reason.empty() ? "cannot convert" : reason;
 }
 
@@ -113,13 +113,7 @@ int32_t Planner::ScanPath(const std::string& source, bool named, const FolderVie
     }
     const std::string folder = pattern.substr(0, FileNamePart(pattern));
 
-    std::unique_ptr<FolderView> listing;
-    std::string listingReason;
-    {
-        const FailureCapture listed;
-        listing = files.List(pattern, parent, nameInParent);
-        listingReason = CapturedReason(listed);
-    }
+    const std::unique_ptr<FolderView> listing = files.List(pattern, parent, nameInParent);
     FileIdentity identity;
     const bool identified = listing->Identity(identity);
     if (identified && std::find(activeFolders.begin(), activeFolders.end(), identity) != activeFolders.end())
@@ -138,9 +132,10 @@ int32_t Planner::ScanPath(const std::string& source, bool named, const FolderVie
         // reports and goes on from.
         if (listing->Missing() && !named)
             return 0;
-        Print("texforge: " + source + ": " + listingReason + "\n", true);
+        const std::string reason = ReasonOf(listing->ListingFailure());
+        Print("texforge: " + source + ": " + reason + "\n", true);
         scanFailed = true;
-        return Fail(source, std::string(), listingReason);
+        return Fail(source, std::string(), reason);
     }
     if (identified)
         activeFolders.push_back(identity);
@@ -290,7 +285,6 @@ void Planner::WarnAboutGap(int32_t missing, const std::string& sourcePrefix, con
         return;
     const std::string folder = sourcePrefix.substr(0, FileNamePart(sourcePrefix));
     // A folder that cannot be listed only means no warning.
-    const FailureCapture unreported;
     const std::unique_ptr<FolderView> listing = files.List(sourcePrefix + "*" + sourceSuffix);
     int32_t after = -1;
     FolderEntry entry;
@@ -342,10 +336,10 @@ int32_t Planner::UpdateFile(const std::string& destination, const std::string& s
     // A device, FIFO, socket or folder in the destination's place is never
     // replaced; nothing is read for it. The lines are those of a failed
     // conversion.
-    const FailureCapture refusal;
     const PathInfo destinationInfo = files.Query(destination);
-    if (!MayReplaceWithFile(destinationInfo)) {
-        const std::string reason = CapturedReason(refusal);
+    Failure refusal;
+    if (!MayReplaceWithFile(destinationInfo, refusal)) {
+        const std::string reason = ReasonOf(refusal);
         Print(source + "\n");
         Print(Formatted("Error %s->%s\n", source, destination));
         Print("texforge: " + destination + ": " + reason + "\n", true);
@@ -393,10 +387,10 @@ int32_t Planner::UpdateFile(const std::string& destination, const std::string& s
 int32_t Planner::CombineIfOutdated(const std::string& destination, const std::vector<std::string>& sources,
                                    const std::string& maskName, const std::string& waterName)
 {
-    const FailureCapture refusal;
     const PathInfo destinationInfo = files.Query(destination);
-    if (!MayReplaceWithFile(destinationInfo)) {
-        const std::string reason = CapturedReason(refusal);
+    Failure refusal;
+    if (!MayReplaceWithFile(destinationInfo, refusal)) {
+        const std::string reason = ReasonOf(refusal);
         Print("texforge: " + destination + ": " + reason + "\n", true);
         return Fail(destination, destination, reason);
     }

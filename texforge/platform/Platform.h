@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+class Failure;
+
 // --- Console -----------------------------------------------------------------
 
 // True when the program runs in a console window of its own (started by a
@@ -72,8 +74,8 @@ uint64_t FileModificationTime(const std::string& path);
 
 // True when info is missing or a regular file, the only things a conversion
 // may put a file in place of. A folder, FIFO, device or socket gives false,
-// with the reason recorded.
-bool MayReplaceWithFile(const PathInfo& info);
+// and refusal says why.
+bool MayReplaceWithFile(const PathInfo& info, Failure& refusal);
 
 // Opens a regular file for reading in binary mode. A folder, FIFO, device or
 // socket is refused without being waited on (an ordinary open of a FIFO blocks
