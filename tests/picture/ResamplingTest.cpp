@@ -200,13 +200,14 @@ TEST(SizeBound, AtMost16384By16384TexelsInAnyShapeAndAnyStretch)
         int64_t width, height;
         const char* reason; // empty when it fits
     };
-    for (const Case& c :
-         {Case{16384, 16384, ""}, Case{65535, 0, ""}, Case{32768, 1, ""}, Case{1, 32768, ""}, Case{1, 1, ""},
-          Case{16385, 16384, "the picture is 16385 x 16384 texels, more than 16384 x 16384"},
-          Case{65535, 65535, "the picture is 65535 x 65535 texels, more than 16384 x 16384"},
-          Case{65535, 4096, "the picture would grow to 65535 x 8192 texels, more than 16384 x 16384"},
-          Case{1, 65535, "the picture would grow to 8192 x 65535 texels, more than 16384 x 16384"},
-          Case{16777216, 1, "the picture would grow to 16777216 x 2097152 texels, more than 16384 x 16384"}}) {
+    for (const Case& c : {Case{16384, 16384, ""}, Case{65535, 0, ""}, Case{32768, 1, ""}, Case{1, 32768, ""},
+                          Case{1, 1, ""},
+                          Case{16385, 16384, "the picture is 16385 x 16384 texels, more than 16384 x 16384"},
+                          Case{65535, 65535, "the picture is 65535 x 65535 texels, more than 16384 x 16384"},
+                          Case{65535, 4096, "the picture would grow to 65535 x 8192 texels, more than 16384 x 16384"},
+                          Case{1, 65535, "the picture would grow to 8192 x 65535 texels, more than 16384 x 16384"},
+                          Case{16777216, 1,
+                               "the picture would grow to 16777216 x 2097152 texels, more than 16384 x 16384"}}) {
         const FailureCapture capture;
         EXPECT_EQ(FitsPictureBound(c.width, c.height), *c.reason == '\0') << c.width << "x" << c.height;
         EXPECT_EQ(capture.Reason(), c.reason) << c.width << "x" << c.height;

@@ -43,13 +43,13 @@ TEST(RegularFile, OnlyRegularFilesOpenAndNothingElseIsWaitedOn)
         const char* what;   // QueryPath's reason
         const char* reason; // OpenRegularFile's reason
     };
-    for (const Case& c :
-         {Case{"file", PathKind::RegularFile, "", ""},
-          Case{"fifo", PathKind::SpecialFile, "a FIFO", "a FIFO, not a regular file"},
-          Case{"folder", PathKind::Folder, "a folder", "a folder, not a regular file"},
-          Case{"socket", PathKind::SpecialFile, "a socket", "a socket, not a regular file"},
-          Case{"/dev/null", PathKind::SpecialFile, "a device", "a device, not a regular file"},
-          Case{"missing", PathKind::Missing, "No such file or directory", "cannot open: No such file or directory"}}) {
+    for (const Case& c : {Case{"file", PathKind::RegularFile, "", ""},
+                          Case{"fifo", PathKind::SpecialFile, "a FIFO", "a FIFO, not a regular file"},
+                          Case{"folder", PathKind::Folder, "a folder", "a folder, not a regular file"},
+                          Case{"socket", PathKind::SpecialFile, "a socket", "a socket, not a regular file"},
+                          Case{"/dev/null", PathKind::SpecialFile, "a device", "a device, not a regular file"},
+                          Case{"missing", PathKind::Missing, "No such file or directory",
+                               "cannot open: No such file or directory"}}) {
         const std::string path = c.name[0] == '/' ? c.name : dir / c.name;
         const PathInfo info = QueryPath(path);
         EXPECT_EQ(info.kind, c.kind) << c.name;

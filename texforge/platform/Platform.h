@@ -30,7 +30,7 @@ bool StandardErrorIsTerminal();
 
 // What a path names, links followed, as one look at the file system shows it.
 enum class PathKind {
-    Missing, // nothing there, or nothing that can be examined
+    Missing,     // nothing there, or nothing that can be examined
     RegularFile,
     Folder,
     SpecialFile, // a FIFO, a device or a socket

@@ -137,7 +137,8 @@ ColourPlane ReadJpegFile(ByteSource& in, JpegHeader& header)
     header.progressive = markers.progressive;
     // The bounds were judged on the frame the walk found; a codec that found
     // another one would decode what was never judged.
-    if (header.width != markers.width || header.height != markers.height || header.components != markers.components) {
+    if (header.width != markers.width || header.height != markers.height ||
+        header.components != markers.components) {
         RecordFailure("the JPEG data is damaged (the decoder finds another frame header)");
         return nullptr;
     }

@@ -33,8 +33,8 @@ uint64_t PassSize(uint64_t width, uint64_t height, uint64_t bitsPerTexel)
 
 // What inflating the data of every IDAT chunk as one stream gives.
 struct Inflated {
-    uint64_t size = 0;           // bytes, counted up to one chunk of output past the limit
-    bool ended = false;          // the stream reached its end and its Adler-32 matched
+    uint64_t size = 0;      // bytes, counted up to one chunk of output past the limit
+    bool ended = false;     // the stream reached its end and its Adler-32 matched
     const char* fault = nullptr; // zlib's words for a damaged stream
 };
 
@@ -110,8 +110,8 @@ uint32_t ReadBigEndian32(const uint8_t* bytes)
 
 uint64_t PngImageDataSize(const PngHeader& header)
 {
-    const uint64_t bits =
-        uint64_t{static_cast<uint32_t>(SamplesPerTexel(header.colourType))} * static_cast<uint32_t>(header.bitDepth);
+    const uint64_t bits = uint64_t{static_cast<uint32_t>(SamplesPerTexel(header.colourType))} *
+                          static_cast<uint32_t>(header.bitDepth);
     if (!header.interlaced)
         return PassSize(header.width, header.height, bits);
     // Adam7: each pass takes every step-th texel from an origin.
