@@ -38,13 +38,13 @@ TEST(FailureCapture, ReasonsStayOnTheirThread)
 {
     const FailureCapture here;
     std::thread other([] {
+        RecordFailure("no capture on this thread: nobody reads it");
         const FailureCapture there;
         RecordFailure("elsewhere");
         EXPECT_EQ(there.Reason(), "elsewhere");
     });
     other.join();
-    RecordFailure("no reader"); // no capture of its own thread: dropped, no crash
-    EXPECT_EQ(here.Reason(), "no reader");
+    EXPECT_FALSE(here.Recorded());
 }
 
 } // namespace
