@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/PrintfFormat.h"
+
 #include <string>
 
 // Why an operation failed, in words a user can act on: the reason, the path it
@@ -59,14 +61,10 @@ private:
 
 // Records a reason, a printf format and its arguments, in this thread's
 // innermost capture; without one, the reason has no reader and is dropped.
-#if defined(__GNUC__)
-__attribute__((format(printf, 1, 2)))
-#endif
+TEXFORGE_PRINTF_FORMAT(1, 2)
 void RecordFailure(const char* format, ...);
 
 // RecordFailure for a refusal of the operating system, whose error number
 // (errno, or GetLastError on Windows) the failure keeps beside its text.
-#if defined(__GNUC__)
-__attribute__((format(printf, 2, 3)))
-#endif
+TEXFORGE_PRINTF_FORMAT(2, 3)
 void RecordSystemFailure(int error, const char* format, ...);

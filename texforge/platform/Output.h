@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/HeldOutput.h"
+#include "base/PrintfFormat.h"
 
 #include <string>
 
@@ -11,16 +12,12 @@
 // any thread count.
 
 // printf to standard output.
-#if defined(__GNUC__)
-__attribute__((format(printf, 1, 2)))
-#endif
+TEXFORGE_PRINTF_FORMAT(1, 2)
 void PrintOutput(const char* format, ...);
 
 // printf to standard error. Standard output is flushed first, so that a
 // terminal shows the message after the lines that led to it.
-#if defined(__GNUC__)
-__attribute__((format(printf, 1, 2)))
-#endif
+TEXFORGE_PRINTF_FORMAT(1, 2)
 void PrintError(const char* format, ...);
 
 // A line kept up to date in place on standard error when standard error is a
