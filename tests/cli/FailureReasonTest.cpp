@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include <sys/stat.h>
@@ -63,6 +64,21 @@ TEST(FailureReasons, EachFailedConversionSaysWhy)
         EXPECT_EQ(result.errors, c.errors);
         EXPECT_FALSE(FileExists(dir / "out.paa")) << c.source;
     }
+}
+
+// An -out= folder that cannot be made fails the run before anything is
+// converted, with the folder the system refused (blocker itself, or on
+// Windows the path below it).
+TEST(FailureReasons, AnOutFolderThatCannotBeMadeSaysWhich)
+{
+    TempDir dir;
+    WriteBytes(dir / "blocker", {1});
+    WriteBytes(dir / "good.tga", MakeFlatTga32(8, 8, 0xFF336699));
+    const RunResult result = RunIn(dir, {"-out=blocker/out", "good.tga"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.output, "");
+    EXPECT_EQ(result.errors.rfind("texforge: blocker/out: cannot create the folder blocker", 0), 0u) << result.errors;
+    EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 1) << result.errors;
 }
 
 // Standard output of a folder scan keeps going after a failure; each failed

@@ -62,7 +62,7 @@ TEST(InPlace, ALinkToTheDestinationIsNeverItsSource)
     const RunResult result = RunIn(dir, {"-force", "art/y.paa", "art/x.pac"});
     EXPECT_EQ(result.status, 0) << result.errors;
     EXPECT_EQ(result.output, "Limit size of art/x.pac to 1024");
-    EXPECT_EQ(ReadBytes(dir / "art/x.pac"), bytes);
+    ExpectSameBytes(ReadBytes(dir / "art/x.pac"), bytes);
 }
 
 // Another user's texture is never up to date for a source beside it, but a

@@ -1,4 +1,5 @@
 #include "CliSupport.h"
+#include "SameBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -147,23 +148,23 @@ TEST(ExtractEntries, WritesTheEntriesTheLookupsFindInTableOrder)
                                         "missing.paa", "B.paa", "-o", "one.bin"});
     EXPECT_EQ(result.status, 0) << result.errors;
     EXPECT_EQ(result.output, "");
-    EXPECT_EQ(ReadBytes(dir / "one.bin"), Joined({a, b}));
+    ExpectSameBytes(ReadBytes(dir / "one.bin"), Joined({a, b}));
 
     // One run, many tables: the names before each -o make its table.
     result = RunTexinfo(dir, {"--extract-entries", "TexInfo.bin", "missing.paa", "-o", "none.bin", "c.paa", "-o",
                               "c.bin", "A.PAA", "c.paa", "-o", "ac.bin"});
     EXPECT_EQ(result.status, 0) << result.errors;
-    EXPECT_EQ(ReadBytes(dir / "none.bin"), std::vector<uint8_t>());
-    EXPECT_EQ(ReadBytes(dir / "c.bin"), c);
-    EXPECT_EQ(ReadBytes(dir / "ac.bin"), Joined({a, c}));
+    ExpectSameBytes(ReadBytes(dir / "none.bin"), std::vector<uint8_t>());
+    ExpectSameBytes(ReadBytes(dir / "c.bin"), c);
+    ExpectSameBytes(ReadBytes(dir / "ac.bin"), Joined({a, c}));
 
     // The arguments of a large build come in a file, one a line.
     const std::string lines = "TexInfo.bin\nc.paa\r\n-o\nc2.bin\n\nb.paa\n";
     WriteBytes(dir / "arguments.txt", std::vector<uint8_t>(lines.begin(), lines.end()));
     result = RunTexinfo(dir, {"--extract-entries", "@arguments.txt", "-o", "b2.bin"});
     EXPECT_EQ(result.status, 0) << result.errors;
-    EXPECT_EQ(ReadBytes(dir / "c2.bin"), c);
-    EXPECT_EQ(ReadBytes(dir / "b2.bin"), b);
+    ExpectSameBytes(ReadBytes(dir / "c2.bin"), c);
+    ExpectSameBytes(ReadBytes(dir / "b2.bin"), b);
 }
 
 // An unchanged table is not written again, so that a build tool that goes by
@@ -184,7 +185,7 @@ TEST(ExtractEntries, AnEqualTableLeavesTheFileAlone)
     WriteBytes(dir / "TexInfo.bin", Joined({Record("a.paa", 128, 0), Record("b.paa", 32, 0)}));
     ASSERT_EQ(RunTexinfo(dir, arguments).status, 0);
     EXPECT_NE(std::filesystem::last_write_time(dir / "a.bin"), before);
-    EXPECT_EQ(ReadBytes(dir / "a.bin"), Record("a.paa", 128, 0));
+    ExpectSameBytes(ReadBytes(dir / "a.bin"), Record("a.paa", 128, 0));
 
     // A table longer than one read, changed only in its last byte.
     std::vector<std::vector<uint8_t>> records;
@@ -202,7 +203,7 @@ TEST(ExtractEntries, AnEqualTableLeavesTheFileAlone)
     records.back()[39] = 1;
     WriteBytes(dir / "TexInfo.bin", Joined(records));
     ASSERT_EQ(RunTexinfo(dir, many).status, 0);
-    EXPECT_EQ(ReadBytes(dir / "many.bin"), Joined(records));
+    ExpectSameBytes(ReadBytes(dir / "many.bin"), Joined(records));
 }
 
 TEST(ExtractEntries, DamagedTableOrWrongArgumentsFail)
@@ -221,6 +222,11 @@ TEST(ExtractEntries, DamagedTableOrWrongArgumentsFail)
     result = RunTexinfo(dir, {"--extract-entries", "@missing.txt"});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.errors, "texinfo: missing.txt: cannot open" NO_SUCH_FILE "\n");
+    WriteBytes(dir / "TexInfo.bin", Record("a.paa", 64, 0));
+    result = RunTexinfo(dir, {"--extract-entries", "TexInfo.bin", "a.paa", "-o", "nofolder/a.bin"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.errors,
+              "texinfo: nofolder/a.bin: cannot create a file beside the destination" NO_SUCH_PATH "\n");
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{"--extract-entries", "cut.bin", "a.paa"},
           {"--extract-entries", "cut.bin", "-o", "a.bin"},

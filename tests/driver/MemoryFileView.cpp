@@ -1,6 +1,6 @@
 #include "MemoryFileView.h"
 
-#include "base/FailureReason.h"
+#include "base/Failure.h"
 #include "base/Paths.h"
 #include "base/Wildcard.h"
 
@@ -30,8 +30,11 @@ public:
     MemoryFolderView(bool listed, bool missing, FileIdentity identity, std::vector<FolderEntry> entries)
         : listed(listed), missing(missing), identity(identity), entries(std::move(entries))
     {
+        if (!listed)
+            failure.Record("cannot open: No such file or directory");
     }
     bool Listed() const override { return listed; }
+    const Failure& ListingFailure() const override { return failure; }
     bool Missing() const override { return missing; }
     bool Identity(FileIdentity& out) const override
     {
@@ -49,6 +52,7 @@ public:
 private:
     bool listed;
     bool missing;
+    Failure failure;
     FileIdentity identity;
     std::vector<FolderEntry> entries;
     size_t next = 0;
@@ -107,7 +111,6 @@ std::unique_ptr<FolderView> MemoryFileView::List(const std::string& pattern, con
     const std::string namePattern = pattern.substr(FileNamePart(pattern));
     const auto found = nodes.find(folder);
     if (!folder.empty() && (found == nodes.end() || found->second.kind != PathKind::Folder)) {
-        RecordFailure("cannot open: No such file or directory");
         return std::make_unique<MemoryFolderView>(false, true, FileIdentity(), std::vector<FolderEntry>());
     }
     std::vector<FolderEntry> entries;

@@ -5,7 +5,7 @@
 #include "formats/PictureFiles.h"
 #include "formats/stream/ByteSink.h"
 #include "picture/Picture.h"
-#include "base/FailureReason.h"
+#include "base/Failure.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +66,7 @@ TEST(ConvertPicture, ReducesToTheLimitBeforeSaving)
 {
     Picture picture;
     TestEnds ends;
-    EXPECT_EQ(ConvertPicture(picture, ends, 16), ConversionOutcome::Converted);
+    EXPECT_EQ(ConvertPicture(picture, ends, 16).outcome, ConversionOutcome::Converted);
     EXPECT_EQ(ends.savedWidth, 16);
     EXPECT_EQ(ends.savedHeight, 4);
 }
@@ -87,9 +87,9 @@ TEST(ConvertPicture, FailuresSayWhichEndFailedAndWhy)
         TestEnds ends;
         ends.loadFails = c.loadFails;
         ends.saveFails = c.saveFails;
-        ClearFailureReason();
-        EXPECT_EQ(ConvertPicture(picture, ends, 0), c.outcome) << c.reason;
-        EXPECT_EQ(FailureReason(), c.reason);
+        const ConversionResult result = ConvertPicture(picture, ends, 0);
+        EXPECT_EQ(result.outcome, c.outcome) << c.reason;
+        EXPECT_EQ(result.failure.Reason(), c.reason);
         EXPECT_EQ(ends.savedWidth, c.savedWidth) << c.reason;
     }
 }

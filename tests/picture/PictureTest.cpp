@@ -113,35 +113,35 @@ TEST(PictureColours, CollectPaletteColoursAddsEachColourOnceAndGrowsBy64)
     SetPalette(b, {0x222222, 0x333333});
     target.CollectPaletteColours(a);
     target.CollectPaletteColours(b);
-    ASSERT_EQ(target.requiredColours.Count(), 4);
+    ASSERT_EQ(target.requiredColours.size(), 4u);
     EXPECT_EQ(target.requiredColours[3], 0x333333u);
 
-    const uint32_t* const first = target.requiredColours.Data();
+    const uint32_t* const first = target.requiredColours.data();
     Picture fill, over;
     SetDistinctPalette(fill, 0x400000, 60);
     target.CollectPaletteColours(fill);
-    ASSERT_EQ(target.requiredColours.Count(), 64);
-    EXPECT_EQ(target.requiredColours.Data(), first);
+    ASSERT_EQ(target.requiredColours.size(), 64u);
+    EXPECT_EQ(target.requiredColours.data(), first);
     SetDistinctPalette(over, 0x400001, 1);
     target.CollectPaletteColours(over);
-    ASSERT_EQ(target.requiredColours.Count(), 65);
-    EXPECT_NE(target.requiredColours.Data(), first);
+    ASSERT_EQ(target.requiredColours.size(), 65u);
+    EXPECT_NE(target.requiredColours.data(), first);
 
     // 65 colours at once: two steps, room for 128.
     Picture many, upTo128, beyond;
     SetDistinctPalette(many, 0x0A0000, 65);
-    target.requiredColours.Release();
+    target.requiredColours = std::vector<uint32_t>(); // storage released
     target.CollectPaletteColours(many);
-    ASSERT_EQ(target.requiredColours.Count(), 65);
-    const uint32_t* const second = target.requiredColours.Data();
+    ASSERT_EQ(target.requiredColours.size(), 65u);
+    const uint32_t* const second = target.requiredColours.data();
     SetDistinctPalette(upTo128, 0x0A0002, 63);
     target.CollectPaletteColours(upTo128);
-    ASSERT_EQ(target.requiredColours.Count(), 128);
-    EXPECT_EQ(target.requiredColours.Data(), second);
+    ASSERT_EQ(target.requiredColours.size(), 128u);
+    EXPECT_EQ(target.requiredColours.data(), second);
     SetDistinctPalette(beyond, 0x0A0003, 1);
     target.CollectPaletteColours(beyond);
-    ASSERT_EQ(target.requiredColours.Count(), 129);
-    EXPECT_NE(target.requiredColours.Data(), second);
+    ASSERT_EQ(target.requiredColours.size(), 129u);
+    EXPECT_NE(target.requiredColours.data(), second);
 }
 
 TEST(PictureColours, AlphaConventionSwitchesInvertOnlyTheAlphaByte)

@@ -1,7 +1,7 @@
 #include "PictureSupport.h"
 #include "picture/Picture.h"
 #include "picture/SizeBound.h"
-#include "base/FailureReason.h"
+#include "base/Failure.h"
 
 #include <gtest/gtest.h>
 
@@ -208,9 +208,9 @@ TEST(SizeBound, AtMost16384By16384TexelsInAnyShapeAndAnyStretch)
                           Case{1, 65535, "the picture would grow to 8192 x 65535 texels, more than 16384 x 16384"},
                           Case{16777216, 1,
                                "the picture would grow to 16777216 x 2097152 texels, more than 16384 x 16384"}}) {
-        ClearFailureReason();
+        const FailureCapture capture;
         EXPECT_EQ(FitsPictureBound(c.width, c.height), *c.reason == '\0') << c.width << "x" << c.height;
-        EXPECT_EQ(FailureReason(), c.reason) << c.width << "x" << c.height;
+        EXPECT_EQ(capture.Reason(), c.reason) << c.width << "x" << c.height;
     }
 }
 
@@ -230,7 +230,7 @@ TEST(SizeBound, GrowthPastTheBoundIsRefusedBeforeAnyDoubling)
         Picture picture;
         Fill(picture, c.width, c.height);
         const uint32_t* plane = picture.pixels;
-        ClearFailureReason();
+        const FailureCapture capture;
         if (c.limitAspect)
             EXPECT_FALSE(picture.LimitAspect());
         else
@@ -238,7 +238,7 @@ TEST(SizeBound, GrowthPastTheBoundIsRefusedBeforeAnyDoubling)
         EXPECT_EQ(picture.width, c.width) << c.grownTo;
         EXPECT_EQ(picture.height, c.height) << c.grownTo;
         EXPECT_EQ(picture.pixels, plane) << c.grownTo;
-        EXPECT_EQ(FailureReason(),
+        EXPECT_EQ(capture.Reason(),
                   std::string("the picture would grow to ") + c.grownTo + " texels, more than 16384 x 16384");
     }
 }

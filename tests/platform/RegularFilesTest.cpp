@@ -1,5 +1,5 @@
 #include "TestSupport.h"
-#include "base/FailureReason.h"
+#include "base/Failure.h"
 #include "platform/Platform.h"
 
 #include <gtest/gtest.h>
@@ -55,11 +55,13 @@ TEST(RegularFile, OnlyRegularFilesOpenAndNothingElseIsWaitedOn)
         EXPECT_EQ(info.kind, c.kind) << c.name;
         EXPECT_EQ(info.reason, c.what) << c.name;
         EXPECT_EQ(info.time != 0, c.kind != PathKind::Missing) << c.name;
-        EXPECT_EQ(MayReplaceWithFile(info), c.kind == PathKind::RegularFile || c.kind == PathKind::Missing) << c.name;
-        ClearFailureReason();
+        Failure refusal;
+        EXPECT_EQ(MayReplaceWithFile(info, refusal), c.kind == PathKind::RegularFile || c.kind == PathKind::Missing)
+            << c.name;
+        const FailureCapture capture;
         std::FILE* file = OpenRegularFile(path);
         EXPECT_EQ(file != nullptr, c.kind == PathKind::RegularFile) << c.name;
-        EXPECT_EQ(FailureReason(), c.reason) << c.name;
+        EXPECT_EQ(capture.Reason(), c.reason) << c.name;
         if (file) {
             EXPECT_EQ(std::fgetc(file), 1);
             std::fclose(file);

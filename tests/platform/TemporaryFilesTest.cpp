@@ -1,5 +1,5 @@
 #include "TestSupport.h"
-#include "base/FailureReason.h"
+#include "base/Failure.h"
 #include "platform/Platform.h"
 #include "platform/TemporaryFileList.h"
 
@@ -59,9 +59,9 @@ TEST(TemporaryFile, FolderThatCannotHoldItFailsWithAReason)
 {
     TempDir dir;
     TemporaryFile temporary;
-    ClearFailureReason();
+    const FailureCapture capture;
     EXPECT_FALSE(CreateTemporaryBeside(dir / "missing/wall.paa", temporary));
-    EXPECT_EQ(FailureReason(), "cannot create a file beside the destination" NO_SUCH_PATH);
+    EXPECT_EQ(capture.Reason(), "cannot create a file beside the destination" NO_SUCH_PATH);
     EXPECT_EQ(temporary.file, nullptr);
 }
 
@@ -144,10 +144,10 @@ TEST(TemporaryFileList, NoFileIsCreatedOnceCreationsAreStopped)
         {
             StopCreatingTemporaryFiles([] {});
             TemporaryFile temporary;
-            ClearFailureReason();
+            const FailureCapture capture;
             const bool created = CreateTemporaryBeside(destination, temporary);
             const bool reason =
-                FailureReason() == "cannot create a file beside the destination: the program is ending";
+                capture.Reason() == "cannot create a file beside the destination: the program is ending";
             std::exit(!created && reason ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");

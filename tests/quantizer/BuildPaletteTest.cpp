@@ -139,12 +139,12 @@ TEST(CountColours, RequiredColoursRaiseTheirCellPerListing)
 {
     Picture picture;
     SetRow(picture, {0x00102030, 0x00102037, 0x00800000});
-    picture.requiredColours.Append(0x00800000);
-    picture.requiredColours.Append(0x00123456); // not in the picture
-    picture.requiredColours.Append(0x00800101); // same cell as the first
-    GrowableArray<ColourCount> colours;
+    picture.requiredColours.push_back(0x00800000);
+    picture.requiredColours.push_back(0x00123456); // not in the picture
+    picture.requiredColours.push_back(0x00800101); // same cell as the first
+    std::vector<ColourCount> colours;
     EXPECT_FALSE(CountColours(picture, colours));
-    ASSERT_EQ(colours.Count(), 2);
+    ASSERT_EQ(colours.size(), 2u);
     // The mean of its two pixels: blue (0x30 + 0x37 + 1) / 2 = 0x34.
     EXPECT_EQ(colours[0].colour, 0x102034u);
     EXPECT_EQ(colours[0].weight, 2.0f);

@@ -1,7 +1,7 @@
 #include "PictureSupport.h"
 #include "picture/Picture.h"
 #include "picture/Planes.h"
-#include "base/FailureReason.h"
+#include "base/Failure.h"
 #include "quantizer/SortPalette.h"
 
 #include <gtest/gtest.h>
@@ -58,11 +58,11 @@ TEST(SortPalette, IndexOutsideThePaletteFailsAndLeavesThePictureAlone)
     SetPalette(picture, {0x00112233, 0x00445566, 0x0000FFFF});
     const std::vector<uint8_t> indices = {0, 1, 2, 3};
     SetIndices(picture, 2, 2, indices);
-    ClearFailureReason();
+    const FailureCapture capture;
     testing::internal::CaptureStdout();
     EXPECT_EQ(SortPalette(picture), -1);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Pallete color error.\n");
-    EXPECT_EQ(FailureReason(), "the texel at 1, 1 holds palette index 3, but the palette has 3 colours");
+    EXPECT_EQ(capture.Reason(), "the texel at 1, 1 holds palette index 3, but the palette has 3 colours");
     EXPECT_EQ(PaletteOf(picture), (std::vector<uint32_t>{0x00112233, 0x00445566, 0x0000FFFF}));
     EXPECT_EQ(IndicesOf(picture), indices);
 }

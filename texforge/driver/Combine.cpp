@@ -7,7 +7,7 @@
 #include "formats/PictureFiles.h"
 #include "formats/engine/Pac.h"
 #include "picture/Picture.h"
-#include "base/FailureReason.h"
+#include "base/Failure.h"
 #include "platform/Output.h"
 #include "platform/Platform.h"
 
@@ -18,10 +18,10 @@ namespace {
 // Loads a picture; on failure reports why on standard error.
 bool LoadReporting(Picture& picture, const std::string& name)
 {
-    ClearFailureReason();
+    const FailureCapture load;
     if (LoadPicture(picture, name) >= 0)
         return true;
-    ReportFailure(name);
+    ReportFailure(load.At(name));
     return false;
 }
 
@@ -60,11 +60,9 @@ int32_t CombineSources(const std::string& destination, const std::vector<std::st
     std::vector<std::string> inputs = sources;
     inputs.push_back(settings.maskName);
     inputs.push_back(settings.waterName);
-    LimitNewFilePermissions(SharedPermissionBits(inputs));
-    const int32_t result =
-        CombineFiles(destination, sources[0], sources[1], sources[2], sources[3], mask, water, settings);
-    LimitNewFilePermissions(-1);
-    return result;
+    Settings limited = settings;
+    limited.conversion.permissionBits = SharedPermissionBits(inputs);
+    return CombineFiles(destination, sources[0], sources[1], sources[2], sources[3], mask, water, limited);
 }
 
 int32_t CombineFiles(const std::string& destination, const std::string& source1, const std::string& source2,
@@ -73,25 +71,26 @@ int32_t CombineFiles(const std::string& destination, const std::string& source1,
 {
     PrintOutput("%s=%s+%s+%s+%s\n", destination.c_str(), source1.c_str(), source2.c_str(), source3.c_str(),
                 source4.c_str());
-    ClearFailureReason();
     Picture p1, p2, p3, p4;
     if (!LoadReporting(p1, source1) || !LoadReporting(p2, source2))
         return -1;
-    ClearFailureReason();
-    const bool loaded3 = LoadPicture(p3, source3) >= 0;
-    if (!loaded3 || LoadPicture(p4, source4) < 0) {
-        PrintOutput("Cannot load %s,%s.\n", source1.c_str(), source2.c_str());
-        ReportFailure(loaded3 ? source4 : source3);
-        return -1;
+    {
+        const FailureCapture load;
+        const bool loaded3 = LoadPicture(p3, source3) >= 0;
+        if (!loaded3 || LoadPicture(p4, source4) < 0) {
+            PrintOutput("Cannot load %s,%s.\n", source1.c_str(), source2.c_str());
+            ReportFailure(load.At(loaded3 ? source4 : source3));
+            return -1;
+        }
     }
     // Sources of different sizes cannot be blended; writing source 1 alone
     // would give a texture that is no transition at all.
     if (!SameSize(p1, p2) || !SameSize(p1, p3) || !SameSize(p1, p4)) {
         PrintOutput("Cannot combine %s: source sizes differ (%dx%d, %dx%d, %dx%d, %dx%d).\n", destination.c_str(),
                     p1.width, p1.height, p2.width, p2.height, p3.width, p3.height, p4.width, p4.height);
-        ClearFailureReason();
-        RecordFailure("the four sources differ in size");
-        ReportFailure(destination);
+        Failure failure;
+        failure.Record("the four sources differ in size");
+        ReportFailure(failure.At(destination));
         return -1;
     }
 
@@ -102,15 +101,18 @@ int32_t CombineFiles(const std::string& destination, const std::string& source1,
     if (water.HasContent())
         p1.CollectPaletteColours(water);
 
-    ClearFailureReason();
-    if (!CombineTransition(p1, p2, p3, p4, mask, water, settings.xBorder, settings.yBorder)) {
-        ReportFailure(destination);
-        return -1;
+    {
+        const FailureCapture transition;
+        if (!CombineTransition(p1, p2, p3, p4, mask, water, settings.xBorder, settings.yBorder)) {
+            ReportFailure(transition.At(destination));
+            return -1;
+        }
     }
     ReduceToSizeLimit(p1, settings.sizeLimit);
+    const FailureCapture save;
     if (SavePac(p1, destination, false, settings.conversion) < 0) {
         PrintOutput("Cannot save %s.\n", destination.c_str());
-        ReportFailure(destination);
+        ReportFailure(save.At(destination));
         return -1;
     }
     return 0;

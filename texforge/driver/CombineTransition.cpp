@@ -2,7 +2,7 @@
 
 #include "picture/Picture.h"
 #include "picture/Planes.h"
-#include "base/FailureReason.h"
+#include "base/Failure.h"
 #include "platform/Output.h"
 
 #include <cmath>

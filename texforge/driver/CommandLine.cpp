@@ -12,7 +12,7 @@
 #include "driver/Run.h"
 #include "driver/RunState.h"
 #include "driver/SizeTable.h"
-#include "base/FailureReason.h"
+#include "base/Failure.h"
 #include "platform/Output.h"
 #include "base/Paths.h"
 #include "platform/Platform.h"
@@ -95,10 +95,10 @@ bool LoadSizeTable(const Options& options, SizeTable& sizes)
         sizes.LoadTexInfo();
         return true;
     }
-    ClearFailureReason();
+    const FailureCapture load;
     if (sizes.LoadNamedTexInfo(named))
         return true;
-    ReportFailure(named);
+    ReportFailure(load.At(named));
     return false;
 }
 
@@ -162,10 +162,10 @@ int32_t PrintPlan(const Options& options)
 // holds it knows not to enter it.
 bool MakeOutFolder(const std::string& outFolder)
 {
-    ClearFailureReason();
+    const FailureCapture make;
     if (outFolder.empty() || CreateFolders(outFolder))
         return true;
-    ReportFailure(outFolder);
+    ReportFailure(make.At(outFolder));
     return false;
 }
 

@@ -5,7 +5,7 @@
 #include "driver/MemoryBudget.h"
 #include "driver/Progress.h"
 #include "picture/PictureAdmission.h"
-#include "base/FailureReason.h"
+#include "base/Failure.h"
 #include "platform/Platform.h"
 
 #include <cstdlib>
@@ -164,15 +164,15 @@ void ConversionPool::Convert(Entry& entry)
 {
     // The reader tells the picture's true size before it takes memory for it.
     Admission admission(*this, entry);
-    const PictureAdmissionScope admitted(admission);
-    HeldOutput* const before = HoldOutput(&entry.output);
     // The file stays temporary until its turn: then its lines are printed and
     // it is moved into place, so an interrupted run has never written a
     // texture that its output does not list, and a frame after a failed one
     // never replaces its destination.
-    entry.result =
-        ConvertOneFile(entry.step.destination, entry.step.source, entry.step.limit, settings, &entry.commits);
-    HoldOutput(before);
+    ConversionSinks sinks;
+    sinks.output = &entry.output;
+    sinks.commits = &entry.commits;
+    sinks.admission = &admission;
+    entry.result = ConvertOneFile(entry.step.destination, entry.step.source, entry.step.limit, settings, sinks);
 }
 
 void ConversionPool::ReleaseReady()
@@ -203,15 +203,16 @@ void ConversionPool::Release(Entry& entry)
     // place.
     ReleaseHeldOutput(entry.output);
     if (!entry.commits.Empty()) {
-        // This thread may be the planner, with a reason of its own still to
-        // report: the commit's reason is kept apart from it.
-        const FailureReasonAside plannersReason;
+        // This thread may be the planner, in the middle of a step with a
+        // reason of its own: the commit's reason is captured apart from it.
+        const FailureCapture commit;
         if (!entry.commits.CommitAll()) {
             // The file could not be moved into place: the conversion has
             // failed after all, as its save would have on its own turn.
-            HeldOutput* const before = HoldOutput(&entry.output);
-            ReportFailedConversion(entry.step.destination, entry.step.source, entry.step.destination);
-            HoldOutput(before);
+            {
+                const OutputHold held(&entry.output);
+                ReportFailedConversion(entry.step.destination, entry.step.source, commit.At(entry.step.destination));
+            }
             ReleaseHeldOutput(entry.output);
             entry.result = -1;
         }

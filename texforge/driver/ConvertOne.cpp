@@ -4,22 +4,14 @@
 #include "formats/PictureConversion.h"
 #include "formats/PictureFiles.h"
 #include "picture/Picture.h"
-#include "base/FailureReason.h"
+#include "picture/PictureAdmission.h"
+#include "base/Failure.h"
 #include "platform/Output.h"
 #include "platform/Platform.h"
 
 #include <new>
 
 namespace {
-
-// New files take at most the permission bits given, while it lives.
-class LimitedPermissions {
-public:
-    explicit LimitedPermissions(int bits) { LimitNewFilePermissions(bits); }
-    LimitedPermissions(const LimitedPermissions&) = delete;
-    LimitedPermissions& operator=(const LimitedPermissions&) = delete;
-    ~LimitedPermissions() { LimitNewFilePermissions(-1); }
-};
 
 class FileEnds final : public PictureEnds {
 public:
@@ -34,8 +26,9 @@ public:
     int Save(Picture& picture) override
     {
         // The texture is no more readable than the picture it shows.
-        const LimitedPermissions limited(QueryPath(source).permissionBits);
-        return SavePicture(picture, destination, settings, held);
+        ConversionSettings limited = settings;
+        limited.permissionBits = QueryPath(source).permissionBits;
+        return SavePicture(picture, destination, limited, held);
     }
 
 private:
@@ -48,27 +41,31 @@ private:
 } // namespace
 
 int32_t ConvertOneFile(const std::string& destination, const std::string& source, int32_t limit,
-                       const ConversionSettings& settings, HeldCommits* held)
+                       const ConversionSettings& settings, const ConversionSinks& sinks)
 {
+    // What is printed deep inside the conversion (a reader's messages) and
+    // the size its reader finds reach the sinks through these scopes.
+    const OutputHold held(sinks.output);
+    const PictureAdmissionScope admitted(sinks.admission);
     PrintOutput("%s\n", source.c_str());
-    ClearFailureReason();
-    ConversionOutcome outcome;
+    ConversionResult result;
     try {
         Picture picture;
-        FileEnds ends(destination, source, settings, held);
-        outcome = ConvertPicture(picture, ends, limit);
+        FileEnds ends(destination, source, settings, sinks.commits);
+        result = ConvertPicture(picture, ends, limit);
     } catch (const std::bad_alloc&) {
-        RecordFailure("out of memory");
-        outcome = ConversionOutcome::SourceFailed;
+        result.outcome = ConversionOutcome::SourceFailed;
+        result.failure = Failure();
+        result.failure.Record("out of memory");
     }
-    switch (outcome) {
+    switch (result.outcome) {
     case ConversionOutcome::Converted:
         return 0;
     case ConversionOutcome::SourceFailed:
-        ReportFailedConversion(destination, source, source);
+        ReportFailedConversion(destination, source, result.failure.At(source));
         return -1;
     case ConversionOutcome::DestinationFailed:
-        ReportFailedConversion(destination, source, destination);
+        ReportFailedConversion(destination, source, result.failure.At(destination));
         return -1;
     }
     return -1;

@@ -1,16 +1,16 @@
 #include "driver/FailureReport.h"
 
-#include "base/FailureReason.h"
+#include "base/Failure.h"
 #include "platform/Output.h"
 
-void ReportFailure(const std::string& path)
+void ReportFailure(const Failure& failure)
 {
-    const std::string& reason = FailureReason();
-    PrintError("texforge: %s: %s\n", path.c_str(), reason.empty() ? "cannot convert" : reason.c_str());
+    const std::string& reason = failure.Reason();
+    PrintError("texforge: %s: %s\n", failure.Path().c_str(), reason.empty() ? "cannot convert" : reason.c_str());
 }
 
-void ReportFailedConversion(const std::string& destination, const std::string& source, const std::string& failedPath)
+void ReportFailedConversion(const std::string& destination, const std::string& source, const Failure& failure)
 {
     PrintOutput("Error %s->%s\n", source.c_str(), destination.c_str());
-    ReportFailure(failedPath);
+    ReportFailure(failure);
 }

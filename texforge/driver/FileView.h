@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Failure.h"
 #include "platform/Platform.h"
 
 #include <cstdint>
@@ -10,8 +11,9 @@
 class FolderView {
 public:
     virtual ~FolderView() = default;
-    // False, with the reason recorded, when the folder could not be listed.
+    // False when the folder could not be listed; ListingFailure says why.
     virtual bool Listed() const = 0;
+    virtual const Failure& ListingFailure() const = 0;
     // When not listed: whether the folder simply does not exist.
     virtual bool Missing() const = 0;
     // The folder's identity; false when it is unknown.

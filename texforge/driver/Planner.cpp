@@ -7,7 +7,7 @@
 #include "driver/SizeTable.h"
 #include "driver/SourceCollisions.h"
 #include "picture/Picture.h"
-#include "base/FailureReason.h"
+#include "base/Failure.h"
 #include "base/Paths.h"
 
 #include <algorithm>
@@ -34,10 +34,10 @@ Step MakeStep(StepKind kind, const std::string& source = {}, const std::string& 
     return step;
 }
 
-// The reason recorded last, as a failure reports it.
-std::string RecordedReason()
+// The reason of a failure, as a failure reports it.
+std::string ReasonOf(const Failure& failure)
 {
-    const std::string& reason = FailureReason();
+    const std::string& reason = failure.Reason();
     return reason.empty() ? "cannot convert" : reason;
 }
 
@@ -82,7 +82,6 @@ int32_t Planner::ConvertPath(const std::string& source)
             const std::unique_ptr<FolderView> out = files.List(pattern + "*.*");
             outIdentified = out->Listed() && out->Identity(outIdentity);
         }
-        ClearFailureReason();
         const int32_t result = ScanPath(source, true, nullptr, {});
         if (scanned && !scanFailed && pictures == 0)
             Print("texforge: warning: " + source + ": no picture to convert (" + ScannedExtensions() + ")\n", true);
@@ -97,7 +96,6 @@ int32_t Planner::ConvertPath(const std::string& source)
 int32_t Planner::ScanPath(const std::string& source, bool named, const FolderView* parent,
                           const std::string& nameInParent)
 {
-    ClearFailureReason();
     // A FIFO, device or socket is no folder to scan: it goes the way of a
     // file, whose load refuses it with the reason.
     const PathKind kind = parent ? PathKind::Folder : files.Query(source).kind;
@@ -115,7 +113,6 @@ int32_t Planner::ScanPath(const std::string& source, bool named, const FolderVie
     }
     const std::string folder = pattern.substr(0, FileNamePart(pattern));
 
-    ClearFailureReason();
     const std::unique_ptr<FolderView> listing = files.List(pattern, parent, nameInParent);
     FileIdentity identity;
     const bool identified = listing->Identity(identity);
@@ -135,7 +132,7 @@ int32_t Planner::ScanPath(const std::string& source, bool named, const FolderVie
         // reports and goes on from.
         if (listing->Missing() && !named)
             return 0;
-        const std::string reason = RecordedReason();
+        const std::string reason = ReasonOf(listing->ListingFailure());
         Print("texforge: " + source + ": " + reason + "\n", true);
         scanFailed = true;
         return Fail(source, std::string(), reason);
@@ -287,6 +284,7 @@ void Planner::WarnAboutGap(int32_t missing, const std::string& sourcePrefix, con
     if (missing == INT32_MAX)
         return;
     const std::string folder = sourcePrefix.substr(0, FileNamePart(sourcePrefix));
+    // A folder that cannot be listed only means no warning.
     const std::unique_ptr<FolderView> listing = files.List(sourcePrefix + "*" + sourceSuffix);
     int32_t after = -1;
     FolderEntry entry;
@@ -299,7 +297,6 @@ void Planner::WarnAboutGap(int32_t missing, const std::string& sourcePrefix, con
         if (SameFileName(prefix, sourcePrefix) && SameFileName(suffix, sourceSuffix) && (after < 0 || frame < after))
             after = frame;
     }
-    ClearFailureReason();
     if (after >= 0)
         Print("texforge: warning: " + FrameName(sourcePrefix, missing, sourceSuffix) +
                   " is missing, so the animation ends before it; " + FrameName(sourcePrefix, after, sourceSuffix) +
@@ -339,10 +336,10 @@ int32_t Planner::UpdateFile(const std::string& destination, const std::string& s
     // A device, FIFO, socket or folder in the destination's place is never
     // replaced; nothing is read for it. The lines are those of a failed
     // conversion.
-    ClearFailureReason();
     const PathInfo destinationInfo = files.Query(destination);
-    if (!MayReplaceWithFile(destinationInfo)) {
-        const std::string reason = RecordedReason();
+    Failure refusal;
+    if (!MayReplaceWithFile(destinationInfo, refusal)) {
+        const std::string reason = ReasonOf(refusal);
         Print(source + "\n");
         Print(Formatted("Error %s->%s\n", source, destination));
         Print("texforge: " + destination + ": " + reason + "\n", true);
@@ -390,10 +387,10 @@ int32_t Planner::UpdateFile(const std::string& destination, const std::string& s
 int32_t Planner::CombineIfOutdated(const std::string& destination, const std::vector<std::string>& sources,
                                    const std::string& maskName, const std::string& waterName)
 {
-    ClearFailureReason();
     const PathInfo destinationInfo = files.Query(destination);
-    if (!MayReplaceWithFile(destinationInfo)) {
-        const std::string reason = RecordedReason();
+    Failure refusal;
+    if (!MayReplaceWithFile(destinationInfo, refusal)) {
+        const std::string reason = ReasonOf(refusal);
         Print("texforge: " + destination + ": " + reason + "\n", true);
         return Fail(destination, destination, reason);
     }

@@ -3,7 +3,7 @@
 #include "driver/FileTimes.h"
 #include "driver/TexInfoRecord.h"
 #include "formats/stream/InputFile.h"
-#include "base/FailureReason.h"
+#include "base/Failure.h"
 #include "base/Paths.h"
 #include "platform/Platform.h"
 

@@ -2,7 +2,7 @@
 
 #include "driver/TexInfoEntry.h"
 #include "driver/TexInfoIndex.h"
-#include "picture/GrowableArray.h"
+#include "driver/GrowableArray.h"
 
 #include <cstdint>
 #include <string>

@@ -12,4 +12,8 @@ struct ConversionSettings {
     // Levels pack on a second thread while the next is prepared; off when the
     // run is to use one thread only.
     bool backgroundLevelPacking = true;
+    // The permission bits a texture may have at most (POSIX mode bits; the
+    // umask still takes its bits off), so that it is no more readable than
+    // the pictures it is made from; -1: no limit beyond the umask.
+    int permissionBits = -1;
 };

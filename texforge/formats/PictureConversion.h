@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Failure.h"
+
 #include <cstdint>
 
 class Picture;
@@ -9,7 +11,8 @@ class Picture;
 // size limit, then the writer that the destination chooses.
 
 // The two ends of one conversion: files by name for the converter, memory for
-// the fuzz targets. Each returns 0, or -1 with the reason recorded.
+// the fuzz targets. Each returns 0, or -1 with the reason recorded
+// (RecordFailure).
 class PictureEnds {
 public:
     // Loads the source into picture.
@@ -27,10 +30,15 @@ enum class ConversionOutcome {
     DestinationFailed // it could not be written
 };
 
+struct ConversionResult {
+    ConversionOutcome outcome = ConversionOutcome::Converted;
+    // Why it failed: for a failed save, the save's reason alone.
+    Failure failure;
+};
+
 // Converts with ends as above, reducing the picture until both edges are
-// within limit. The reason of a failure is recorded; the one of a failed save
-// is the save's alone. picture is left loaded, for its owner to free.
-ConversionOutcome ConvertPicture(Picture& picture, PictureEnds& ends, int32_t limit);
+// within limit. picture is left loaded, for its owner to free.
+ConversionResult ConvertPicture(Picture& picture, PictureEnds& ends, int32_t limit);
 
 // Halves the picture until both edges are within limit, or until it cannot be
 // halved (an odd or small edge); a limit of 1 or less means no reduction.

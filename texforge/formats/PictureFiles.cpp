@@ -5,7 +5,7 @@
 #include "formats/stream/OutputFile.h"
 #include "picture/Picture.h"
 #include "picture/SizeBound.h"
-#include "base/FailureReason.h"
+#include "base/Failure.h"
 #include "base/Paths.h"
 
 namespace {
@@ -54,7 +54,7 @@ int WritePicture(Picture& picture, ByteSink& out, const std::string& name, const
 int SavePicture(Picture& picture, const std::string& name, const ConversionSettings& settings, HeldCommits* held)
 {
     return WriteDestination(
-        name, [&](ByteSink& out) { return WritePicture(picture, out, name, settings); }, held);
+        name, settings.permissionBits, [&](ByteSink& out) { return WritePicture(picture, out, name, settings); }, held);
 }
 
 bool ReadPictureExtent(const std::string& name, int32_t& width, int32_t& height)

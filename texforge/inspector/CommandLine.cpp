@@ -4,7 +4,7 @@
 #include "inspector/Inspection.h"
 #include "inspector/Report.h"
 #include "formats/stream/InputFile.h"
-#include "base/FailureReason.h"
+#include "base/Failure.h"
 #include "base/Paths.h"
 #include "platform/Platform.h"
 
@@ -55,10 +55,10 @@ bool AddPaths(const std::string& argument, std::vector<std::string>& paths)
         paths.push_back(argument);
         return true;
     }
-    ClearFailureReason();
+    const FailureCapture listing;
     FolderSearch search;
     if (!search.Start(argument)) {
-        std::fprintf(stderr, "texinfo: %s: %s\n", argument.c_str(), FailureReason().c_str());
+        std::fprintf(stderr, "texinfo: %s: %s\n", argument.c_str(), listing.Reason().c_str());
         return false;
     }
     const size_t count = paths.size();
@@ -77,10 +77,10 @@ bool AddPaths(const std::string& argument, std::vector<std::string>& paths)
 // with the reason on standard error, when it cannot be read.
 bool ReadArgumentFile(const std::string& path, std::vector<std::string>& arguments)
 {
-    ClearFailureReason();
+    const FailureCapture open;
     InputFile in;
     if (!in.Open(path)) {
-        std::fprintf(stderr, "texinfo: %s: %s\n", path.c_str(), FailureReason().c_str());
+        std::fprintf(stderr, "texinfo: %s: %s\n", path.c_str(), open.Reason().c_str());
         return false;
     }
     std::string line;

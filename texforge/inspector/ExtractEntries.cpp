@@ -5,7 +5,7 @@
 #include "formats/stream/ByteSink.h"
 #include "formats/stream/InputFile.h"
 #include "formats/stream/OutputFile.h"
-#include "base/FailureReason.h"
+#include "base/Failure.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -13,16 +13,16 @@
 
 namespace {
 
-int Fail(const std::string& path)
+int Fail(const std::string& path, const Failure& failure)
 {
-    std::fprintf(stderr, "texinfo: %s: %s\n", path.c_str(), FailureReason().c_str());
+    std::fprintf(stderr, "texinfo: %s: %s\n", path.c_str(), failure.Reason().c_str());
     return 1;
 }
 
 // Whether path is a file holding exactly bytes.
 bool HoldsAlready(const std::string& path, const ByteBuffer& bytes)
 {
-    FailureReasonAside aside; // a missing file is no failure here
+    const FailureCapture unreported; // a missing file is no failure here
     InputFile in;
     if (!in.Open(path) || in.Size() != static_cast<int64_t>(bytes.Size()))
         return false;
@@ -43,26 +43,28 @@ int WriteEntries(const SizeTable& sizes, const EntriesWanted& wanted)
     for (const TexInfoEntry& entry : sizes.EntriesFor(wanted.names))
         WriteTexInfoRecord(entry, bytes);
     if (bytes.Failed()) {
-        RecordFailure("out of memory");
-        return Fail(wanted.out);
+        Failure failure;
+        failure.Record("out of memory");
+        return Fail(wanted.out, failure);
     }
     if (HoldsAlready(wanted.out, bytes))
         return 0;
-    const int written = WriteDestination(wanted.out, [&bytes](ByteSink& sink) {
+    const FailureCapture write;
+    const int written = WriteDestination(wanted.out, -1, [&bytes](ByteSink& sink) {
         sink.Write(bytes.Data(), bytes.Size());
         return sink.Failed() ? -1 : 0;
     });
-    return written < 0 ? Fail(wanted.out) : 0;
+    return written < 0 ? Fail(wanted.out, write.Result()) : 0;
 }
 
 } // namespace
 
 int ExtractEntries(const std::string& table, const std::vector<EntriesWanted>& wanted)
 {
-    ClearFailureReason();
+    const FailureCapture load;
     SizeTable sizes;
     if (!sizes.LoadNamedTexInfo(table))
-        return Fail(table);
+        return Fail(table, load.Result());
     for (const EntriesWanted& one : wanted) {
         if (WriteEntries(sizes, one) != 0)
             return 1;

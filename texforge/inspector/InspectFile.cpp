@@ -2,7 +2,7 @@
 
 #include "formats/PictureFormats.h"
 #include "formats/stream/InputFile.h"
-#include "base/FailureReason.h"
+#include "base/Failure.h"
 #include "base/Paths.h"
 
 bool FileFacts::Damaged() const
@@ -31,7 +31,6 @@ FileFacts InspectBytes(const std::string& name, ByteSource& in)
 {
     FileFacts facts;
     facts.path = name;
-    ClearFailureReason();
     const std::string format = FormatOf(name);
     if (format == "PAC")
         InspectPac(facts, in);
@@ -53,13 +52,13 @@ FileFacts InspectBytes(const std::string& name, ByteSource& in)
 FileFacts InspectFile(const std::string& path)
 {
     InputFile in;
-    ClearFailureReason();
+    const FailureCapture open;
     if (*FormatOf(path) == '\0' || in.Open(path))
         return InspectBytes(path, in);
     FileFacts facts;
     facts.path = path;
     facts.format = FormatOf(path);
     facts.damage = "cannot be opened";
-    facts.openFailure = FailureReason();
+    facts.openFailure = open.Reason();
     return facts;
 }

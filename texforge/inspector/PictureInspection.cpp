@@ -6,26 +6,27 @@
 #include "formats/interchange/Tga.h"
 #include "formats/interchange/TgaHeader.h"
 #include "formats/stream/ByteSource.h"
-#include "base/FailureReason.h"
+#include "base/Failure.h"
 
 // TGA, GIF, PNG and JPEG pictures hold one image: one level, read by the
 // converter's own readers, which also judge whether it is damaged.
 
 namespace {
 
-std::string ReasonOr(const char* fallback)
+std::string ReasonOr(const FailureCapture& capture, const char* fallback)
 {
-    return FailureReason().empty() ? fallback : FailureReason();
+    return capture.Recorded() ? capture.Reason() : fallback;
 }
 
 } // namespace
 
 void InspectTga(FileFacts& facts, ByteSource& in)
 {
+    const FailureCapture reader;
     facts.format = "TGA";
     TgaHeader header;
     if (!ReadTgaHeader(in, header)) {
-        facts.damage = ReasonOr("cannot be read as a TGA file");
+        facts.damage = ReasonOr(reader, "cannot be read as a TGA file");
         return;
     }
     facts.layout = std::string(TgaKindName(header.Kind())) + ", " + std::to_string(header.depth) + " bits per pixel";
@@ -36,7 +37,7 @@ void InspectTga(FileFacts& facts, ByteSource& in)
     // The reader reads the header again itself.
     in.Skip(-in.Position());
     if (!ReadTgaFile(in, width, height)) {
-        facts.damage = ReasonOr("cannot be read as a TGA file");
+        facts.damage = ReasonOr(reader, "cannot be read as a TGA file");
         return;
     }
     LevelFacts level;
@@ -52,11 +53,12 @@ void InspectTga(FileFacts& facts, ByteSource& in)
 
 void InspectGif(FileFacts& facts, ByteSource& in)
 {
+    const FailureCapture reader;
     facts.format = "GIF";
     facts.layout = "palettised";
     GifImage image;
     if (ReadGif(image, in, facts.path) != 0 || !image.colourMap) {
-        facts.damage = ReasonOr("cannot be read as a GIF picture");
+        facts.damage = ReasonOr(reader, "cannot be read as a GIF picture");
         return;
     }
     facts.paletteSize = image.colourCount;
@@ -92,13 +94,14 @@ std::string PngLayout(const PngHeader& header)
 
 void InspectPng(FileFacts& facts, ByteSource& in)
 {
+    const FailureCapture reader;
     facts.format = "PNG";
     PngHeader header;
     const bool read = ReadPngFile(in, header) != nullptr;
     if (header.width > 0)
         facts.layout = PngLayout(header);
     if (!read) {
-        facts.damage = ReasonOr("cannot be read as a PNG picture");
+        facts.damage = ReasonOr(reader, "cannot be read as a PNG picture");
         return;
     }
     AddWholeLevel(facts, header.width, header.height, "deflate");
@@ -106,6 +109,7 @@ void InspectPng(FileFacts& facts, ByteSource& in)
 
 void InspectJpeg(FileFacts& facts, ByteSource& in)
 {
+    const FailureCapture reader;
     facts.format = "JPEG";
     JpegHeader header;
     const bool read = ReadJpegFile(in, header) != nullptr;
@@ -116,7 +120,7 @@ void InspectJpeg(FileFacts& facts, ByteSource& in)
                        (header.progressive ? "progressive" : "baseline");
     }
     if (!read) {
-        facts.damage = ReasonOr("cannot be read as a JPEG picture");
+        facts.damage = ReasonOr(reader, "cannot be read as a JPEG picture");
         return;
     }
     AddWholeLevel(facts, header.width, header.height, "DCT");

@@ -3,12 +3,14 @@
 #include "picture/Planes.h"
 #include "base/Paths.h"
 
+#include <new>
+
 void Picture::Reset()
 {
     indices = nullptr;
     pixels = nullptr;
     lookupCache = nullptr;
-    requiredColours.Release();
+    std::vector<uint32_t>().swap(requiredColours);
     premultiplied = false;
     alphaIsOpacity = false;
     hardAlpha = false;
@@ -21,7 +23,7 @@ void Picture::Free()
     indices = nullptr;
     pixels = nullptr;
     FreeLookupCache();
-    requiredColours.Release();
+    std::vector<uint32_t>().swap(requiredColours);
 }
 
 void Picture::TakePlanes(uint8_t* newIndices, uint32_t* newPixels, int32_t newWidth, int32_t newHeight)
@@ -48,6 +50,19 @@ void Picture::Adopt(IndexPlane plane, int32_t newWidth, int32_t newHeight, int32
     paletteSize = newPaletteSize;
     premultiplied = true;
     alphaIsOpacity = false;
+}
+
+IndexPlane Picture::TakeIndices()
+{
+    IndexPlane plane(indices);
+    indices = nullptr;
+    return plane;
+}
+
+void Picture::AdoptMappedIndices(IndexPlane plane)
+{
+    DeletePlane(indices);
+    indices = plane.release();
 }
 
 void Picture::FreeLookupCache()
@@ -102,10 +117,19 @@ void Picture::CollectPaletteColours(const Picture& source)
     for (int32_t i = 0; i < source.paletteSize; ++i) {
         const uint32_t colour = source.palette[i];
         bool present = false;
-        for (int32_t j = 0; j < requiredColours.Count() && !present; ++j)
+        for (size_t j = 0; j < requiredColours.size() && !present; ++j)
             present = requiredColours[j] == colour;
-        if (!present)
-            requiredColours.Append(colour);
+        if (present)
+            continue;
+        // A colour that finds no memory is left out, as the quantizer only
+        // favours these colours.
+        try {
+            if (requiredColours.size() == requiredColours.capacity())
+                requiredColours.reserve(requiredColours.size() + kRequiredColourStep);
+            requiredColours.push_back(colour);
+        } catch (const std::bad_alloc&) {
+            return;
+        }
     }
 }
 

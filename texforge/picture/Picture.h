@@ -1,11 +1,11 @@
 #pragma once
 
 #include "picture/ColourWord.h"
-#include "picture/GrowableArray.h"
 #include "picture/Planes.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class ProducedBytes;
 
@@ -31,6 +31,9 @@ constexpr AlphaConvention kLoadedOpacity{true, false, false};
 // (quantizer/); all of them work on the fields below.
 class Picture {
 public:
+    // The required-colour list grows by this many entries when it is full.
+    static constexpr size_t kRequiredColourStep = 64;
+
     Picture() { Reset(); }
     Picture(const Picture&) = delete;
     Picture& operator=(const Picture&) = delete;
@@ -56,6 +59,12 @@ public:
     void Adopt(ColourPlane plane, int32_t newWidth, int32_t newHeight, AlphaConvention convention);
     void Adopt(IndexPlane plane, int32_t newWidth, int32_t newHeight, int32_t newPaletteSize);
     AlphaConvention Convention() const { return {alphaIsOpacity, premultiplied, hardAlpha}; }
+    // The index plane handed out, the colour plane kept (a texture writer
+    // packs the indices of a level while it halves the colours for the next),
+    // and an index plane of the current size and palette taken back beside
+    // the colour plane, as palette mapping leaves a picture.
+    IndexPlane TakeIndices();
+    void AdoptMappedIndices(IndexPlane plane);
 
     // --- Pixel conversions and channel analysis -----------------------------
     void ReplaceCyanKey();
@@ -103,7 +112,7 @@ public:
     uint32_t* pixels = nullptr; // width x height colour words, row-major
     bool premultiplied = false;
     bool alphaIsOpacity = false;
-    GrowableArray<uint32_t> requiredColours;
+    std::vector<uint32_t> requiredColours;
     uint8_t* lookupCache = nullptr; // 32768 cells keyed by 5:5:5 RGB
 
     // Number of texels; 64-bit so that hostile sizes cannot overflow.

@@ -2,13 +2,16 @@
 
 namespace {
 
+// The admission the runner gave the conversion this thread runs, set by the
+// conversion for its own length (PictureAdmissionScope): the readers' size
+// check, deep inside it, is the one place that knows a picture's size.
 thread_local PictureAdmission* currentAdmission = nullptr;
 
 } // namespace
 
-PictureAdmissionScope::PictureAdmissionScope(PictureAdmission& admission) : before(currentAdmission)
+PictureAdmissionScope::PictureAdmissionScope(PictureAdmission* admission) : before(currentAdmission)
 {
-    currentAdmission = &admission;
+    currentAdmission = admission;
 }
 
 PictureAdmissionScope::~PictureAdmissionScope()

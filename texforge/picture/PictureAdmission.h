@@ -19,10 +19,10 @@ protected:
 };
 
 // Makes admission the one told of every picture read on this thread while the
-// scope lives; the one before it is told again afterwards.
+// scope lives (null: no one); the one before it is told again afterwards.
 class PictureAdmissionScope {
 public:
-    explicit PictureAdmissionScope(PictureAdmission& admission);
+    explicit PictureAdmissionScope(PictureAdmission* admission);
     PictureAdmissionScope(const PictureAdmissionScope&) = delete;
     PictureAdmissionScope& operator=(const PictureAdmissionScope&) = delete;
     ~PictureAdmissionScope();

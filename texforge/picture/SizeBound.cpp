@@ -1,7 +1,7 @@
 #include "picture/SizeBound.h"
 
 #include "picture/PictureAdmission.h"
-#include "base/FailureReason.h"
+#include "base/Failure.h"
 
 namespace {
 

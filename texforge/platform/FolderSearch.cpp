@@ -1,4 +1,4 @@
-#include "base/FailureReason.h"
+#include "base/Failure.h"
 #include "platform/FolderListing.h"
 #include "platform/Platform.h"
 

@@ -12,7 +12,8 @@
 bool FillWithRandomBytes(unsigned char* bytes, size_t count);
 
 // Creates name for writing in binary mode only if nothing of that name exists,
-// never through a link, with the mode a new file gets. Null on failure: exists
-// tells that the name was taken (the caller tries another); any other failure
-// has its reason recorded and leaves nothing behind.
-std::FILE* CreateNewFile(const std::string& name, bool& exists);
+// never through a link, with the mode a new file gets within permissionBits
+// (as CreateTemporaryBeside). Null on failure: exists tells that the name was
+// taken (the caller tries another); any other failure has its reason recorded
+// and leaves nothing behind.
+std::FILE* CreateNewFile(const std::string& name, int permissionBits, bool& exists);

@@ -10,6 +10,11 @@
 
 namespace {
 
+// Where what this thread prints is held: a conversion's own held output for
+// its length (given it by the runner), or the pool's entry for the planning
+// it does on this thread. The messages that readers and the palette code
+// print deep inside a conversion (the GIF reader's, "Color<0") reach it
+// here. Null: straight out.
 thread_local HeldOutput* heldOutput = nullptr;
 
 // Whether the streams are terminals, asked once.

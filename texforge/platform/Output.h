@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/HeldOutput.h"
+#include "base/PrintfFormat.h"
 
 #include <string>
 
@@ -11,16 +12,12 @@
 // any thread count.
 
 // printf to standard output.
-#if defined(__GNUC__)
-__attribute__((format(printf, 1, 2)))
-#endif
+TEXFORGE_PRINTF_FORMAT(1, 2)
 void PrintOutput(const char* format, ...);
 
 // printf to standard error. Standard output is flushed first, so that a
 // terminal shows the message after the lines that led to it.
-#if defined(__GNUC__)
-__attribute__((format(printf, 1, 2)))
-#endif
+TEXFORGE_PRINTF_FORMAT(1, 2)
 void PrintError(const char* format, ...);
 
 // A line kept up to date in place on standard error when standard error is a
@@ -40,3 +37,16 @@ void ReleaseHeldOutput(HeldOutput& held);
 // Sends what this thread prints into held; null sends it to the streams again.
 // Returns where it went before.
 HeldOutput* HoldOutput(HeldOutput* held);
+
+// HoldOutput for a scope: what this thread prints while it lives goes into
+// held (null: to the streams), and afterwards where it went before.
+class OutputHold {
+public:
+    explicit OutputHold(HeldOutput* held) : before(HoldOutput(held)) {}
+    OutputHold(const OutputHold&) = delete;
+    OutputHold& operator=(const OutputHold&) = delete;
+    ~OutputHold() { HoldOutput(before); }
+
+private:
+    HeldOutput* before;
+};

@@ -1,4 +1,4 @@
-#include "base/FailureReason.h"
+#include "base/Failure.h"
 #include "platform/Platform.h"
 
 uint64_t FileModificationTime(const std::string& path)
@@ -6,10 +6,10 @@ uint64_t FileModificationTime(const std::string& path)
     return QueryPath(path).time;
 }
 
-bool MayReplaceWithFile(const PathInfo& info)
+bool MayReplaceWithFile(const PathInfo& info, Failure& refusal)
 {
     if (info.kind == PathKind::Missing || info.kind == PathKind::RegularFile)
         return true;
-    RecordFailure("%s, not a regular file: it is not replaced", info.reason.c_str());
+    refusal.Record(info.reason + ", not a regular file: it is not replaced");
     return false;
 }

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+class Failure;
+
 // --- Console -----------------------------------------------------------------
 
 // True when the program runs in a console window of its own (started by a
@@ -72,13 +74,8 @@ uint64_t FileModificationTime(const std::string& path);
 
 // True when info is missing or a regular file, the only things a conversion
 // may put a file in place of. A folder, FIFO, device or socket gives false,
-// with the reason recorded.
-bool MayReplaceWithFile(const PathInfo& info);
-
-// The files this thread creates from now on get at most these permission
-// bits, less the umask as always; -1 lifts the limit again (0666 less the
-// umask). A file made from a source is thereby no more readable than it.
-void LimitNewFilePermissions(int bits);
+// and refusal says why.
+bool MayReplaceWithFile(const PathInfo& info, Failure& refusal);
 
 // Opens a regular file for reading in binary mode. A folder, FIFO, device or
 // socket is refused without being waited on (an ordinary open of a FIFO blocks
@@ -109,10 +106,12 @@ struct TemporaryFile {
 // writing in binary mode. Its name cannot be predicted, and it is created only
 // if nothing of that name exists and never through a link, so a link or a file
 // planted beside the destination can neither redirect the write nor receive
-// it. It gets the permissions a new destination would get (on POSIX 0666,
-// within the limit of LimitNewFilePermissions, less the umask). Until ForgetTemporary or RemoveTemporary, it is removed if the
-// program is ended by a signal. False, with the reason recorded, on failure.
-bool CreateTemporaryBeside(const std::string& destination, TemporaryFile& temporary);
+// it. It gets the permissions a new destination would get: on POSIX 0666
+// within permissionBits (-1: no limit), less the umask; on Windows the
+// folder's access rights. Until ForgetTemporary or RemoveTemporary, it is
+// removed if the program is ended by a signal. False, with the reason
+// recorded, on failure.
+bool CreateTemporaryBeside(const std::string& destination, TemporaryFile& temporary, int permissionBits = -1);
 
 // Takes a temporary file that has been moved into place off the signal list.
 void ForgetTemporary(TemporaryFile& temporary);

@@ -39,6 +39,10 @@ Chunk firstChunk;
 
 std::atomic<bool> ending{false};  // a handler has started: no new files
 std::atomic<int> creating{0};     // creations under way on any thread
+// Whether this thread is between BeginCreatingListed and EndCreatingListed.
+// The signal handler runs on whichever thread the signal interrupts and can
+// be handed nothing, so only a flag of the thread itself tells it that the
+// creation it would wait for is its own, which can never finish.
 thread_local bool creatingHere = false;
 
 // Rewrites a claimed slot's path under its version count.

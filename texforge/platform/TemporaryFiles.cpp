@@ -1,4 +1,4 @@
-#include "base/FailureReason.h"
+#include "base/Failure.h"
 #include "platform/NewFiles.h"
 #include "base/Paths.h"
 #include "platform/Platform.h"
@@ -33,7 +33,7 @@ bool RandomNameBeside(const std::string& destination, std::string& name)
 
 } // namespace
 
-bool CreateTemporaryBeside(const std::string& destination, TemporaryFile& temporary)
+bool CreateTemporaryBeside(const std::string& destination, TemporaryFile& temporary, int permissionBits)
 {
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         std::string name;
@@ -53,7 +53,7 @@ bool CreateTemporaryBeside(const std::string& destination, TemporaryFile& tempor
             return false;
         }
         bool exists = false;
-        std::FILE* file = CreateNewFile(name, exists);
+        std::FILE* file = CreateNewFile(name, permissionBits, exists);
         EndCreatingListed();
         if (!file) {
             UnlistTemporaryFile(listing);

@@ -81,7 +81,7 @@ public:
                 out[n++] = Weighted(slot.colour - 1, slot.count);
         }
         std::sort(out, out + n, ColourOrder);
-        for (int32_t i = 0; i < picture.requiredColours.Count(); ++i) {
+        for (size_t i = 0; i < picture.requiredColours.size(); ++i) {
             const WeightedColour required = Weighted(picture.requiredColours[i], 0);
             WeightedColour* found = std::lower_bound(out, out + n, required, ColourOrder);
             if (found != out + n && !ColourOrder(required, *found))
@@ -108,7 +108,7 @@ int32_t FineColours(const Picture& picture, const FineTally* tallies, WeightedCo
     std::unique_ptr<int64_t[]> bonus(new (std::nothrow) int64_t[kFineCells]());
     if (!bonus)
         return -1;
-    for (int32_t i = 0; i < picture.requiredColours.Count(); ++i) {
+    for (size_t i = 0; i < picture.requiredColours.size(); ++i) {
         const int32_t cell = FineCell(picture.requiredColours[i]);
         if (tallies[cell].pixelCount != 0)
             bonus[cell] += kRequiredColourBonus;

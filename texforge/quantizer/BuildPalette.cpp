@@ -44,7 +44,7 @@ uint32_t MeanColour(const CellTally& tally)
 
 } // namespace
 
-bool CountColours(const Picture& picture, GrowableArray<ColourCount>& colours)
+bool CountColours(const Picture& picture, std::vector<ColourCount>& colours)
 {
     CellTally* histogram = new (std::nothrow) CellTally[kColourCells]();
     if (!histogram)
@@ -62,16 +62,20 @@ bool CountColours(const Picture& picture, GrowableArray<ColourCount>& colours)
         cell.sum[2] += p & 0xFF;
     }
 
-    for (int32_t i = 0; i < picture.requiredColours.Count(); ++i) {
+    for (size_t i = 0; i < picture.requiredColours.size(); ++i) {
         CellTally& cell = histogram[ColourCell(picture.requiredColours[i])];
         if (cell.weight != 0)
             cell.weight += kRequiredColourBonus;
     }
 
-    for (int32_t cell = 0; cell < kColourCells; ++cell) {
-        const CellTally& tally = histogram[cell];
-        if (tally.weight != 0 && !colours.Append(ColourCount{tally.weight, MeanColour(tally)}))
-            break;
+    // Out of memory, the colours listed so far make the palette.
+    try {
+        for (int32_t cell = 0; cell < kColourCells; ++cell) {
+            const CellTally& tally = histogram[cell];
+            if (tally.weight != 0)
+                colours.push_back(ColourCount{tally.weight, MeanColour(tally)});
+        }
+    } catch (const std::bad_alloc&) {
     }
     delete[] histogram;
     return transparencyFound;
@@ -86,17 +90,18 @@ void BuildPalette(Picture& picture)
         picture.palette[picture.paletteSize++] = colour;
 
     int32_t target = 256 - picture.paletteSize;
-    GrowableArray<ColourCount> colours;
+    std::vector<ColourCount> colours;
     const bool transparencyFound = CountColours(picture, colours);
     if (transparencyFound)
         --target;
 
-    if (colours.Count() <= target) {
-        for (int32_t i = 0; i < colours.Count(); ++i)
+    const int32_t count = static_cast<int32_t>(colours.size());
+    if (count <= target) {
+        for (int32_t i = 0; i < count; ++i)
             picture.palette[picture.paletteSize++] = colours[i].colour;
     } else {
         ColourBox boxes[kMaxColourBoxes + 2];
-        const int32_t boxCount = CutIntoBoxes(colours.Data(), colours.Count(), target, boxes);
+        const int32_t boxCount = CutIntoBoxes(colours.data(), count, target, boxes);
         for (int32_t i = 0; i < boxCount; ++i)
             picture.palette[picture.paletteSize++] = BoxColour(boxes[i]);
     }

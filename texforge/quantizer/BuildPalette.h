@@ -1,7 +1,8 @@
 #pragma once
 
-#include "picture/GrowableArray.h"
 #include "quantizer/ColourCount.h"
+
+#include <vector>
 
 class Picture;
 
@@ -9,7 +10,7 @@ class Picture;
 // the plane is premultiplied, with the picture's required colours given extra
 // weight; only cells in use are appended to colours. True when a texel is
 // transparent enough to need the colour key.
-bool CountColours(const Picture& picture, GrowableArray<ColourCount>& colours);
+bool CountColours(const Picture& picture, std::vector<ColourCount>& colours);
 
 // Replaces the palette by one built from the colour plane: eight fixed colours,
 // then the plane's colours (cut into boxes when there are too many), then the

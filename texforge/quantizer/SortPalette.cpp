@@ -1,7 +1,7 @@
 #include "quantizer/SortPalette.h"
 
 #include "picture/Picture.h"
-#include "base/FailureReason.h"
+#include "base/Failure.h"
 #include "platform/Output.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 #include "SameBytes.h"
 #include "formats/engine/Lzss.h"
 #include "base/ProducedBytes.h"
-#include "base/FailureReason.h"
+#include "base/Failure.h"
 
 #include <gtest/gtest.h>
 
@@ -174,9 +174,9 @@ TEST(LzssDecode, RefusesDamagedStreams)
 
     Bytes badSum = good;
     badSum.back() ^= 1;
-    ClearFailureReason();
+    const FailureCapture capture;
     EXPECT_EQ(Decode(badSum, out, 5000), kLzssChecksumMismatch);
-    EXPECT_EQ(FailureReason(), "the checksum does not match");
+    EXPECT_EQ(capture.Reason(), "the checksum does not match");
 
     for (size_t cut : {size_t{0}, size_t{1}, good.size() / 2, good.size() - 4, good.size() - 1})
         EXPECT_EQ(Decode(Bytes(good.begin(), good.begin() + static_cast<long>(cut)), out, 5000), -1) << cut;
@@ -190,10 +190,10 @@ TEST(LzssDecode, ReferencePastTheCountFails)
     Bytes plane(999, 0);
     plane.push_back(0x99); // guard byte beyond the count
     MemorySource in(packed.data(), packed.size());
-    ClearFailureReason();
+    const FailureCapture capture;
     EXPECT_EQ(LzssDecode(plane.data(), in, 999), kLzssOverrun);
     EXPECT_EQ(plane.back(), 0x99);
-    EXPECT_EQ(FailureReason(), "the packed data unpacks to more than the level holds");
+    EXPECT_EQ(capture.Reason(), "the packed data unpacks to more than the level holds");
 }
 
 // Builds a packed stream item by item.

@@ -102,7 +102,7 @@ TEST(PaaWriter, FailsCleanly)
 
     // An edge the 16-bit field cannot hold fails instead of being cut short.
     PaintPixels(picture, 65536, 1, Grey128, Alpha::Opacity);
-    EXPECT_EQ(WriteDestination(dir / "wide.paa", [&](ByteSink& out) { return WritePaa88(picture, out); }), -1);
+    EXPECT_EQ(WriteDestination(dir / "wide.paa", -1, [&](ByteSink& out) { return WritePaa88(picture, out); }), -1);
     EXPECT_FALSE(FileExists(dir / "wide.paa"));
 }
 

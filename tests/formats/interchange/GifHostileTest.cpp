@@ -2,7 +2,7 @@
 // reports, and no crash, overflow or hang on anything.
 
 #include "GifTestSupport.h"
-#include "base/FailureReason.h"
+#include "base/Failure.h"
 
 #include "TestSupport.h"
 
@@ -50,12 +50,12 @@ TEST(GifCodeStream, DataEndingWithoutEndCodeKeepsACompletePicture)
     // The zero-length block ends the data before the end code; the file goes
     // on with the trailer. The codes fill whole bytes, so no padding bits
     // remain to be read as a code.
-    ClearFailureReason();
+    const FailureCapture capture;
     const GifRead read = ReadGifBytes(MakeGif(2, 2, 4, 2, {kClear, 3, 2, 1, 3}));
     EXPECT_EQ(read.result, 0);
     EXPECT_EQ(read.errors, "");
     EXPECT_EQ(RowsOf(read.image), (Rows{{3, 2}, {1, 3}}));
-    EXPECT_EQ(FailureReason(), "");
+    EXPECT_EQ(capture.Reason(), "");
 }
 
 // Rows the data never reaches would be colour 0: the image is damaged,
@@ -72,11 +72,11 @@ TEST(GifCodeStream, DataEndingBeforeTheLastRowFails)
                           Case{2, 3, {kClear, 3, 2, 1, 3, kEnd}, "the GIF image data ends at row 3 of 3"},
                           Case{2, 3, {kClear, 3, 2, 1, kEnd}, "the GIF image data ends at row 2 of 3"},
                           Case{4, 2, {kClear, 3, 2, 1, 3, 2, kEnd}, "the GIF image data ends at row 2 of 2"}}) {
-        ClearFailureReason();
+        const FailureCapture capture;
         const GifRead read = ReadGifBytes(MakeGif(c.width, c.height, 4, 2, c.codes));
         EXPECT_EQ(read.result, -1) << c.reason;
         EXPECT_EQ(read.errors, "") << c.reason;
-        EXPECT_EQ(FailureReason(), c.reason);
+        EXPECT_EQ(capture.Reason(), c.reason);
     }
 }
 
@@ -192,11 +192,11 @@ TEST(GifFile, EachByteLeftBacksAtMostAThirdOf4096PixelsPerBit)
     // not reach.
     const std::vector<uint8_t> fits = MakeGif(128, 128, 4, 2, {kClear, 1, kEnd});
     ASSERT_EQ(fits.size() - (13 + 3 * 4 + 10), 6u);
-    ClearFailureReason();
+    const FailureCapture capture;
     const GifRead allocated = ReadGifBytes(fits);
     EXPECT_EQ(allocated.result, -1);
     EXPECT_EQ(allocated.errors, "");
-    EXPECT_EQ(FailureReason(), "the GIF image data ends at row 1 of 128");
+    EXPECT_EQ(capture.Reason(), "the GIF image data ends at row 1 of 128");
     const GifRead tooLarge = ReadGifBytes(MakeGif(129, 128, 4, 2, {kClear, 1, kEnd}));
     EXPECT_EQ(tooLarge.result, -1);
     EXPECT_EQ(tooLarge.errors, "Cannot allocate memory for picture\n");

@@ -3,7 +3,7 @@
 #include "GifTestSupport.h"
 
 #include "TestSupport.h"
-#include "base/FailureReason.h"
+#include "base/Failure.h"
 
 #include <gtest/gtest.h>
 
@@ -155,11 +155,11 @@ TEST(GifReader, FileCutInsideTheImageDataFails)
     // lands well inside 12-bit codes.
     const std::vector<uint8_t> whole = ReadBytes(GifFixture("rose-large.gif"));
     ASSERT_EQ(ReadGifBytes(whole).result, 0);
-    ClearFailureReason();
+    const FailureCapture capture;
     const GifRead cut = ReadGifBytes(std::vector<uint8_t>(whole.begin(), whole.begin() + whole.size() / 2));
     EXPECT_EQ(cut.result, -1);
     EXPECT_EQ(cut.errors, "Premature End Of File reading GIF image\n");
-    const std::string reason = FailureReason();
+    const std::string reason = capture.Reason();
     EXPECT_EQ(reason.rfind("the file ends inside the GIF image data (row ", 0), 0u) << reason;
     EXPECT_EQ(reason.substr(reason.size() - 7), " of 92)") << reason;
 }
@@ -171,11 +171,11 @@ TEST(GifReader, CodeSizeOutsideTwoToNineIsRefused)
     ASSERT_EQ(bytes.at(codeSizeAt), 4);
     for (const uint8_t codeSize : {0, 1, 10, 12}) {
         bytes[codeSizeAt] = codeSize;
-        ClearFailureReason();
+        const FailureCapture capture;
         const GifRead read = ReadGifBytes(bytes);
         EXPECT_EQ(read.result, -20) << int{codeSize};
         EXPECT_EQ(read.errors, "");
-        EXPECT_EQ(FailureReason(),
+        EXPECT_EQ(capture.Reason(),
                   "the GIF image data has an LZW code size of " + std::to_string(codeSize) + " (2 to 9 allowed)");
     }
 }

@@ -4,7 +4,7 @@
 #include "formats/PictureFiles.h"
 #include "formats/interchange/Tga.h"
 #include "picture/Picture.h"
-#include "base/FailureReason.h"
+#include "base/Failure.h"
 
 #include <gtest/gtest.h>
 
@@ -18,12 +18,17 @@ namespace {
 
 const std::vector<uint32_t> kSixPixels = {0xFF000001, 0x80000002, 0x00000003, 0x11223344, 0x55667788, 0x99AABBCC};
 
-// Loads TGA bytes from memory with a fresh failure record; returns the load
-// result.
+// The reason the last LoadFresh captured.
+std::string loadReason;
+
+// Loads TGA bytes from memory under a failure capture of its own; returns the
+// load result.
 int LoadFresh(const std::vector<uint8_t>& bytes, Picture& picture)
 {
-    ClearFailureReason();
-    return LoadBytes(picture, bytes, "p.tga");
+    const FailureCapture capture;
+    const int result = LoadBytes(picture, bytes, "p.tga");
+    loadReason = capture.Reason();
+    return result;
 }
 
 TEST(TgaRead, BottomFirstAndTopFirstFilesLoadIdentically)
@@ -97,7 +102,7 @@ TEST(TgaRead, PixelLayoutsBecomeColourWordsWithOpacity)
     };
     for (const Case& c : cases) {
         Picture picture;
-        ASSERT_EQ(LoadFresh(c.bytes, picture), 0) << c.what << ": " << FailureReason();
+        ASSERT_EQ(LoadFresh(c.bytes, picture), 0) << c.what << ": " << loadReason;
         EXPECT_EQ(PixelsOf(picture), c.expected) << c.what;
         EXPECT_TRUE(picture.alphaIsOpacity) << c.what;
     }
@@ -126,14 +131,14 @@ TEST(TgaRead, RunLengthPacketsMayCrossRows)
     // 3 x 2: a run of four red pixels, then two raw pixels, blue and green.
     const std::vector<uint8_t> packets = {0x83, 0, 0, 255, 0x01, 255, 0, 0, 0, 255, 0};
     Picture picture;
-    ASSERT_EQ(LoadFresh(TgaBytes(10, 3, 2, 24, 0x20).With(packets), picture), 0) << FailureReason();
+    ASSERT_EQ(LoadFresh(TgaBytes(10, 3, 2, 24, 0x20).With(packets), picture), 0) << loadReason;
     const uint32_t red = 0xFFFF0000, blue = 0xFF0000FF, green = 0xFF00FF00;
     EXPECT_EQ(PixelsOf(picture), std::vector<uint32_t>({red, red, red, red, blue, green}));
 
     // The same picture of grey indices into a colour map, bottom row first.
     const std::vector<uint8_t> mapped = {1, 1, 1, 2, 2, 2, 3, 3, 3, 0x83, 0, 0x01, 1, 2};
     Picture grey;
-    ASSERT_EQ(LoadFresh(TgaBytes(9, 3, 2, 8, 0x00).Map(0, 3, 24).With(mapped), grey), 0) << FailureReason();
+    ASSERT_EQ(LoadFresh(TgaBytes(9, 3, 2, 8, 0x00).Map(0, 3, 24).With(mapped), grey), 0) << loadReason;
     EXPECT_EQ(PixelsOf(grey),
               std::vector<uint32_t>({0xFF010101, 0xFF020202, 0xFF030303, 0xFF010101, 0xFF010101, 0xFF010101}));
 }
@@ -193,18 +198,20 @@ TEST(TgaRead, DamagedAndUnsupportedFilesFailWithAReason)
         Picture picture;
         EXPECT_EQ(LoadFresh(c.bytes, picture), -1) << c.what;
         EXPECT_EQ(picture.pixels, nullptr) << c.what;
-        EXPECT_EQ(FailureReason(), c.reason) << c.what;
+        EXPECT_EQ(loadReason, c.reason) << c.what;
     }
 
     Picture picture;
     TempDir dir;
-    ClearFailureReason();
-    EXPECT_EQ(LoadPicture(picture, dir / "missing.tga"), -1);
-    EXPECT_EQ(FailureReason(), "cannot open" NO_SUCH_FILE);
+    {
+        const FailureCapture capture;
+        EXPECT_EQ(LoadPicture(picture, dir / "missing.tga"), -1);
+        EXPECT_EQ(capture.Reason(), "cannot open" NO_SUCH_FILE);
+    }
     std::filesystem::create_directory(dir / "folder.tga");
-    ClearFailureReason();
+    const FailureCapture capture;
     EXPECT_EQ(LoadPicture(picture, dir / "folder.tga"), -1);
-    EXPECT_EQ(FailureReason(), "a folder, not a regular file");
+    EXPECT_EQ(capture.Reason(), "a folder, not a regular file");
 }
 
 TEST(TgaRead, EveryTruncationFailsCleanly)
@@ -217,7 +224,7 @@ TEST(TgaRead, EveryTruncationFailsCleanly)
         for (size_t size = 0; size < whole.size(); ++size) {
             Picture picture;
             EXPECT_EQ(LoadFresh(std::vector<uint8_t>(whole.begin(), whole.begin() + size), picture), -1) << size;
-            EXPECT_FALSE(FailureReason().empty()) << size;
+            EXPECT_FALSE(loadReason.empty()) << size;
         }
     }
 }
@@ -242,10 +249,10 @@ TEST(TgaWrite, EdgesBeyondTheHeaderFieldsFail)
     Picture picture;
     PaintPixels(
         picture, 65536, 1, [](int, int) { return 0u; }, Alpha::Opacity);
-    ClearFailureReason();
+    const FailureCapture capture;
     EXPECT_EQ(SavePicture(picture, dir / "w.tga"), -1);
     EXPECT_FALSE(FileExists(dir / "w.tga"));
-    EXPECT_EQ(FailureReason(), "a TGA file holds at most 65535 x 65535 pixels, not 65536 x 1");
+    EXPECT_EQ(capture.Reason(), "a TGA file holds at most 65535 x 65535 pixels, not 65536 x 1");
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 #include "formats/engine/Lzss.h"
 #include "formats/engine/Rle.h"
 #include "formats/stream/LittleEndian.h"
-#include "base/FailureReason.h"
+#include "base/Failure.h"
 
 #include <new>
 #include <system_error>

@@ -2,7 +2,7 @@
 
 #include "formats/engine/EngineLayout.h"
 #include "formats/stream/LittleEndian.h"
-#include "base/FailureReason.h"
+#include "base/Failure.h"
 
 int WriteLevelSize(ByteSink& out, int32_t width, int32_t height)
 {

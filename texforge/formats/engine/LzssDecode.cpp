@@ -2,7 +2,7 @@
 
 #include "formats/engine/LzssWindow.h"
 #include "formats/stream/LittleEndian.h"
-#include "base/FailureReason.h"
+#include "base/Failure.h"
 
 #include <cstring>
 

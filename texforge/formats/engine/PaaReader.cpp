@@ -7,7 +7,7 @@
 #include "picture/Picture.h"
 #include "picture/Planes.h"
 #include "picture/SizeBound.h"
-#include "base/FailureReason.h"
+#include "base/Failure.h"
 
 #include <memory>
 #include <new>

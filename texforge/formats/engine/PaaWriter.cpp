@@ -8,7 +8,7 @@
 #include "formats/stream/LittleEndian.h"
 #include "picture/Picture.h"
 #include "picture/Planes.h"
-#include "base/FailureReason.h"
+#include "base/Failure.h"
 
 #include <algorithm>
 #include <utility>

@@ -8,7 +8,7 @@
 #include "formats/stream/OutputFile.h"
 #include "picture/Picture.h"
 #include "picture/Planes.h"
-#include "base/FailureReason.h"
+#include "base/Failure.h"
 #include "quantizer/BestPalette.h"
 #include "quantizer/BuildPalette.h"
 #include "quantizer/SortPalette.h"
@@ -27,11 +27,8 @@ IndexPlane TakeLevelPlane(Picture& picture)
 {
     if (!picture.indices)
         return nullptr;
-    if (picture.pixels) {
-        IndexPlane plane(picture.indices);
-        picture.indices = nullptr;
-        return plane;
-    }
+    if (picture.pixels)
+        return picture.TakeIndices();
     IndexPlane copy(NewIndexPlane(picture.PixelCount()));
     if (copy)
         std::memcpy(copy.get(), picture.indices, static_cast<size_t>(picture.PixelCount()));
@@ -44,7 +41,8 @@ IndexPlane TakeLevelPlane(Picture& picture)
 
 int SavePac(Picture& picture, const std::string& name, bool compress, const ConversionSettings& settings)
 {
-    return WriteDestination(name, [&](ByteSink& out) { return WritePac(picture, out, compress, settings); });
+    return WriteDestination(name, settings.permissionBits,
+                            [&](ByteSink& out) { return WritePac(picture, out, compress, settings); });
 }
 
 int WritePac(Picture& picture, ByteSink& out, bool compress, const ConversionSettings& settings)
@@ -79,7 +77,7 @@ int WritePac(Picture& picture, ByteSink& out, bool compress, const ConversionSet
         return -1;
     // The picture is left at its smallest level, with that level's indices.
     if (!picture.indices)
-        picture.indices = last.release();
+        picture.AdoptMappedIndices(std::move(last));
     WriteEndMarker(out);
     return out.Failed() ? -1 : 0;
 }

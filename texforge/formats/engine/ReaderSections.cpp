@@ -2,7 +2,7 @@
 
 #include "formats/engine/EngineLayout.h"
 #include "formats/stream/LittleEndian.h"
-#include "base/FailureReason.h"
+#include "base/Failure.h"
 
 bool ReadPaaMagic(ByteSource& in, int32_t& magic)
 {

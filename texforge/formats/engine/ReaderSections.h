@@ -6,7 +6,7 @@
 #include <cstdint>
 
 // Header sections that the PAC and PAA readers share. Each records the reason
-// when it fails (platform/FailureReason.h).
+// when it fails (base/Failure.h).
 
 // What a tag section holds, for callers that look inside it.
 struct TagSummary {

@@ -3,7 +3,7 @@
 #include "formats/stream/ByteSource.h"
 #include "picture/Picture.h"
 #include "picture/Planes.h"
-#include "base/FailureReason.h"
+#include "base/Failure.h"
 
 #include <cstring>
 #include <new>

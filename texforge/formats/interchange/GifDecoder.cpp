@@ -1,7 +1,7 @@
 #include "formats/interchange/GifDecoder.h"
 
 #include "formats/stream/ByteSource.h"
-#include "base/FailureReason.h"
+#include "base/Failure.h"
 #include "platform/Output.h"
 
 #include <new>

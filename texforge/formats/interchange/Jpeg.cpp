@@ -5,7 +5,7 @@
 #include "picture/Picture.h"
 #include "picture/Planes.h"
 #include "picture/SizeBound.h"
-#include "base/FailureReason.h"
+#include "base/Failure.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,6 +1,6 @@
 #include "formats/interchange/PngImageData.h"
 
-#include "base/FailureReason.h"
+#include "base/Failure.h"
 
 #include <cstring>
 

@@ -6,7 +6,7 @@
 #include "formats/stream/ByteSink.h"
 #include "picture/Picture.h"
 #include "picture/SizeBound.h"
-#include "base/FailureReason.h"
+#include "base/Failure.h"
 
 #include <utility>
 

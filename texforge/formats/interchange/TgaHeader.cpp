@@ -2,7 +2,7 @@
 
 #include "formats/stream/ByteSource.h"
 #include "formats/stream/LittleEndian.h"
-#include "base/FailureReason.h"
+#include "base/Failure.h"
 
 namespace {
 

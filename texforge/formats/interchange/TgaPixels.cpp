@@ -3,7 +3,7 @@
 #include "formats/engine/Rle.h"
 #include "formats/interchange/TgaHeader.h"
 #include "formats/stream/ByteSource.h"
-#include "base/FailureReason.h"
+#include "base/Failure.h"
 
 #include <algorithm>
 #include <new>

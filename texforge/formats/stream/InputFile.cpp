@@ -1,6 +1,6 @@
 #include "formats/stream/InputFile.h"
 
-#include "base/FailureReason.h"
+#include "base/Failure.h"
 #include "platform/Platform.h"
 
 #include <cerrno>
@@ -24,7 +24,7 @@ bool InputFile::Open(const std::string& path)
         return false;
     size = FileSize(file);
     if (size < 0) {
-        RecordFailure("cannot open: %s", std::strerror(errno));
+        RecordSystemFailure(errno, "cannot open: %s", std::strerror(errno));
         Close();
         return false;
     }

@@ -1,6 +1,6 @@
 #include "formats/stream/OutputFile.h"
 
-#include "base/FailureReason.h"
+#include "base/Failure.h"
 
 #include <cerrno>
 #include <cstring>
@@ -9,17 +9,17 @@ namespace {
 
 void RecordWriteFailure()
 {
-    RecordFailure("cannot write: %s", std::strerror(errno));
+    RecordSystemFailure(errno, "cannot write: %s", std::strerror(errno));
 }
 
 } // namespace
 
-bool OutputFile::Open(const std::string& destination)
+bool OutputFile::Open(const std::string& destination, int permissionBits)
 {
     Discard();
     failed = false;
     destinationPath = destination;
-    if (!CreateTemporaryBeside(destination, temporary)) {
+    if (!CreateTemporaryBeside(destination, temporary, permissionBits)) {
         failed = true;
         return false;
     }

@@ -21,9 +21,10 @@ public:
     OutputFile& operator=(const OutputFile&) = delete;
     ~OutputFile() override { Discard(); }
 
-    // Creates the temporary file; on failure the sink is put into the failed
+    // Creates the temporary file, with at most permissionBits (as
+    // CreateTemporaryBeside); on failure the sink is put into the failed
     // state, so the caller's first check catches it.
-    bool Open(const std::string& destination);
+    bool Open(const std::string& destination, int permissionBits = -1);
 
     // Flushes, closes and moves the file into place: 0, or -1 when anything
     // failed (the temporary file is then removed and the destination untouched).
@@ -42,15 +43,16 @@ private:
     std::string destinationPath;
 };
 
-// The one way a writer's bytes become the file destination: opens it, lets
-// write (a writer of the form int(ByteSink&): 0, or -1 with the reason
-// recorded) fill it, and commits it, so that the destination is replaced only
-// by a complete file; with held commits, once they are committed.
+// The one way a writer's bytes become the file destination: opens it with at
+// most permissionBits, lets write (a writer of the form int(ByteSink&): 0, or
+// -1 with the reason recorded) fill it, and commits it, so that the
+// destination is replaced only by a complete file; with held commits, once
+// they are committed.
 template <typename Writer>
-int WriteDestination(const std::string& destination, Writer&& write, HeldCommits* held = nullptr)
+int WriteDestination(const std::string& destination, int permissionBits, Writer&& write, HeldCommits* held = nullptr)
 {
     OutputFile sink;
-    sink.Open(destination); // a failure fails the stream, caught by the writer's first check
+    sink.Open(destination, permissionBits); // a failure fails the stream, caught by the writer's first check
     if (write(static_cast<ByteSink&>(sink)) < 0)
         return -1;
     return sink.Commit(held);

@@ -1,4 +1,4 @@
-#include "base/FailureReason.h"
+#include "base/Failure.h"
 #include "platform/Platform.h"
 
 #include <cerrno>
@@ -41,7 +41,7 @@ int OpenRegular(const std::string& path)
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     struct stat status;
     if (fd < 0 || fstat(fd, &status) != 0) {
-        RecordFailure("cannot open: %s", std::strerror(errno));
+        RecordSystemFailure(errno, "cannot open: %s", std::strerror(errno));
         if (fd >= 0)
             close(fd);
         return -1;
@@ -97,7 +97,7 @@ std::FILE* OpenRegularFile(const std::string& path)
         return nullptr;
     std::FILE* file = fdopen(fd, "rb");
     if (!file) {
-        RecordFailure("cannot open: %s", std::strerror(errno));
+        RecordSystemFailure(errno, "cannot open: %s", std::strerror(errno));
         close(fd);
     }
     return file;
@@ -129,7 +129,7 @@ bool CreateFolders(const std::string& path)
     if (mkdir(path.c_str(), 0777) == 0 ||
         (errno == EEXIST && stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)))
         return true;
-    RecordFailure("cannot create the folder %s: %s", path.c_str(), std::strerror(errno));
+    RecordSystemFailure(errno, "cannot create the folder %s: %s", path.c_str(), std::strerror(errno));
     return false;
 }
 
@@ -137,6 +137,6 @@ bool MoveReplacing(const std::string& from, const std::string& to)
 {
     if (std::rename(from.c_str(), to.c_str()) == 0)
         return true;
-    RecordFailure("cannot write: %s", std::strerror(errno));
+    RecordSystemFailure(errno, "cannot write: %s", std::strerror(errno));
     return false;
 }

@@ -1,4 +1,4 @@
-#include "base/FailureReason.h"
+#include "base/Failure.h"
 #include "platform/FolderListing.h"
 #include "base/Paths.h"
 #include "platform/Platform.h"
@@ -36,7 +36,7 @@ bool ListMatchingEntries(const std::string& pattern, const FolderListing* parent
     listing.descriptor = OpenFolder(folder, parent, nameInParent);
     if (listing.descriptor < 0) {
         listing.missing = errno == ENOENT || errno == ENOTDIR;
-        RecordFailure("cannot open: %s", std::strerror(errno));
+        RecordSystemFailure(errno, "cannot open: %s", std::strerror(errno));
         return false;
     }
     struct stat status;
@@ -50,7 +50,7 @@ bool ListMatchingEntries(const std::string& pattern, const FolderListing* parent
     const int listed = dup(listing.descriptor);
     std::unique_ptr<DIR, int (*)(DIR*)> dir(listed >= 0 ? fdopendir(listed) : nullptr, closedir);
     if (!dir) {
-        RecordFailure("cannot read: %s", std::strerror(errno));
+        RecordSystemFailure(errno, "cannot read: %s", std::strerror(errno));
         if (listed >= 0)
             close(listed);
         return false;
@@ -70,7 +70,7 @@ bool ListMatchingEntries(const std::string& pattern, const FolderListing* parent
         listing.entries.push_back(item);
     }
     if (errno != 0) {
-        RecordFailure("cannot read: %s", std::strerror(errno));
+        RecordSystemFailure(errno, "cannot read: %s", std::strerror(errno));
         return false;
     }
     return true;

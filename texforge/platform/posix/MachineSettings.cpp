@@ -1,4 +1,4 @@
-#include "base/FailureReason.h"
+#include "base/Failure.h"
 #include "platform/Output.h"
 #include "platform/Platform.h"
 #include "base/RegistryFile.h"
@@ -28,10 +28,10 @@ std::string ReadWholeFile(const std::string& path, std::string& bytes, bool& mis
     missing = stat(path.c_str(), &status) != 0 && errno == ENOENT;
     if (missing)
         return std::strerror(ENOENT);
-    ClearFailureReason();
+    const FailureCapture open;
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(OpenRegularFile(path), std::fclose);
     if (!file)
-        return FailureReason();
+        return open.Reason();
     if (FileSize(file.get()) > kLargestRegistryFile)
         return "larger than 1 MB";
     char buffer[4096];

@@ -1,4 +1,4 @@
-#include "base/FailureReason.h"
+#include "base/Failure.h"
 #include "platform/NewFiles.h"
 #include "platform/Platform.h"
 #include "platform/TemporaryFileList.h"
@@ -23,9 +23,6 @@ void PauseBriefly()
     nanosleep(&millisecond, nullptr);
 }
 
-// The bits new files are created with, before the umask.
-thread_local mode_t newFilePermissions = 0666;
-
 // SIGPIPE among them: a run whose output goes to a reader that stops early
 // (texforge folder | head) is ended by its next write.
 constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGXFSZ, SIGPIPE};
@@ -48,31 +45,26 @@ bool FillWithRandomBytes(unsigned char* bytes, size_t count)
 {
     if (getentropy(bytes, count) == 0)
         return true;
-    RecordFailure("cannot create a file beside the destination: %s", std::strerror(errno));
+    RecordSystemFailure(errno, "cannot create a file beside the destination: %s", std::strerror(errno));
     return false;
 }
 
-void LimitNewFilePermissions(int bits)
+std::FILE* CreateNewFile(const std::string& name, int permissionBits, bool& exists)
 {
-    newFilePermissions = bits < 0 ? 0666 : static_cast<mode_t>(bits) & 0777;
-}
-
-std::FILE* CreateNewFile(const std::string& name, bool& exists)
-{
+    const mode_t mode = permissionBits < 0 ? 0666 : static_cast<mode_t>(permissionBits) & 0777;
     // O_EXCL refuses any existing name, links included, and O_NOFOLLOW says so
     // twice; the umask then takes its bits off, as for any new file.
-    const int fd =
-        open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, newFilePermissions);
+    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0) {
         const int error = errno;
         exists = error == EEXIST;
         if (!exists)
-            RecordFailure("cannot create a file beside the destination: %s", std::strerror(error));
+            RecordSystemFailure(error, "cannot create a file beside the destination: %s", std::strerror(error));
         return nullptr;
     }
     std::FILE* file = fdopen(fd, "wb");
     if (!file) {
-        RecordFailure("cannot create a file beside the destination: %s", std::strerror(errno));
+        RecordSystemFailure(errno, "cannot create a file beside the destination: %s", std::strerror(errno));
         close(fd);
         unlink(name.c_str());
     }

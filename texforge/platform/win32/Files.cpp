@@ -1,4 +1,4 @@
-#include "base/FailureReason.h"
+#include "base/Failure.h"
 #include "platform/Platform.h"
 
 #include <fcntl.h>
@@ -34,7 +34,8 @@ HANDLE OpenRegular(const std::string& path)
     const HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
-        RecordFailure("cannot open: %s", SystemErrorText(GetLastError()).c_str());
+        const DWORD error = GetLastError();
+        RecordSystemFailure(static_cast<int>(error), "cannot open: %s", SystemErrorText(error).c_str());
         return handle;
     }
     const DWORD type = GetFileType(handle);
@@ -132,7 +133,9 @@ bool CreateFolders(const std::string& path)
         return false;
     if (CreateDirectoryA(path.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS)
         return true;
-    RecordFailure("cannot create the folder %s: %s", path.c_str(), SystemErrorText(GetLastError()).c_str());
+    const DWORD error = GetLastError();
+    RecordSystemFailure(static_cast<int>(error), "cannot create the folder %s: %s", path.c_str(),
+                        SystemErrorText(error).c_str());
     return false;
 }
 
@@ -140,6 +143,7 @@ bool MoveReplacing(const std::string& from, const std::string& to)
 {
     if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0)
         return true;
-    RecordFailure("cannot write: %s", SystemErrorText(GetLastError()).c_str());
+    const DWORD error = GetLastError();
+    RecordSystemFailure(static_cast<int>(error), "cannot write: %s", SystemErrorText(error).c_str());
     return false;
 }

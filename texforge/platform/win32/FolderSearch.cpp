@@ -1,4 +1,4 @@
-#include "base/FailureReason.h"
+#include "base/Failure.h"
 #include "platform/FolderListing.h"
 #include "base/Paths.h"
 #include "platform/Platform.h"
@@ -59,7 +59,8 @@ bool ListMatchingEntries(const std::string& pattern, const FolderListing*, const
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_NO_MORE_FILES)
             return true; // the folder is there, nothing in it matches
         listing.missing = error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME;
-        RecordFailure("cannot open (Windows error %lu)", static_cast<unsigned long>(error));
+        RecordSystemFailure(static_cast<int>(error), "cannot open (Windows error %lu)",
+                            static_cast<unsigned long>(error));
         return false;
     }
     const std::unique_ptr<void, FindCloser> search(first);
@@ -72,8 +73,10 @@ bool ListMatchingEntries(const std::string& pattern, const FolderListing*, const
         item.isDirectory = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
         listing.entries.push_back(item);
     } while (FindNextFileA(search.get(), &found));
-    if (GetLastError() != ERROR_NO_MORE_FILES) {
-        RecordFailure("cannot read (Windows error %lu)", static_cast<unsigned long>(GetLastError()));
+    const DWORD error = GetLastError();
+    if (error != ERROR_NO_MORE_FILES) {
+        RecordSystemFailure(static_cast<int>(error), "cannot read (Windows error %lu)",
+                            static_cast<unsigned long>(error));
         return false;
     }
     return true;

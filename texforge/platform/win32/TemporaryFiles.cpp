@@ -2,7 +2,7 @@
 // is declared only on request.
 #define _CRT_RAND_S
 
-#include "base/FailureReason.h"
+#include "base/Failure.h"
 #include "platform/NewFiles.h"
 #include "platform/Platform.h"
 #include "platform/TemporaryFileList.h"
@@ -52,9 +52,7 @@ bool FillWithRandomBytes(unsigned char* bytes, size_t count)
 }
 
 // Files get the folder's access rights on Windows; there are no bits to limit.
-void LimitNewFilePermissions(int) {}
-
-std::FILE* CreateNewFile(const std::string& name, bool& exists)
+std::FILE* CreateNewFile(const std::string& name, int, bool& exists)
 {
     // CREATE_NEW fails on any existing name, links included. Delete sharing
     // lets the console event handler remove the file while it is open.
@@ -64,8 +62,9 @@ std::FILE* CreateNewFile(const std::string& name, bool& exists)
         const DWORD error = GetLastError();
         exists = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
         if (!exists)
-            RecordFailure("cannot create a file beside the destination (Windows error %lu)",
-                          static_cast<unsigned long>(error));
+            RecordSystemFailure(static_cast<int>(error),
+                                "cannot create a file beside the destination (Windows error %lu)",
+                                static_cast<unsigned long>(error));
         return nullptr;
     }
     const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);

@@ -6,8 +6,8 @@
 #include <type_traits>
 
 // An array of plain records that grows by a fixed step (64 entries): when an
-// append finds it full, the capacity becomes count + step. Used for the
-// required-colour list, the size-limit table and the quantizer's lists.
+// append finds it full, the capacity becomes count + step. It holds the
+// size-limit table (SizeTable).
 template <typename T> class GrowableArray {
     static_assert(std::is_trivially_copyable<T>::value, "GrowableArray holds plain records");
 
