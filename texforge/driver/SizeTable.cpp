@@ -46,13 +46,18 @@ void SizeTable::LoadTexInfo()
     if (in.Open(path))
         ReadTexInfo(in);
     else
-        entries.Release();
+        Clear();
+}
+
+void SizeTable::Clear()
+{
+    entries.Release();
+    index.Rebuild(entries.Data(), 0);
 }
 
 bool SizeTable::LoadNamedTexInfo(const std::string& path)
 {
-    entries.Release();
-    index.Rebuild(entries.Data(), 0);
+    Clear();
     InputFile in;
     if (!in.Open(path))
         return false;
@@ -65,8 +70,7 @@ bool SizeTable::LoadNamedTexInfo(const std::string& path)
     ReadTexInfo(in);
     if (static_cast<int64_t>(entries.Count()) * static_cast<int64_t>(kTexInfoRecordSize) != size) {
         RecordFailure("the size table cannot be read to its end");
-        entries.Release();
-        index.Rebuild(entries.Data(), 0);
+        Clear();
         return false;
     }
     return true;

@@ -48,6 +48,9 @@ public:
     std::vector<TexInfoEntry> EntriesFor(const std::vector<std::string>& paths) const;
 
 private:
+    // Empties the table and its index together.
+    void Clear();
+
     GrowableArray<TexInfoEntry> entries;
     uint64_t loadedTime = 0; // the file's time at its last load
     TexInfoIndex index;
