@@ -6,31 +6,24 @@
 
 ConversionResult ConvertPicture(Picture& picture, PictureEnds& ends, int32_t limit)
 {
-    ConversionResult result;
     {
         const FailureCapture source;
-        bool failed = ends.Load(picture) < 0 || !picture.HasContent();
-        if (failed)
+        const bool loaded = ends.Load(picture) >= 0 && picture.HasContent();
+        if (!loaded)
             RecordFailure("cannot load");
         // A palette index outside the palette, or a picture that would grow
         // past the size bound: each records its reason.
-        else
-            failed = SortPalette(picture) < 0 || !picture.LimitAspect();
-        if (failed) {
-            result.outcome = ConversionOutcome::SourceFailed;
-            result.failure = source.Result();
-            return result;
-        }
+        if (!loaded || SortPalette(picture) < 0 || !picture.LimitAspect())
+            return {ConversionOutcome::SourceFailed, source.Result()};
     }
     ReduceToSizeLimit(picture, limit);
     // What loading noted on the way is not the save's reason.
     const FailureCapture destination;
     if (ends.Save(picture) < 0) {
         RecordFailure("cannot write");
-        result.outcome = ConversionOutcome::DestinationFailed;
-        result.failure = destination.Result();
+        return {ConversionOutcome::DestinationFailed, destination.Result()};
     }
-    return result;
+    return {};
 }
 
 void ReduceToSizeLimit(Picture& picture, int32_t limit)
