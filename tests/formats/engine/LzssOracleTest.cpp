@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <thread>
@@ -98,6 +99,32 @@ TEST(LzssOracle, TextureLevels)
     for (size_t i = 0; i < indices.size(); ++i) // dithered palette indices
         indices[i] = static_cast<uint8_t>((i % 512) / 40 + (random() % 3 == 0));
     ExpectSameAsReference(indices, "palette indices");
+}
+
+TEST(LzssOracle, StretchesOfRepeatedKeysBetweenNoise)
+{
+    // The encoder looks up repeated whole keys only while they are common, so
+    // stretches of short repeated patterns between noisy ones, each far longer
+    // than the span it judges by, turn the lookup off and on again, and each
+    // time it comes back its table names nodes that left or changed since.
+    std::mt19937 random(21);
+    Bytes bytes;
+    for (int stretch = 0; stretch < 24; ++stretch) {
+        const size_t length = 6000 + random() % 9000;
+        const size_t period = 1 + stretch % 5;
+        const size_t start = bytes.size();
+        for (size_t i = 0; i < length; ++i) {
+            if (stretch % 2 == 0)
+                bytes.push_back(static_cast<uint8_t>(0x30 + (i % period) + (random() % 97 == 0)));
+            else
+                bytes.push_back(static_cast<uint8_t>(0x30 + random() % (4 + stretch)));
+        }
+        if (stretch % 6 == 5) // a stretch that repeats one from far back
+            std::copy(bytes.begin() + static_cast<std::ptrdiff_t>(start / 3),
+                      bytes.begin() + static_cast<std::ptrdiff_t>(start / 3 + length / 2),
+                      bytes.begin() + static_cast<std::ptrdiff_t>(start));
+    }
+    ExpectSameAsReference(bytes, "stretches of repeated keys between noise");
 }
 
 // The encoder follows bytes that another thread makes final piece by piece,

@@ -55,9 +55,10 @@ public:
     ~LevelPipeline();
 
     // Takes the next level, width x height texels in the size bytes that
-    // produce makes, writing the levels before it as they become due. -1, and
-    // nothing more written, when a level fails: it cannot be produced, does not
-    // fit its header fields, or memory runs out.
+    // produce makes, writing the levels before it as they become due (so
+    // adding the first level writes nothing, and a writer may write its
+    // header after it). -1, and nothing more written, when a level fails: it
+    // cannot be produced, does not fit its header fields, or memory runs out.
     int Add(int32_t width, int32_t height, size_t size, const LevelProducer& produce);
 
     // Writes the levels still held and gives back the last level's plane

@@ -31,7 +31,8 @@
 //   land there when a node has fewer than two subtrees, and nothing reads them
 //   as tree structure.
 // - newest[hash] may be stale: the node may have left the tree (its parent is
-//   kNone) or hold another key since. Begin checks both before trusting it.
+//   kNone) or hold another key since, or the lookup may have been off for a
+//   while. Begin checks both before trusting it.
 // - Of equally long matches the first met on the way down is coded, and the
 //   search order is the reference's: together they decide the bytes.
 // - The trees, one per first byte, share no node. Entering a position changes
@@ -64,7 +65,11 @@
 // exceed what the core issues per cycle); a branch-free literal or reference;
 // a smaller output block or hash table; a cheaper hash. Without the newest
 // shortcut, PAC indices gain 4 % on the picture but PAA words of the mosaic
-// lose 7 %. Prefetching both children's links and key words at each step
+// lose 7 %: so the shortcut is now used only while whole keys repeat often
+// (one entry in four of the last 4096 replaces an equal key), which gives, in
+// paired runs on a 15-core machine, +5 % on PAC indices and +3 % on PAA
+// words of the picture, and +1 to +2 % on both of the mosaic (1 in 2, 3, 8
+// and 16, and spans of 1024 and 8192, did no better). Prefetching both children's links and key words at each step
 // of a find, tried later, lost 1 to 3 % on the mosaic (PAC indices and PAA
 // words alike): the whole coder state is in L1 and L2 already, and the
 // prefetches only take issue slots. Nor does building this file for
@@ -72,7 +77,12 @@
 // choosing the code at run time: a step of the walk is bound by its loads.
 // Taking the leaving position out before the two skip walks whenever it is
 // not in r's tree (not only when it is in r + 1's): 3 to 5 % slower on PAA
-// words, no change on PAC indices.
+// words, no change on PAC indices. Loading both children's key words and
+// links a level ahead, written by hand in assembly so that nothing spills and
+// conditional moves pick the child (six cycles a step by its chain of loads
+// instead of nine), tried later: +2 to +3 % with skipped positions only, and
+// 5 to 10 % slower when finds too record their path and track the match after
+// the walk, the only way to keep it in registers; not worth its assembly.
 //
 // The input comes as produced bytes (base/ProducedBytes.h): only the end of
 // the bytes known final is tested per byte, and reaching it costs a call off
@@ -278,6 +288,16 @@ private:
     // the tree and its key is the new one, that node is where the search would
     // end.
     uint16_t newest[1 << SearchKey::kHashBits];
+    // The lookup in newest pays only where whole keys repeat; elsewhere its
+    // hashing costs more than the walks it saves. So it is used while at least
+    // one entry in kShortcutShare of the last kShortcutSpan took the place of
+    // an equal key, whether the lookup or a walk found that key. While it is
+    // not used, newest is not kept up to date, which Begin's checks allow for.
+    static constexpr int kShortcutSpan = 4096;
+    static constexpr int kShortcutShare = 4;
+    bool useNewest = true;
+    int entered = 0;  // entries since the last choice
+    int replaced = 0; // of them, those that took an equal key's place
 };
 
 inline MatchTree::Walk MatchTree::Begin(size_t n, const SearchKey& key)
@@ -286,11 +306,18 @@ inline MatchTree::Walk MatchTree::Begin(size_t n, const SearchKey& key)
     // is the full-length match the search would end on (the keys in a tree are
     // distinct, and a shorter match never wins over a full one). Smooth
     // textures repeat whole keys all the time; this skips the search.
-    uint16_t& lastWithHash = newest[key.Hash()];
-    const size_t same = lastWithHash;
-    lastWithHash = static_cast<uint16_t>(n);
-    if (same != kNone && parent[same] != kNone && FirstOf(same) == key.First() && key.EqualsTail(TailOf(same)))
-        return {same, kNone, true, kGreater};
+    if (++entered == kShortcutSpan) {
+        useNewest = replaced * kShortcutShare >= kShortcutSpan;
+        entered = replaced = 0;
+    }
+    if (useNewest) {
+        uint16_t& lastWithHash = newest[key.Hash()];
+        const size_t same = lastWithHash;
+        lastWithHash = static_cast<uint16_t>(n);
+        if (same != kNone && parent[same] != kNone && FirstOf(same) == key.First() &&
+            key.EqualsTail(TailOf(same)))
+            return {same, kNone, true, kGreater};
+    }
     const size_t root = kRootBase + key.First();
     return {root, link[root][kGreater], false, kGreater};
 }
@@ -434,6 +461,7 @@ void MatchTree::Insert(int r)
 // A full-length match: the newer node n takes the older one's place.
 void MatchTree::Replace(size_t old, size_t n)
 {
+    ++replaced;
     matchLength = kMaxMatch;
     matchPosition = PositionOf(old);
     const size_t smaller = link[old][kSmaller];

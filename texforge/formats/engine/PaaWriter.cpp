@@ -52,18 +52,26 @@ LevelPlane PackLevelWords(const Picture& picture, PackFunction pack, ProducedByt
 int WritePaa(Picture& picture, ByteSink& out, int32_t magic, bool withTags, PackFunction pack,
              const ConversionSettings& settings)
 {
+    picture.UseOpacity();
+    LevelPipeline levels(out, LevelCoding::Lzss, settings.backgroundLevelPacking);
+    const auto packLevel = [&picture, pack](ProducedBytes* rows) { return PackLevelWords(picture, pack, rows); };
+    const auto addLevel = [&] {
+        return levels.Add(picture.width, picture.height, static_cast<size_t>(picture.PixelCount()) * 2, packLevel);
+    };
+    if (addLevel() < 0)
+        return -1;
+    // The header follows the first level into the pipeline, which writes a
+    // level only once the next one comes: so the average colour is taken
+    // while the first level packs, not before it starts.
     WriteWord(static_cast<uint32_t>(magic), out);
     if (withTags && WriteTags(picture, out) < 0)
         return -1;
     if (WriteEmptyPalette(out) < 0)
         return -1;
-    picture.UseOpacity();
-    LevelPipeline levels(out, LevelCoding::Lzss, settings.backgroundLevelPacking);
-    const auto packLevel = [&picture, pack](ProducedBytes* rows) { return PackLevelWords(picture, pack, rows); };
-    do {
-        if (levels.Add(picture.width, picture.height, static_cast<size_t>(picture.PixelCount()) * 2, packLevel) < 0)
+    while (HalveForNextLevel(picture, settings.opacityWeightedMips)) {
+        if (addLevel() < 0)
             return -1;
-    } while (HalveForNextLevel(picture, settings.opacityWeightedMips));
+    }
     IndexPlane last;
     if (levels.Finish(last) < 0)
         return -1;
