@@ -77,7 +77,12 @@
 // choosing the code at run time: a step of the walk is bound by its loads.
 // Taking the leaving position out before the two skip walks whenever it is
 // not in r's tree (not only when it is in r + 1's): 3 to 5 % slower on PAA
-// words, no change on PAC indices. Loading both children's key words and
+// words, no change on PAC indices. Starting the walk of each position that a
+// reference covers at the node it copies from, when a climb to that node's
+// nearest bounding ancestors shows the walk from the root would pass there:
+// 7 to 20 % slower. The climb (2.9 steps) costs about what it saves, and the
+// walk passes there for only 39 % of the positions: 10 % where the two keys
+// share only their first byte, 60 to 70 % where they share six or more. Loading both children's key words and
 // links a level ahead, written by hand in assembly so that nothing spills and
 // conditional moves pick the child (six cycles a step by its chain of loads
 // instead of nine), tried later: +2 to +3 % with skipped positions only, and
