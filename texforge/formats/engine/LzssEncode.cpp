@@ -68,7 +68,9 @@
 // then fall back. So was walking the find of the position after each find
 // beside it in the same way (entered once it is due, as a find after a
 // literal or the first skipped position after a reference): 10 to 15 %
-// slower, the two match-tracking walks being more than the core issues. Tried and left out, each slower
+// slower, the two match-tracking walks being more than the core issues.
+// Nor did writing the two skipped walks' loop by hand in assembly, with the
+// keys as memory operands and nothing spilled, gain anything (-2 to +0 %). Tried and left out, each slower
 // or within the noise of 3 %: loading both children's keys a level ahead
 // (the compiler branches on the choice, or spills with conditional moves);
 // ending skip walks without the per-node key test (the walk goes on below an
