@@ -26,10 +26,12 @@
 // - kNone (4096) is the one bit above every node number (0 to 4095). Delete
 //   builds its masks from that bit, and a root (kRootBase + v) hangs its tree
 //   on its greater link.
-// - kNone's greater link is always kNone, so a walk from no node ends at once.
-//   kNone's smaller link and parent[kNone] are scratch: Delete's masked writes
-//   land there when a node has fewer than two subtrees, and nothing reads them
-//   as tree structure.
+// - Both of kNone's links are always kNone, so a walk from no node ends at
+//   once, and one that has ended can step on the spot (StepOrStay).
+//   link[kScratch] and parent[kNone] are scratch: Delete's masked write of a
+//   link lands in the first when a node has fewer than two subtrees, writes of
+//   the parent of no node land in the second, and nothing reads them as tree
+//   structure.
 // - newest[hash] may be stale: the node may have left the tree (its parent is
 //   kNone) or hold another key since, or the lookup may have been off for a
 //   while. Begin checks both before trusting it.
@@ -57,7 +59,18 @@
 // before, bench_lzss's levels, busy machine): walking two skipped positions
 // side by side gives +7 % on PAA words, of the benchmark picture and of the
 // mosaic of 16 real textures alike, and +0 to +1.5 % on PAC indices, whose
-// items are shorter and more often literals. Tried and left out, each slower
+// items are shorter and more often literals. Running the two walks in one
+// loop until both have ended, the one that ends first stepping on the spot,
+// gave +3 to +5 % more on all four (one mispredicted loop end instead of
+// two, and the loop of the longer walk alone no longer separate). Walking
+// three side by side where three positions lie in three trees was slower:
+// four in five triples share a tree (PAA words repeat every other byte) and
+// then fall back. So was walking the find of the position after each find
+// beside it in the same way (entered once it is due, as a find after a
+// literal or the first skipped position after a reference): 10 to 15 %
+// slower, the two match-tracking walks being more than the core issues.
+// Nor did writing the two skipped walks' loop by hand in assembly, with the
+// keys as memory operands and nothing spilled, gain anything (-2 to +0 %). Tried and left out, each slower
 // or within the noise of 3 %: loading both children's keys a level ahead
 // (the compiler branches on the choice, or spills with conditional moves);
 // ending skip walks without the per-node key test (the walk goes on below an
@@ -106,7 +119,8 @@ namespace {
 constexpr uint16_t kNone = kWindowSize; // a tree link that names no node
 static_assert((kNone & (kNone - 1)) == 0, "kNone is the one bit above every node number");
 constexpr int kRootBase = kWindowSize + 1; // the root for byte value v is the right link of kRootBase + v
-constexpr int kLinkEntries = kRootBase + 256;
+constexpr int kScratch = kRootBase + 256; // receives Delete's masked writes that mean no link
+constexpr int kLinkEntries = kScratch + 1;
 constexpr int kSmaller = 0; // link[p][kSmaller]: the subtree of keys below p's
 constexpr int kGreater = 1; // link[p][kGreater]: the subtree of keys at or above p's
 
@@ -270,6 +284,8 @@ private:
     // is over at once when that hash's newest node still holds the key.
     Walk Begin(size_t n, const SearchKey& key);
     void Step(Walk& walk, const SearchKey& key) const;
+    // Step, or nothing once the walk has ended (its next node is kNone).
+    void StepOrStay(Walk& walk, const SearchKey& key) const;
     void Finish(Walk& walk, const SearchKey& key) const;
     void Enter(size_t n, const Walk& walk);
     void Replace(size_t old, size_t n);
@@ -283,10 +299,10 @@ private:
 
     uint8_t window[kRingBytes];
     // Both links of a node side by side, so that the search step takes the one
-    // the comparison chose without a branch. kNone's greater link stays
-    // kNone, so that a walk down from no node ends at once; its smaller link
-    // and parent[kNone] only ever receive scratch writes, which saves tests in
-    // Delete.
+    // the comparison chose without a branch. kNone's links stay kNone, so
+    // that a walk down from no node ends at once; link[kScratch] and
+    // parent[kNone] only ever receive scratch writes, which saves tests in
+    // Delete and Replace.
     uint16_t link[kLinkEntries][2];
     uint16_t parent[kWindowSize + 1];
     // By key hash, the node last inserted with such a key: when it is still in
@@ -340,6 +356,22 @@ inline void MatchTree::Step(Walk& walk, const SearchKey& key) const
     const KeyTail node = TailOf(walk.p);
     walk.next = key.GreaterThan(node) ? greater : smaller;
     if (key.EqualsTail(node)) {
+        walk.replaces = true;
+        walk.next = kNone;
+    }
+}
+
+inline void MatchTree::StepOrStay(Walk& walk, const SearchKey& key) const
+{
+    // Both of kNone's links are kNone, so from kNone the walk stays there;
+    // only the node reached and a replacement need a test.
+    const size_t at = walk.next;
+    walk.p = at != kNone ? at : walk.p;
+    const size_t smaller = link[at][kSmaller];
+    const size_t greater = link[at][kGreater];
+    const KeyTail node = TailOf(at);
+    walk.next = key.GreaterThan(node) ? greater : smaller;
+    if (key.EqualsTail(node) && at != kNone) {
         walk.replaces = true;
         walk.next = kNone;
     }
@@ -404,14 +436,11 @@ template <typename Advance> bool MatchTree::SkipTwo(int r, int s, uint8_t enteri
     const SearchKey key2(first2, tail2);
     Walk walk1 = Begin(n1, key1);
     Walk walk2 = Begin(n2, key2);
-    while (walk1.next != kNone && walk2.next != kNone) {
-        Step(walk1, key1);
-        Step(walk2, key2);
+    // Until both have ended: a walk that has ended steps on the spot.
+    while ((walk1.next & walk2.next) != kNone) {
+        StepOrStay(walk1, key1);
+        StepOrStay(walk2, key2);
     }
-    while (walk1.next != kNone)
-        Step(walk1, key1);
-    while (walk2.next != kNone)
-        Step(walk2, key2);
     Finish(walk1, key1);
     Finish(walk2, key2);
     Enter(n1, walk1);
@@ -509,9 +538,9 @@ void MatchTree::Delete(int s)
         parent[smaller] = static_cast<uint16_t>(q);
     }
     // With two subtrees q takes over p's greater one. Otherwise the link
-    // written is kNone's smaller one, which is scratch, and parent[greater]
-    // is kNone's or q's own, which is set next.
-    link[(q & both) | (kNone & ~both)][kGreater & both] = static_cast<uint16_t>(greater);
+    // written is kScratch's, and parent[greater] is kNone's or q's own, which
+    // is set next.
+    link[(q & both) | (kScratch & ~both)][kGreater & both] = static_cast<uint16_t>(greater);
     parent[greater] = static_cast<uint16_t>(q);
     parent[q] = parent[p];
     LinkFromParent(p) = static_cast<uint16_t>(q);
