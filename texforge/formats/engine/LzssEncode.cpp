@@ -68,7 +68,10 @@
 // then fall back. So was walking the find of the position after each find
 // beside it in the same way (entered once it is due, as a find after a
 // literal or the first skipped position after a reference): 10 to 15 %
-// slower, the two match-tracking walks being more than the core issues.
+// slower, the two match-tracking walks being more than the core issues; and
+// walking a reference's last skipped position beside the find after it
+// (when it is left over from the pairs) was 3 % slower on PAC indices and no
+// faster on PAA words.
 // Nor did writing the two skipped walks' loop by hand in assembly, with the
 // keys as memory operands and nothing spilled, gain anything (-2 to +0 %). Tried and left out, each slower
 // or within the noise of 3 %: loading both children's keys a level ahead
