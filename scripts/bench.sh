@@ -76,6 +76,17 @@ djpeg -targa "$work/picture.jpg" >"$work/picture-jpeg.tga"
 "$magick" "$picture" -transpose -crop 256x256 +repage -depth 8 -compress none "$work/folder/e%02d.tga"
 rm -f "$work"/folder/e{44..63}.tga
 
+# timed COMMAND...: runs the command under GNU time for its peak memory and
+# sets s (wall seconds, to the millisecond: GNU time's own %e rounds to 10 ms,
+# 3 % of a 0.3-s job) and kib (peak memory); fails as the command does.
+timed() {
+  local start=${EPOCHREALTIME/,/.} end
+  /usr/bin/time -f "%M" -o "$work/time.txt" "$@" >/dev/null 2>&1 || return 1
+  end=${EPOCHREALTIME/,/.}
+  s=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }')
+  read -r kib <"$work/time.txt"
+}
+
 # measure RUNS COMMAND...: runs the command (after removing $work/out.*, so that
 # texforge never finds its destination up to date) and sets seconds (best
 # wall time) and peak (MiB, of that run).
@@ -86,11 +97,10 @@ measure() {
   peak=
   for ((i = 0; i < runs; i++)); do
     rm -f "$work"/out.* "$work"/folder/*.paa
-    /usr/bin/time -f "%e %M" -o "$work/time.txt" "$@" >/dev/null 2>&1 || {
+    timed "$@" || {
       echo "failed: $*" >&2
       exit 1
     }
-    read -r s kib <"$work/time.txt"
     if [ -z "$seconds" ] || awk -v a="$s" -v b="$seconds" 'BEGIN { exit !(a < b) }'; then
       seconds=$s
       peak=$(awk -v k="$kib" 'BEGIN { printf "%.1f", k / 1024 }')
@@ -162,9 +172,8 @@ real_mb=$(cat "$work"/real/*.tga | wc -c | awk '{ printf "%.0f", $1 / 1e6 }')
 # real_run THREADS: one run of the folder, its wall time in real_s.
 real_run() {
   rm -f "$work"/real/*.paa
-  env ${1:+TEXFORGE_THREADS=$1} /usr/bin/time -f "%e" -o "$work/time.txt" "$texforge" "$work/real" >/dev/null 2>&1 ||
-    { echo "failed: the real folder" >&2; exit 1; }
-  real_s=$(cat "$work/time.txt")
+  timed env ${1:+TEXFORGE_THREADS=$1} "$texforge" "$work/real" || { echo "failed: the real folder" >&2; exit 1; }
+  real_s=$s
 }
 real1_best= realn_best=
 for ((i = 0; i < 3; i++)); do

@@ -71,7 +71,9 @@
 // slower, the two match-tracking walks being more than the core issues; and
 // walking a reference's last skipped position beside the find after it
 // (when it is left over from the pairs) was 3 % slower on PAC indices and no
-// faster on PAA words.
+// faster on PAA words; and walking, beside the two, Delete's way down to the
+// node that takes the leaving position's place (when that lies in a third
+// tree) was 2 to 3 % slower.
 // Nor did writing the two skipped walks' loop by hand in assembly, with the
 // keys as memory operands and nothing spilled, gain anything (-2 to +0 %). Tried and left out, each slower
 // or within the noise of 3 %: loading both children's keys a level ahead
