@@ -10,6 +10,8 @@
 #     ImageMagick's Floyd-Steinberg 256 colours on the same picture as PNG;
 #     -best and pngquant's default speed again on one thread each;
 #   - TGA -> PAA beside gzip -6 of the 4:4:4:4 words of every level of it;
+#   - a run on one 16 x 16 texture at the default thread count beside the
+#     same at TEXFORGE_THREADS=1: what a run costs beyond its conversions;
 #   - PNG -> PAA and JPEG -> PAC: wall time and peak memory, and the share of
 #     the decoding (the run less the same conversion from a TGA of the same
 #     texels) beside pngtopam and djpeg decoding the same file;
@@ -119,6 +121,11 @@ measure 3 "$texforge" "$picture" "$work/out.paa"
 paa_s=$seconds paa_peak=$peak
 measure 3 "$texforge" "$work/picture.pac" "$work/out.tga"
 tga_s=$seconds tga_peak=$peak
+"$magick" -size 16x16 xc:red -depth 8 -compress none "TGA:$work/tiny.tga"
+measure 20 "$texforge" "$work/tiny.tga" "$work/out.paa"
+tiny_s=$seconds
+measure 20 env TEXFORGE_THREADS=1 "$texforge" "$work/tiny.tga" "$work/out.paa"
+tiny1_s=$seconds
 measure 3 env OMP_NUM_THREADS=1 pngquant --speed 10 256 --force --output "$work/out.fast.png" "$work/picture.png"
 pq10_s=$seconds pq10_peak=$peak
 measure 3 env TEXFORGE_THREADS=1 "$texforge" "$picture" "$work/out.pac"
@@ -281,6 +288,7 @@ echo "| TGA -> PAC -best | $best_s s | pngquant 256 (default speed): $pq_s s | $
 echo "| TGA -> PAC -best, one thread | $best1_s s | pngquant 256 (default speed), one thread: $pq1_s s | $(ratio "$best1_s" "$pq1_s") | <= 0.6 |"
 echo "| TGA -> PAA | $paa_s s, peak $paa_peak MiB | gzip -6 of its level words ($(mib "$work/paa-words") MiB): $gz_s s | $(ratio "$paa_s" "$gz_s") | <= 0.45 |"
 echo "| PAC -> TGA | $tga_s s, peak $tga_peak MiB | | | |"
+echo "| a run on one 16 x 16 texture | $tiny_s s | the same at TEXFORGE_THREADS=1: $tiny1_s s | $(ratio "$tiny_s" "$tiny1_s") | |"
 echo "| PNG -> PAA | $png_s s, peak $png_peak MiB | TGA -> PAA: $paa_s s, $paa_peak MiB | $(ratio "$png_s" "$paa_s") | |"
 echo "| PNG decoding (PNG -> PAA less TGA -> PAA) | $png_decode s | pngtopam -alphapam: $pngtopam_s s | $(ratio "$png_decode" "$pngtopam_s") | <= 1.0 |"
 echo "| JPEG -> PAC | $jpg_s s, peak $jpg_peak MiB | the same texels as TGA -> PAC: $jpgtga_s s | $(ratio "$jpg_s" "$jpgtga_s") | |"

@@ -37,7 +37,8 @@ private:
 };
 
 ConversionPool::ConversionPool(int threadCount, const ConversionSettings& settings)
-    : settings(settings), budget(ConversionMemoryBudget())
+    : settings(settings), mostWorkers(threadCount > 1 ? static_cast<size_t>(threadCount) : 1),
+      budget(ConversionMemoryBudget())
 {
     // Large planes go back to the system when a conversion frees them, and
     // there is one pool of allocator memory per core, not per thread: what a
@@ -45,14 +46,21 @@ ConversionPool::ConversionPool(int threadCount, const ConversionSettings& settin
     BoundAllocatorMemory(UsableProcessorCount());
     plannerOutputBefore = HoldOutput(nullptr);
     OpenPlannerEntry(std::make_unique<Entry>());
-    for (int i = 0; i < threadCount; ++i) {
-        // Fewer workers than asked for only means less speed; with none at
-        // all, Finish converts what is queued on this thread.
-        try {
-            workers.emplace_back([this] { Work(); });
-        } catch (const std::system_error&) {
-            break;
-        }
+}
+
+void ConversionPool::StartWorkerForQueued()
+{
+    // No more workers than conversions queued so far: a run of one texture
+    // starts one thread, not one per processor (each costs its start, its
+    // stack and its allocator pool).
+    if (workers.size() >= mostWorkers || workers.size() >= queued)
+        return;
+    // Fewer workers than asked for only means less speed; with none at all,
+    // Finish converts what is queued on this thread.
+    try {
+        workers.emplace_back([this] { Work(); });
+    } catch (const std::system_error&) {
+        mostWorkers = workers.size();
     }
 }
 
@@ -73,20 +81,23 @@ bool ConversionPool::Run(const Step& step)
     entry->step = step;
     entry->sequence = sequence;
     auto next = std::make_unique<Entry>();
-    std::lock_guard<std::mutex> lock(mutex);
-    entries.push_back(std::move(entry));
-    try {
-        waiting.Push(entries.back().get(), queued, step.memory);
-    } catch (const std::bad_alloc&) {
-        entries.pop_back();
-        throw;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        entries.push_back(std::move(entry));
+        try {
+            waiting.Push(entries.back().get(), queued, step.memory);
+        } catch (const std::bad_alloc&) {
+            entries.pop_back();
+            throw;
+        }
+        ++queued;
+        Entry* const previous = plannerEntry;
+        OpenPlannerEntry(std::move(next));
+        previous->done = true;
+        workQueued.notify_one();
+        ReleaseReady();
     }
-    ++queued;
-    Entry* const previous = plannerEntry;
-    OpenPlannerEntry(std::move(next));
-    previous->done = true;
-    workQueued.notify_one();
-    ReleaseReady();
+    StartWorkerForQueued();
     return true;
 }
 

@@ -34,8 +34,9 @@
 // than foreseen waits until the difference fits (driver/MemoryBudgetLedger.h).
 class ConversionPool final : public ConversionRunner {
 public:
-    // Starts threadCount workers (at least one) and holds the calling thread's
-    // output, which makes it the planner.
+    // Runs up to threadCount workers (at least one), started as conversions
+    // are queued, and holds the calling thread's output, which makes it the
+    // planner.
     ConversionPool(int threadCount, const ConversionSettings& settings);
     ConversionPool(const ConversionPool&) = delete;
     ConversionPool& operator=(const ConversionPool&) = delete;
@@ -71,6 +72,9 @@ private:
     class Admission;
 
     void Work();
+    // Starts one more worker while there are fewer than conversions queued
+    // and than asked for. Called by the planner, which alone changes workers.
+    void StartWorkerForQueued();
     void Convert(Entry& entry);
     // Makes memory the share of entry, which is running: waits while that is
     // more than the budget has room for.
@@ -91,6 +95,7 @@ private:
     Entry* plannerEntry = nullptr;
     std::shared_ptr<Sequence> sequence; // the animation being planned
     std::vector<std::thread> workers;
+    size_t mostWorkers; // the workers asked for, or as many as could be started
     HeldOutput* plannerOutputBefore = nullptr;
     // A conversion starts only when it lies less than kStartWindow conversions
     // after the first one not yet printed: each started ahead of its turn may
