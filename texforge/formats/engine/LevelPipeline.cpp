@@ -17,6 +17,15 @@ namespace {
 // it would cost more than it saves.
 constexpr size_t kBackgroundLevelBytes = 64 * 1024;
 
+// The most bytes an LZSS stream of size bytes can take: every byte a literal,
+// a flag byte for each eight, and the checksum. The packed bytes of a level
+// go where this much is set aside, so that a large level's are never moved
+// while they are written.
+size_t MostPackedBytes(size_t size)
+{
+    return size + (size + 7) / 8 + 4;
+}
+
 } // namespace
 
 LevelPipeline::~LevelPipeline()
@@ -35,10 +44,12 @@ void LevelPipeline::JoinPacker()
 
 void LevelPipeline::Pack(Level& level) const
 {
-    if (coding == LevelCoding::RunLength)
+    if (coding == LevelCoding::RunLength) {
         RleEncode(level.packed, level.plane.Bytes(), level.size);
-    else
+    } else {
+        level.packed.Reserve(MostPackedBytes(level.size));
         LzssPackBuffer(level.packed, level.plane.Bytes(), level.size);
+    }
 }
 
 uint64_t FewestPackedBytes(LevelCoding coding, uint64_t size)
@@ -90,6 +101,7 @@ bool LevelPipeline::StartStreamed(int32_t width, int32_t height, size_t size)
     level.width = width;
     level.height = height;
     level.size = size;
+    level.packed.Reserve(MostPackedBytes(size));
     // A thread that cannot be started only means producing, then packing, here.
     try {
         packer = std::thread([&level] { LzssEncode(level.packed, *level.rows, static_cast<int64_t>(level.size)); });

@@ -9,3 +9,11 @@ void ByteBuffer::WriteBytes(const void* data, size_t size)
         failed = true;
     }
 }
+
+void ByteBuffer::Reserve(size_t size)
+{
+    try {
+        bytes.reserve(size);
+    } catch (...) { // no room now: the buffer grows as it is written, as without this
+    }
+}

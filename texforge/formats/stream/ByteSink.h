@@ -33,6 +33,9 @@ class ByteBuffer final : public ByteSink {
 public:
     const uint8_t* Data() const { return bytes.data(); }
     size_t Size() const { return bytes.size(); }
+    // Makes room for size bytes in all, so that writing up to them moves
+    // nothing; without the memory, the buffer grows as it goes instead.
+    void Reserve(size_t size);
 
 protected:
     void WriteBytes(const void* data, size_t size) override;
