@@ -79,15 +79,18 @@ djpeg -targa "$work/picture.jpg" >"$work/picture-jpeg.tga"
 rm -f "$work"/folder/e{44..63}.tga
 
 # timed COMMAND...: runs the command under GNU time for its peak memory and
-# sets s (wall seconds, to the millisecond: GNU time's own %e rounds to 10 ms,
-# 3 % of a 0.3-s job) and kib (peak memory); fails as the command does.
+# sets s (wall seconds, to the tenth of a millisecond: GNU time's own %e
+# rounds to 10 ms, 3 % of a 0.3-s job) and kib (peak memory); fails as the
+# command does.
 timed() {
   local start=${EPOCHREALTIME/,/.} end
   /usr/bin/time -f "%M" -o "$work/time.txt" "$@" >/dev/null 2>&1 || return 1
   end=${EPOCHREALTIME/,/.}
-  s=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }')
+  s=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f", b - a }')
   read -r kib <"$work/time.txt"
 }
+# ms SECONDS: the same in milliseconds, to a tenth.
+ms() { awk -v a="$1" 'BEGIN { printf "%.1f", a * 1000 }'; }
 
 # measure RUNS COMMAND...: runs the command (after removing $work/out.*, so that
 # texforge never finds its destination up to date) and sets seconds (best
@@ -150,8 +153,8 @@ measure 3 "$texforge" "$work/picture-jpeg.tga" "$work/out.pac"
 jpgtga_s=$seconds
 measure 3 djpeg "$work/picture.jpg"
 djpeg_s=$seconds
-png_decode=$(awk -v a="$png_s" -v b="$paa_s" 'BEGIN { d = a - b; printf "%.2f", (d > 0 ? d : 0) }')
-jpg_decode=$(awk -v a="$jpg_s" -v b="$jpgtga_s" 'BEGIN { d = a - b; printf "%.2f", (d > 0 ? d : 0) }')
+png_decode=$(awk -v a="$png_s" -v b="$paa_s" 'BEGIN { d = a - b; printf "%.3f", (d > 0 ? d : 0) }')
+jpg_decode=$(awk -v a="$jpg_s" -v b="$jpgtga_s" 'BEGIN { d = a - b; printf "%.3f", (d > 0 ? d : 0) }')
 
 # The mosaic: the first 16 textures of 512 x 512 of the OpenArena pack, by
 # name, four by four. Real textures pack worse than the plasma, with more and
@@ -288,7 +291,7 @@ echo "| TGA -> PAC -best | $best_s s | pngquant 256 (default speed): $pq_s s | $
 echo "| TGA -> PAC -best, one thread | $best1_s s | pngquant 256 (default speed), one thread: $pq1_s s | $(ratio "$best1_s" "$pq1_s") | <= 0.6 |"
 echo "| TGA -> PAA | $paa_s s, peak $paa_peak MiB | gzip -6 of its level words ($(mib "$work/paa-words") MiB): $gz_s s | $(ratio "$paa_s" "$gz_s") | <= 0.45 |"
 echo "| PAC -> TGA | $tga_s s, peak $tga_peak MiB | | | |"
-echo "| a run on one 16 x 16 texture | $tiny_s s | the same at TEXFORGE_THREADS=1: $tiny1_s s | $(ratio "$tiny_s" "$tiny1_s") | |"
+echo "| a run on one 16 x 16 texture | $(ms "$tiny_s") ms | the same at TEXFORGE_THREADS=1: $(ms "$tiny1_s") ms | $(ratio "$tiny_s" "$tiny1_s") | |"
 echo "| PNG -> PAA | $png_s s, peak $png_peak MiB | TGA -> PAA: $paa_s s, $paa_peak MiB | $(ratio "$png_s" "$paa_s") | |"
 echo "| PNG decoding (PNG -> PAA less TGA -> PAA) | $png_decode s | pngtopam -alphapam: $pngtopam_s s | $(ratio "$png_decode" "$pngtopam_s") | <= 1.0 |"
 echo "| JPEG -> PAC | $jpg_s s, peak $jpg_peak MiB | the same texels as TGA -> PAC: $jpgtga_s s | $(ratio "$jpg_s" "$jpgtga_s") | |"
