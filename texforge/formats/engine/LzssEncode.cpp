@@ -55,57 +55,53 @@
 // every non-x86-64 target) codes the same bytes; the portable preset runs the
 // byte-exact suites with it.
 //
-// Measured later on a 15-core machine (paired runs against the encoder
-// before, bench_lzss's levels, busy machine): walking two skipped positions
-// side by side gives +7 % on PAA words, of the benchmark picture and of the
-// mosaic of 16 real textures alike, and +0 to +1.5 % on PAC indices, whose
-// items are shorter and more often literals. Running the two walks in one
-// loop until both have ended, the one that ends first stepping on the spot,
-// gave +3 to +5 % more on all four (one mispredicted loop end instead of
-// two, and the loop of the longer walk alone no longer separate). Walking
-// three side by side where three positions lie in three trees was slower:
-// four in five triples share a tree (PAA words repeat every other byte) and
-// then fall back. So was walking the find of the position after each find
-// beside it in the same way (entered once it is due, as a find after a
-// literal or the first skipped position after a reference): 10 to 15 %
-// slower, the two match-tracking walks being more than the core issues; and
-// walking a reference's last skipped position beside the find after it
-// (when it is left over from the pairs) was 3 % slower on PAC indices and no
-// faster on PAA words; and walking, beside the two, Delete's way down to the
-// node that takes the leaving position's place (when that lies in a third
-// tree) was 2 to 3 % slower.
-// Nor did writing the two skipped walks' loop by hand in assembly, with the
-// keys as memory operands and nothing spilled, gain anything (-2 to +0 %). Tried and left out, each slower
-// or within the noise of 3 %: loading both children's keys a level ahead
-// (the compiler branches on the choice, or spills with conditional moves);
-// ending skip walks without the per-node key test (the walk goes on below an
-// equal node); finds walked in pairs too (two match-tracking walks side by side
-// exceed what the core issues per cycle); a branch-free literal or reference;
-// a smaller output block or hash table; a cheaper hash. Without the newest
-// shortcut, PAC indices gain 4 % on the picture but PAA words of the mosaic
-// lose 7 %: so the shortcut is now used only while whole keys repeat often
-// (one entry in four of the last 4096 replaces an equal key), which gives, in
-// paired runs on a 15-core machine, +5 % on PAC indices and +3 % on PAA
-// words of the picture, and +1 to +2 % on both of the mosaic (1 in 2, 3, 8
-// and 16, and spans of 1024 and 8192, did no better). Prefetching both children's links and key words at each step
-// of a find, tried later, lost 1 to 3 % on the mosaic (PAC indices and PAA
-// words alike): the whole coder state is in L1 and L2 already, and the
-// prefetches only take issue slots. Nor does building this file for
-// x86-64-v3 (LZCNT, BMI2) gain anything beyond 1 %, which would not pay for
-// choosing the code at run time: a step of the walk is bound by its loads.
-// Taking the leaving position out before the two skip walks whenever it is
-// not in r's tree (not only when it is in r + 1's): 3 to 5 % slower on PAA
-// words, no change on PAC indices. Starting the walk of each position that a
-// reference covers at the node it copies from, when a climb to that node's
-// nearest bounding ancestors shows the walk from the root would pass there:
-// 7 to 20 % slower. The climb (2.9 steps) costs about what it saves, and the
-// walk passes there for only 39 % of the positions: 10 % where the two keys
-// share only their first byte, 60 to 70 % where they share six or more. Loading both children's key words and
-// links a level ahead, written by hand in assembly so that nothing spills and
-// conditional moves pick the child (six cycles a step by its chain of loads
-// instead of nine), tried later: +2 to +3 % with skipped positions only, and
-// 5 to 10 % slower when finds too record their path and track the match after
-// the walk, the only way to keep it in registers; not worth its assembly.
+// Measured later on a 15-core machine, each in paired runs against the
+// encoder before it (bench_lzss's levels of the benchmark picture and of a
+// mosaic of 16 real textures). Kept:
+// - Walking two skipped positions side by side (SkipTwo): +7 % on PAA words
+//   of both pictures, +0 to +1.5 % on PAC indices, whose items are shorter
+//   and more often literals.
+// - Running those two walks in one loop until both have ended, the first to
+//   end stepping on the spot (StepOrStay): +3 to +5 % more on all four, with
+//   one mispredicted loop end instead of two.
+// - The newest shortcut only while whole keys repeat often (one entry in four
+//   of the last 4096 replaces an equal key): +5 % on PAC indices and +3 % on
+//   PAA words of the picture, +1 to +2 % on both of the mosaic. Without it at
+//   all, PAC indices gain 4 % on the picture but PAA words of the mosaic lose
+//   7 %; shares of 1 in 2, 3, 8 and 16 and spans of 1024 and 8192 did no
+//   better.
+// Tried and left out, each slower or within the noise of 3 %:
+// - loading both children's keys a level ahead: in C++ the compiler branches
+//   on the choice or spills; in hand-written assembly, with conditional moves
+//   and nothing spilled (six cycles a step instead of nine), +2 to +3 % with
+//   skipped positions only and 5 to 10 % slower once finds record their path
+//   to track the match after the walk;
+// - the paired loop in hand-written assembly, keys as memory operands: -2 to
+//   +0 %;
+// - finds walked in pairs, in two loops or in one (each entered when due):
+//   10 to 15 % slower, two match-tracking walks being more than the core
+//   issues; and a reference's last skipped position walked beside the find
+//   after it: 3 % slower on PAC indices, no faster on PAA words;
+// - three skipped positions walked side by side when they lie in three trees:
+//   four triples in five share a tree (PAA words repeat every other byte);
+// - Delete's walk down to the node that takes the leaving position's place,
+//   run beside the pair when it lies in a third tree: 2 to 3 % slower;
+// - taking the leaving position out before the two skip walks whenever it is
+//   not in r's tree (not only when it is in r + 1's): 3 to 5 % slower on PAA
+//   words;
+// - starting each skipped walk at the node its reference copies from, when a
+//   climb to that node's nearest bounding ancestors shows the walk from the
+//   root would pass there: 7 to 20 % slower; the climb (2.9 steps) costs
+//   about what it saves, and the walk passes there for only 39 % of the
+//   positions (10 % where the keys share only their first byte, 60 to 70 %
+//   where they share six or more);
+// - prefetching both children's links and key words at each step of a find:
+//   1 to 3 % slower, the coder state being in L1 and L2 already;
+// - building this file for x86-64-v3 (LZCNT, BMI2): within 1 %, which would
+//   not pay for choosing the code at run time;
+// - ending skip walks without the per-node key test (the walk goes on below
+//   an equal node); a branch-free literal or reference; a smaller output
+//   block or hash table; a cheaper hash.
 //
 // The input comes as produced bytes (base/ProducedBytes.h): only the end of
 // the bytes known final is tested per byte, and reaching it costs a call off
@@ -124,7 +120,7 @@ namespace {
 constexpr uint16_t kNone = kWindowSize; // a tree link that names no node
 static_assert((kNone & (kNone - 1)) == 0, "kNone is the one bit above every node number");
 constexpr int kRootBase = kWindowSize + 1; // the root for byte value v is the right link of kRootBase + v
-constexpr int kScratch = kRootBase + 256; // receives Delete's masked writes that mean no link
+constexpr int kScratch = kRootBase + 256;  // receives Delete's masked writes that mean no link
 constexpr int kLinkEntries = kScratch + 1;
 constexpr int kSmaller = 0; // link[p][kSmaller]: the subtree of keys below p's
 constexpr int kGreater = 1; // link[p][kGreater]: the subtree of keys at or above p's
@@ -340,8 +336,7 @@ inline MatchTree::Walk MatchTree::Begin(size_t n, const SearchKey& key)
         uint16_t& lastWithHash = newest[key.Hash()];
         const size_t same = lastWithHash;
         lastWithHash = static_cast<uint16_t>(n);
-        if (same != kNone && parent[same] != kNone && FirstOf(same) == key.First() &&
-            key.EqualsTail(TailOf(same)))
+        if (same != kNone && parent[same] != kNone && FirstOf(same) == key.First() && key.EqualsTail(TailOf(same)))
             return {same, kNone, true, kGreater};
     }
     const size_t root = kRootBase + key.First();
