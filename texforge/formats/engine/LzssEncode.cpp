@@ -27,7 +27,7 @@
 //   builds its masks from that bit, and a root (kRootBase + v) hangs its tree
 //   on its greater link.
 // - Both of kNone's links are always kNone, so a walk from no node ends at
-//   once, and one that has ended can step on the spot (StepOrStay).
+//   once, and one that has ended can step on the spot (Step).
 //   link[kScratch] and parent[kNone] are scratch: Delete's masked write of a
 //   link lands in the first when a node has fewer than two subtrees, writes of
 //   the parent of no node land in the second, and nothing reads them as tree
@@ -62,7 +62,7 @@
 //   of both pictures, +0 to +1.5 % on PAC indices, whose items are shorter
 //   and more often literals.
 // - Running those two walks in one loop until both have ended, the first to
-//   end stepping on the spot (StepOrStay): +3 to +5 % more on all four, with
+//   end stepping on the spot (Step): +3 to +5 % more on all four, with
 //   one mispredicted loop end instead of two.
 // - The newest shortcut only while whole keys repeat often (one entry in four
 //   of the last 4096 replaces an equal key): +5 % on PAC indices and +3 % on
@@ -284,9 +284,9 @@ private:
     // Notes n as the newest node of its key's hash and starts the walk, which
     // is over at once when that hash's newest node still holds the key.
     Walk Begin(size_t n, const SearchKey& key);
+    // One step down, or nothing once the walk has ended (its next node is
+    // kNone), so that walks side by side can step until all have ended.
     void Step(Walk& walk, const SearchKey& key) const;
-    // Step, or nothing once the walk has ended (its next node is kNone).
-    void StepOrStay(Walk& walk, const SearchKey& key) const;
     void Finish(Walk& walk, const SearchKey& key) const;
     void Enter(size_t n, const Walk& walk);
     void Replace(size_t old, size_t n);
@@ -345,30 +345,17 @@ inline MatchTree::Walk MatchTree::Begin(size_t n, const SearchKey& key)
 
 inline void MatchTree::Step(Walk& walk, const SearchKey& key) const
 {
-    walk.p = walk.next;
-    const size_t smaller = link[walk.p][kSmaller];
-    const size_t greater = link[walk.p][kGreater];
-    // Both links are fetched while the keys are compared, and the comparison's
-    // borrow picks one (a conditional move, not a branch that would be
-    // mispredicted half the time). Only the chosen link is kept: the side is
-    // taken again at the leaf, which keeps the borrow from being turned into a
-    // value on every step.
-    const KeyTail node = TailOf(walk.p);
-    walk.next = key.GreaterThan(node) ? greater : smaller;
-    if (key.EqualsTail(node)) {
-        walk.replaces = true;
-        walk.next = kNone;
-    }
-}
-
-inline void MatchTree::StepOrStay(Walk& walk, const SearchKey& key) const
-{
     // Both of kNone's links are kNone, so from kNone the walk stays there;
     // only the node reached and a replacement need a test.
     const size_t at = walk.next;
     walk.p = at != kNone ? at : walk.p;
     const size_t smaller = link[at][kSmaller];
     const size_t greater = link[at][kGreater];
+    // Both links are fetched while the keys are compared, and the comparison's
+    // borrow picks one (a conditional move, not a branch that would be
+    // mispredicted half the time). Only the chosen link is kept: the side is
+    // taken again at the leaf, which keeps the borrow from being turned into a
+    // value on every step.
     const KeyTail node = TailOf(at);
     walk.next = key.GreaterThan(node) ? greater : smaller;
     if (key.EqualsTail(node) && at != kNone) {
@@ -438,8 +425,8 @@ template <typename Advance> bool MatchTree::SkipTwo(int r, int s, uint8_t enteri
     Walk walk2 = Begin(n2, key2);
     // Until both have ended: a walk that has ended steps on the spot.
     while ((walk1.next & walk2.next) != kNone) {
-        StepOrStay(walk1, key1);
-        StepOrStay(walk2, key2);
+        Step(walk1, key1);
+        Step(walk2, key2);
     }
     Finish(walk1, key1);
     Finish(walk2, key2);
