@@ -40,7 +40,7 @@
 // - The trees, one per first byte, share no node. Entering a position changes
 //   only its own tree, and only by a new leaf or by taking the place of the
 //   node with its key; taking a position out changes only its own tree. So
-//   two skipped positions walk side by side (SkipTwo, which says when not).
+//   two skipped positions walk side by side (SkipTwo, which says how).
 // - A position's key is final once it is in a tree: the bytes stored while it
 //   is there lie past every key in the trees, except the first byte of the
 //   position that leaves the window, which leaves its tree first.
@@ -64,6 +64,10 @@
 // - Running those two walks in one loop until both have ended, the first to
 //   end stepping on the spot (Step): +3 to +5 % more on all four, with
 //   one mispredicted loop end instead of two.
+// - Pairing them also when r, s and r + 1 share a tree, s leaving once r is
+//   in: +8 % on the picture's PAC indices, where 37 % of the pairs lie in one
+//   tree; within the noise on the other three. r + 1 walks again for 1 to 4 %
+//   of such pairs.
 // - The newest shortcut only while whole keys repeat often (one entry in four
 //   of the last 4096 replaces an equal key): +5 % on PAC indices and +3 % on
 //   PAA words of the picture, +1 to +2 % on both of the mosaic. Without it at
@@ -95,6 +99,11 @@
 //   about what it saves, and the walk passes there for only 39 % of the
 //   positions (10 % where the keys share only their first byte, 60 to 70 %
 //   where they share six or more);
+// - starting each walk at the highest node of its key's three-byte run (no
+//   node above it gives a reference), from a table of runs that Enter,
+//   Replace and Delete keep exact: 21 to 38 % fewer steps, but keeping the
+//   table and noting each walk's first node of its run cost more than that:
+//   +5 % on the picture's PAC indices, 6 to 11 % slower on the other three;
 // - prefetching both children's links and key words at each step of a find:
 //   1 to 3 % slower, the coder state being in L1 and L2 already;
 // - building this file for x86-64-v3 (LZCNT, BMI2): within 1 %, which would
@@ -252,9 +261,8 @@ public:
     // coded, with the oldest position s leaving the window and the byte
     // entering in its place between them, as advance does (taking out a
     // position that is already out changes nothing). The two walks down the
-    // tree run side by side; false, with nothing done, when r, s and r + 1 all
-    // lie in one tree.
-    template <typename Advance> bool SkipTwo(int r, int s, uint8_t entering, const Advance& advance);
+    // tree run side by side.
+    template <typename Advance> void SkipTwo(int r, int s, uint8_t entering, const Advance& advance);
     // Takes ring position s out of the tree, when it is in it.
     void Delete(int s);
 
@@ -284,6 +292,8 @@ private:
     // Notes n as the newest node of its key's hash and starts the walk, which
     // is over at once when that hash's newest node still holds the key.
     Walk Begin(size_t n, const SearchKey& key);
+    // Starts the walk at the root of the key's tree.
+    Walk FromRoot(const SearchKey& key) const;
     // One step down, or nothing once the walk has ended (its next node is
     // kNone), so that walks side by side can step until all have ended.
     void Step(Walk& walk, const SearchKey& key) const;
@@ -339,6 +349,11 @@ inline MatchTree::Walk MatchTree::Begin(size_t n, const SearchKey& key)
         if (same != kNone && parent[same] != kNone && FirstOf(same) == key.First() && key.EqualsTail(TailOf(same)))
             return {same, kNone, true, kGreater};
     }
+    return FromRoot(key);
+}
+
+inline MatchTree::Walk MatchTree::FromRoot(const SearchKey& key) const
+{
     const size_t root = kRootBase + key.First();
     return {root, link[root][kGreater], false, kGreater};
 }
@@ -396,27 +411,25 @@ void MatchTree::Skip(int r)
 // of dependent loads, run side by side before either enters, which gives the
 // same places as one after the other, as follows. The trees, one per first
 // byte, are apart. Taking out the position s that leaves the window between
-// the two changes only its own tree: when that is r + 1's, s is taken out
-// before both walks, which is the same when r's tree is another one (refused
-// when all three share it). Entering r changes r + 1's tree only when both
-// keys share a first byte, and then only in one of two ways: where r + 1's
-// walk ends at the free link that r now takes, it goes on to r; where it ends
-// at the node that r replaces, it ends at r, which holds the same key. r + 1's
-// key is read with its last byte taken from entering, since s's byte is still
-// in the tree until s leaves it.
-template <typename Advance> bool MatchTree::SkipTwo(int r, int s, uint8_t entering, const Advance& advance)
+// the two changes only its own tree. When that is r + 1's and not r's, s is
+// taken out before both walks, which changes nothing for r. When it is r's
+// too, s stays until r has entered, and r + 1's walk notes whether it passed
+// s: taking s out changes the tree only at s and below it, so a walk that did
+// not pass s still holds, and one that did walks again once s is out.
+// Entering r changes r + 1's tree only when both keys share a first byte, and
+// then only in one of two ways: where r + 1's walk ends at the free link that
+// r now takes, it goes on to r; where it ends at the node that r replaces, it
+// ends at r, which holds the same key. r + 1's key is read with its last byte
+// taken from entering, since s's byte is still in the tree until s leaves it.
+template <typename Advance> void MatchTree::SkipTwo(int r, int s, uint8_t entering, const Advance& advance)
 {
     const size_t n1 = NodeAt(r);
     const size_t n2 = NodeAt((r + 1) & kPositionMask);
     const unsigned first1 = FirstOf(n1);
     const unsigned first2 = FirstOf(n2);
-    if (first2 == At(s)) {
-        if (first1 == first2)
-            return false;
-        // s leaves r + 1's tree and not r's: taken out first, which changes
-        // nothing for r, and advance finds it gone.
+    const bool oneTree = first1 == first2 && first2 == At(s);
+    if (first2 == At(s) && !oneTree)
         Delete(s);
-    }
     const SearchKey key1(first1, TailOf(n1));
     KeyTail tail2 = TailOf(n2);
     tail2.last = entering;
@@ -424,15 +437,31 @@ template <typename Advance> bool MatchTree::SkipTwo(int r, int s, uint8_t enteri
     Walk walk1 = Begin(n1, key1);
     Walk walk2 = Begin(n2, key2);
     // Until both have ended: a walk that has ended steps on the spot.
-    while ((walk1.next & walk2.next) != kNone) {
-        Step(walk1, key1);
-        Step(walk2, key2);
+    bool passedLeaving = false;
+    if (oneTree) {
+        const size_t leaving = NodeAt(s);
+        passedLeaving = walk2.p == leaving; // newest's node
+        while ((walk1.next & walk2.next) != kNone) {
+            Step(walk1, key1);
+            Step(walk2, key2);
+            passedLeaving |= walk2.p == leaving;
+        }
+    } else {
+        while ((walk1.next & walk2.next) != kNone) {
+            Step(walk1, key1);
+            Step(walk2, key2);
+        }
     }
     Finish(walk1, key1);
     Finish(walk2, key2);
     Enter(n1, walk1);
     advance();
-    if (walk2.p == walk1.p && key1.First() == first2) {
+    if (passedLeaving) {
+        walk2 = FromRoot(key2);
+        while (walk2.next != kNone)
+            Step(walk2, key2);
+        Finish(walk2, key2);
+    } else if (walk2.p == walk1.p && key1.First() == first2) {
         if (walk1.replaces) {
             walk2.p = n1;
         } else if (!walk2.replaces && walk2.side == walk1.side) {
@@ -442,7 +471,6 @@ template <typename Advance> bool MatchTree::SkipTwo(int r, int s, uint8_t enteri
         }
     }
     Enter(n2, walk2);
-    return true;
 }
 
 void MatchTree::Insert(int r)
@@ -671,11 +699,7 @@ int64_t Encode(MatchTree& tree, GroupWriter& groups, Input& in, ByteSink& out)
             // The byte that enters the window at s as it leaves: the next input
             // byte, or none once the input has ended.
             const uint8_t entering = in.Has(next) ? in[next] : tree.At(s);
-            if (!tree.SkipTwo(r, s, entering, advance)) {
-                tree.Skip(r);
-                advance();
-                tree.Skip(r);
-            }
+            tree.SkipTwo(r, s, entering, advance);
         }
         if (i < coded) {
             advance();
