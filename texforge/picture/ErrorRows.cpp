@@ -40,13 +40,3 @@ void ErrorRows::NextRow()
     row[kRows - 1] = first;
     std::fill(first - 4 * kMargin, first - 4 * kMargin + rowFloats, 0.0f);
 }
-
-ErrorRows::RowWalk::RowWalk(ErrorRows& rows)
-    : current(rows.row[0]), below(rows.row[1]), farBelow(rows.row[2]), here(ChannelVector::Load(current)),
-      right1(ChannelVector::Load(current + 4)), right2(ChannelVector::Load(current + 8))
-{
-    for (int j = 0; j < kRows; ++j) {
-        for (int i = 0; i < kColumns; ++i)
-            w[j][i] = rows.weight[j][i];
-    }
-}

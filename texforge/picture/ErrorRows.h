@@ -56,7 +56,18 @@ private:
 // sum starts at 0 and so is never -0.)
 class ErrorRows::RowWalk {
 public:
-    explicit RowWalk(ErrorRows& rows);
+    // Inline, so that the compiler can hold the walk's state in registers:
+    // built out of line, the walk is an object whose address has escaped,
+    // and every texel would store its pending errors and load them again.
+    explicit RowWalk(ErrorRows& rows)
+        : current(rows.row[0]), below(rows.row[1]), farBelow(rows.row[2]), here(ChannelVector::Load(current)),
+          right1(ChannelVector::Load(current + 4)), right2(ChannelVector::Load(current + 8))
+    {
+        for (int j = 0; j < kRows; ++j) {
+            for (int i = 0; i < kColumns; ++i)
+                w[j][i] = rows.weight[j][i];
+        }
+    }
     RowWalk(const RowWalk&) = delete;
     RowWalk& operator=(const RowWalk&) = delete;
 
