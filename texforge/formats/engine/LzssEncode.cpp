@@ -68,6 +68,8 @@
 //   in: +8 % on the picture's PAC indices, where 37 % of the pairs lie in one
 //   tree; within the noise on the other three. r + 1 walks again for 1 to 4 %
 //   of such pairs.
+// - A find's match length from the first differing word alone (MatchLength):
+//   +1 to +3 % on all four.
 // - The newest shortcut only while whole keys repeat often (one entry in four
 //   of the last 4096 replaces an equal key): +5 % on PAC indices and +3 % on
 //   PAA words of the picture, +1 to +2 % on both of the mosaic. Without it at
@@ -181,16 +183,17 @@ public:
     }
 
     // 1 + the number of bytes from byte 1 on that agree with the node's: 18
-    // when the whole key matches. Sums rather than branches: whether a word
-    // agrees is data, not a pattern.
+    // when the whole key matches. Only the first word that differs is
+    // counted, and its count is added to the agreeing words' by sums rather
+    // than branches.
     int MatchLength(const KeyTail& node) const
     {
         const uint64_t highDiffer = tail.high ^ node.high;
         const uint64_t lowDiffer = tail.low ^ node.low;
-        const int inHigh = __builtin_clzll(highDiffer | 1) / 8 + (highDiffer == 0);
-        const int inLow = __builtin_clzll(lowDiffer | 1) / 8 + (lowDiffer == 0);
-        const int inLast = tail.last == node.last;
-        return 1 + inHigh + (inHigh == 8) * (inLow + (inLow == 8) * inLast);
+        const bool highAgrees = highDiffer == 0;
+        const uint64_t differ = highAgrees ? lowDiffer : highDiffer;
+        const int inWords = 8 * highAgrees + __builtin_clzll(differ | 1) / 8 + (differ == 0);
+        return 1 + inWords + (inWords == 16) * (tail.last == node.last);
     }
 
     // Whether the node's bytes 1 to 17 are this key's.
