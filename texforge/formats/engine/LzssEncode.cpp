@@ -28,10 +28,10 @@
 //   on its greater link.
 // - Both of kNone's links are always kNone, so a walk from no node ends at
 //   once, and one that has ended can step on the spot (Step).
-//   link[kScratch] and parent[kNone] are scratch: Delete's masked write of a
-//   link lands in the first when a node has fewer than two subtrees, writes of
-//   the parent of no node land in the second, and nothing reads them as tree
-//   structure.
+//   link[kScratch] and parent[kNone] are scratch: Delete's masked writes of
+//   links that are not to change (with fewer than two subtrees, or no right
+//   spine below the smaller one) land in the first, writes of the parent of
+//   no node land in the second, and nothing reads them as tree structure.
 // - newest[hash] may be stale: the node may have left the tree (its parent is
 //   kNone) or hold another key since, or the lookup may have been off for a
 //   while. Begin checks both before trusting it.
@@ -70,6 +70,9 @@
 //   of such pairs.
 // - A find's match length from the first differing word alone (MatchLength):
 //   +1 to +3 % on all four.
+// - Delete following the first three nodes of the right spine without a
+//   branch: +5 to +6 % on the picture's levels and the mosaic's PAC indices,
+//   +2 to +3 % on the mosaic's PAA words.
 // - The newest shortcut only while whole keys repeat often (one entry in four
 //   of the last 4096 replaces an equal key): +5 % on PAC indices and +3 % on
 //   PAA words of the picture, +1 to +2 % on both of the mosaic. Without it at
@@ -303,6 +306,10 @@ private:
     void Finish(Walk& walk, const SearchKey& key) const;
     void Enter(size_t n, const Walk& walk);
     void Replace(size_t old, size_t n);
+
+    // All ones when n is a node, zero when it is kNone (the one bit above
+    // every node number).
+    static size_t NodeMask(size_t n) { return ((n & kNone) / kNone) - 1; }
 
     // The link of n's parent that names n.
     uint16_t& LinkFromParent(size_t n)
@@ -538,23 +545,36 @@ void MatchTree::Delete(int s)
     // random, so it chooses values through a mask rather than a branch. Node
     // numbers stay below kNone, a single bit: `both` is all ones when p has
     // two subtrees and zero otherwise.
-    const size_t both = (((smaller | greater) & kNone) / kNone) - 1;
+    const size_t both = NodeMask(smaller | greater);
     // With one subtree or none, that subtree (or none) takes p's place. With
     // two, the largest key below p does: the rightmost node under `smaller`,
     // which is `smaller` itself when it has no right subtree.
     size_t q = (smaller & both) | ((smaller ^ greater ^ kNone) & ~both);
-    size_t right = link[(smaller & both) | (kNone & ~both)][kGreater];
-    if (right != kNone) {
-        do {
-            q = right;
-            right = link[q][kGreater];
-        } while (right != kNone);
-        const size_t below = link[q][kSmaller];
-        link[parent[q]][kGreater] = static_cast<uint16_t>(below);
-        parent[below] = parent[q];
-        link[q][kSmaller] = static_cast<uint16_t>(smaller);
-        parent[smaller] = static_cast<uint16_t>(q);
+    // The right spine under `smaller` (under kNone, and so empty, with one
+    // subtree or none), followed without branches for its first three nodes,
+    // since a step from kNone stays there: its length, 0 for two deletions in
+    // three and above 3 for one in 25, would mispredict a loop's end.
+    const size_t base = (smaller & both) | (kNone & ~both);
+    const size_t right1 = link[base][kGreater];
+    const size_t right2 = link[right1][kGreater];
+    size_t right = link[right2][kGreater];
+    const size_t hasSpine = NodeMask(right1);
+    const size_t hasTwo = NodeMask(right2);
+    size_t last = (right2 & hasTwo) | (right1 & ~hasTwo); // the spine's last node
+    size_t above = (right1 & hasTwo) | (base & ~hasTwo);  // and its parent
+    while (right != kNone) {
+        above = last;
+        last = right;
+        right = link[last][kGreater];
     }
+    // With a spine, its last node takes p's place and leaves its smaller
+    // subtree in its own; without, these writes land in the scratch entries.
+    q = (last & hasSpine) | (q & ~hasSpine);
+    const size_t below = link[q][kSmaller];
+    link[(above & hasSpine) | (kScratch & ~hasSpine)][kGreater] = static_cast<uint16_t>(below);
+    parent[(below & hasSpine) | (kNone & ~hasSpine)] = static_cast<uint16_t>(above);
+    link[(q & hasSpine) | (kScratch & ~hasSpine)][kSmaller] = static_cast<uint16_t>(smaller);
+    parent[(smaller & hasSpine) | (kNone & ~hasSpine)] = static_cast<uint16_t>(q);
     // With two subtrees q takes over p's greater one. Otherwise the link
     // written is kScratch's, and parent[greater] is kNone's or q's own, which
     // is set next.
