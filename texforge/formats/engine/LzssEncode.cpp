@@ -446,21 +446,15 @@ template <typename Advance> void MatchTree::SkipTwo(int r, int s, uint8_t enteri
     const SearchKey key2(first2, tail2);
     Walk walk1 = Begin(n1, key1);
     Walk walk2 = Begin(n2, key2);
-    // Until both have ended: a walk that has ended steps on the spot.
-    bool passedLeaving = false;
-    if (oneTree) {
-        const size_t leaving = NodeAt(s);
-        passedLeaving = walk2.p == leaving; // newest's node
-        while ((walk1.next & walk2.next) != kNone) {
-            Step(walk1, key1);
-            Step(walk2, key2);
-            passedLeaving |= walk2.p == leaving;
-        }
-    } else {
-        while ((walk1.next & walk2.next) != kNone) {
-            Step(walk1, key1);
-            Step(walk2, key2);
-        }
+    // Until both have ended: a walk that has ended steps on the spot. A walk
+    // never stands at kNone, which is what it watches for when s is not in
+    // its tree.
+    const size_t leaving = oneTree ? NodeAt(s) : kNone;
+    bool passedLeaving = walk2.p == leaving; // newest's node
+    while ((walk1.next & walk2.next) != kNone) {
+        Step(walk1, key1);
+        Step(walk2, key2);
+        passedLeaving |= walk2.p == leaving;
     }
     Finish(walk1, key1);
     Finish(walk2, key2);
