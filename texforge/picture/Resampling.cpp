@@ -3,6 +3,11 @@
 #include "picture/Planes.h"
 #include "picture/SizeBound.h"
 
+#if defined(__SSE2__) && !defined(TEXFORGE_PORTABLE)
+#define TEXFORGE_HALVING_SSE2 1
+#include <emmintrin.h>
+#endif
+
 // All resampling works on the colour plane by factors of two; every byte of a
 // colour word (alpha included) is averaged alike. Each operation drops the
 // index plane, which palette mapping rebuilds when a texture is written.
@@ -61,6 +66,37 @@ void TakePlane(Picture& picture, uint32_t* plane, int32_t newWidth, int32_t newH
 
 namespace {
 
+// One row of the next mip level from two rows of this one: each texel is
+// Average4 of its 2 x 2 block. With SSE2, four texels at a time, every byte
+// summed in a 16-bit lane: the same sums and roundings, so the same bytes
+// (the portable build checks the plain loop against the same files).
+void HalveRows(const uint32_t* top, const uint32_t* bottom, uint32_t* out, int32_t w)
+{
+    int32_t x = 0;
+#if defined(TEXFORGE_HALVING_SSE2)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i two = _mm_set1_epi16(2);
+    // The blocks of texels 2x and 2x + 1 of each row, summed down each column
+    // and then across: lanes of texels 0 | 1 and 2 | 3 of four columns.
+    const auto blockSums = [zero](__m128i upper, __m128i lower) {
+        const __m128i left = _mm_add_epi16(_mm_unpacklo_epi8(upper, zero), _mm_unpacklo_epi8(lower, zero));
+        const __m128i right = _mm_add_epi16(_mm_unpackhi_epi8(upper, zero), _mm_unpackhi_epi8(lower, zero));
+        return _mm_add_epi16(_mm_unpacklo_epi64(left, right), _mm_unpackhi_epi64(left, right));
+    };
+    for (; x + 4 <= w; x += 4) {
+        const __m128i* upper = reinterpret_cast<const __m128i*>(top + 2 * x);
+        const __m128i* lower = reinterpret_cast<const __m128i*>(bottom + 2 * x);
+        const __m128i first = blockSums(_mm_loadu_si128(upper), _mm_loadu_si128(lower));
+        const __m128i second = blockSums(_mm_loadu_si128(upper + 1), _mm_loadu_si128(lower + 1));
+        const __m128i averaged = _mm_packus_epi16(_mm_srli_epi16(_mm_add_epi16(first, two), 2),
+                                                  _mm_srli_epi16(_mm_add_epi16(second, two), 2));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), averaged);
+    }
+#endif
+    for (; x < w; ++x)
+        out[x] = Average4(top[2 * x], top[2 * x + 1], bottom[2 * x], bottom[2 * x + 1]);
+}
+
 // The next mip level, each new texel averaging its 2 x 2 block: by opacity
 // when asked for and the colours are straight (premultiplied colours carry
 // their opacity already, so their plain mean is the weighted one).
@@ -81,11 +117,13 @@ bool HalveBlocks(Picture& picture, bool byOpacity)
         const uint32_t* top = picture.pixels + int64_t{2 * y} * width;
         const uint32_t* bottom = top + width;
         uint32_t* out = plane + int64_t{y} * w;
-        for (int32_t x = 0; x < w; ++x) {
-            out[x] = weighted ? Average4ByOpacity(top[2 * x], top[2 * x + 1], bottom[2 * x], bottom[2 * x + 1],
-                                                  picture.alphaIsOpacity)
-                              : Average4(top[2 * x], top[2 * x + 1], bottom[2 * x], bottom[2 * x + 1]);
+        if (!weighted) {
+            HalveRows(top, bottom, out, w);
+            continue;
         }
+        for (int32_t x = 0; x < w; ++x)
+            out[x] = Average4ByOpacity(top[2 * x], top[2 * x + 1], bottom[2 * x], bottom[2 * x + 1],
+                                       picture.alphaIsOpacity);
     }
     TakePlane(picture, plane, w, h);
     return true;
