@@ -76,8 +76,10 @@ void HalveRows(const uint32_t* top, const uint32_t* bottom, uint32_t* out, int32
 #if defined(TEXFORGE_HALVING_SSE2)
     const __m128i zero = _mm_setzero_si128();
     const __m128i two = _mm_set1_epi16(2);
-    // The blocks of texels 2x and 2x + 1 of each row, summed down each column
-    // and then across: lanes of texels 0 | 1 and 2 | 3 of four columns.
+    // The sums of the two blocks under four columns: each column summed down
+    // (columns 0 and 1 in left, 2 and 3 in right), then each block's two
+    // columns across, the first block in the low half and the second in the
+    // high half.
     const auto blockSums = [zero](__m128i upper, __m128i lower) {
         const __m128i left = _mm_add_epi16(_mm_unpacklo_epi8(upper, zero), _mm_unpacklo_epi8(lower, zero));
         const __m128i right = _mm_add_epi16(_mm_unpackhi_epi8(upper, zero), _mm_unpackhi_epi8(lower, zero));
@@ -122,8 +124,8 @@ bool HalveBlocks(Picture& picture, bool byOpacity)
             continue;
         }
         for (int32_t x = 0; x < w; ++x)
-            out[x] = Average4ByOpacity(top[2 * x], top[2 * x + 1], bottom[2 * x], bottom[2 * x + 1],
-                                       picture.alphaIsOpacity);
+            out[x] =
+                Average4ByOpacity(top[2 * x], top[2 * x + 1], bottom[2 * x], bottom[2 * x + 1], picture.alphaIsOpacity);
     }
     TakePlane(picture, plane, w, h);
     return true;

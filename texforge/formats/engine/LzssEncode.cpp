@@ -450,7 +450,7 @@ template <typename Advance> void MatchTree::SkipTwo(int r, int s, uint8_t enteri
     // never stands at kNone, which is what it watches for when s is not in
     // its tree.
     const size_t leaving = oneTree ? NodeAt(s) : kNone;
-    bool passedLeaving = walk2.p == leaving; // newest's node
+    bool passedLeaving = walk2.p == leaving; // a walk that newest ended stands at its node
     while ((walk1.next & walk2.next) != kNone) {
         Step(walk1, key1);
         Step(walk2, key2);
