@@ -7,6 +7,7 @@
 #include "base/Failure.h"
 #include "base/ProducedBytes.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -105,9 +106,12 @@ struct Coder {
 
 // A level this large still to code is worth helpers.
 constexpr size_t kLeastHelpedBytes = 256 * 1024;
-// While the encoder keeps every tree, it looks this often whether processors
-// have come spare, so that a level that started with none can still use them.
+// While the encoder keeps every tree, it looks whether processors have come
+// spare, so that a level that started with none can still use them: after
+// this many positions, and twice as many after each look that found no use
+// for helpers, up to kLongestLook.
 constexpr size_t kSpareLookEvery = 64 * 1024;
+constexpr size_t kLongestLook = 256 * 1024;
 // With helpers, it tells them this often which positions are coded.
 constexpr size_t kCodedEvery = 1024;
 
@@ -127,13 +131,15 @@ public:
     // SharedTrees.
     bool Look(Coder& coder)
     {
-        coder.nextLook = coder.at + kSpareLookEvery;
         if (!spare || coder.in.Size() - coder.at < kLeastHelpedBytes) {
             coder.nextLook = static_cast<size_t>(-1);
             return false;
         }
-        if (!helpers.Start(*spare, coder.tree, coder.at, coder.next, coder.in))
+        if (!helpers.Start(*spare, coder.tree, coder.at, coder.next, coder.in)) {
+            lookEvery = std::min(2 * lookEvery, kLongestLook);
+            coder.nextLook = coder.at + lookEvery;
             return false;
+        }
         coder.tree.KeepOnlySomeTrees();
         coder.nextLook = coder.at;
         return true;
@@ -142,6 +148,7 @@ public:
 private:
     SpareProcessors* const spare;
     SearchHelpers& helpers;
+    size_t lookEvery = kSpareLookEvery;
 };
 
 // The encoder keeping its share of the trees, with the matches of the

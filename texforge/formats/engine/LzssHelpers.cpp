@@ -29,7 +29,11 @@ constexpr size_t kRingMask = kRingPositions - 1;
 constexpr size_t kPublishEvery = 1024;
 // The trees are shared out by the first bytes of the positions about to be
 // entered: as many as are known, up to this many.
-constexpr size_t kSharingSpan = 256 * 1024;
+constexpr size_t kSharingSpan = 64 * 1024;
+// Where one tree holds this much of them, the encoder keeps that tree and
+// helpers cannot make the level faster: the plasma picture's level 0, whose
+// one colour covers half of it, packed 5 % slower with them.
+constexpr double kMostInOneTree = 0.45;
 // What the encoder takes of the trees against a helper. It knows which
 // positions are skipped, whose walks are cheaper than a search for a match,
 // but it also codes every item and reads the helpers' matches; measured
@@ -100,19 +104,21 @@ struct SearchHelpers::Helper {
     std::thread thread;
 };
 
-bool SearchHelpers::Start(SpareProcessors& processors, const MatchTree& tree, size_t at, size_t next,
-                          const Input& in)
+bool SearchHelpers::Start(SpareProcessors& processors, const MatchTree& tree, size_t at, size_t next, const Input& in)
 {
+    const int taken = processors.Take(kMostHelpers);
+    if (taken == 0)
+        return false;
     // The positions still in the window and those about to come.
     size_t count[256] = {};
     const size_t from = at > static_cast<size_t>(kWindowSize) ? at - kWindowSize : 0;
     const size_t to = std::min(in.Final(), at + kSharingSpan);
     for (size_t i = from; i < to; ++i)
         ++count[in.Data()[i]];
-
-    const int taken = processors.Take(kMostHelpers);
-    if (taken == 0)
+    if (*std::max_element(count, count + 256) > kMostInOneTree * static_cast<double>(to - from)) {
+        processors.Give(taken);
         return false;
+    }
     // The trees with the most positions first, each to the share that is then
     // the lightest for what it can take.
     int byCount[256];
@@ -216,8 +222,8 @@ void SearchHelpers::Search(Helper& helper)
                 room = helper.coded.WaitBeyond(at - kRingPositions / 2) + kRingPositions;
             }
             tree.Insert(r);
-            found[at & kRingMask] = static_cast<uint32_t>(tree.matchLength) << 16 |
-                                    static_cast<uint32_t>(tree.matchPosition);
+            found[at & kRingMask] =
+                static_cast<uint32_t>(tree.matchLength) << 16 | static_cast<uint32_t>(tree.matchPosition);
         }
         if ((at & (kPublishEvery - 1)) == 0) {
             helper.progress.Publish(at + 1);

@@ -6,12 +6,11 @@
 #include <cstdint>
 #include <cstring>
 
-// The LZSS encoder's match search, written for speed: the packed bytes must be
-// exactly those of the plain encoder in tests/formats/engine/ReferenceLzss.cpp (a direct
-// transcription of the classic tree search). LzssOracleTest compares the two
-// on many inputs, and fuzz/LzssRoundTripFuzzer.cpp compares them on whatever
-// the fuzzer finds and unpacks the result again. Change nothing here without
-// both.
+// The LZSS encoder's match search, written for speed: the packed bytes must
+// be exactly those of the plain encoder in
+// tests/formats/engine/ReferenceLzss.cpp (a direct transcription of the
+// classic tree search). LzssOracleTest compares the two on many inputs, and fuzz/LzssRoundTripFuzzer.cpp compares them
+// on whatever the fuzzer finds and unpacks the result again. Change nothing here without both.
 //
 // What the code below relies on, in one place:
 // - The window is held backwards: ring position i is at
