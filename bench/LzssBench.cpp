@@ -9,7 +9,9 @@
 // Times are the CPU time of this thread, which a busy machine disturbs far
 // less than wall time; on a quiet machine they agree. Each job runs by turns
 // with its yardstick, so both see the same machine: the ratio is of their best
-// times, with the lowest and highest ratio of the runs side by side.
+// times, with the lowest and highest ratio of the runs side by side. The one
+// job on more threads, the encoder with helpers on the machine's spare
+// processors, is timed by the wall clock, and so is its yardstick.
 // zlib is only the yardstick here; the product never uses it.
 //
 // Usage: bench_lzss picture.tga [repetitions] [--paa-words file] [--of name] [--rows]
@@ -21,6 +23,7 @@
 
 #include "formats/PictureFiles.h"
 #include "formats/engine/Lzss.h"
+#include "base/SpareProcessors.h"
 #include "formats/engine/PixelPacking.h"
 #include "picture/Picture.h"
 #include "quantizer/BuildPalette.h"
@@ -35,6 +38,7 @@
 #include <ctime>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -49,11 +53,19 @@ double ThreadSeconds()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-double TimeOf(const std::function<void()>& run)
+// Wall time, for a job that runs on more threads than this one.
+double WallSeconds()
 {
-    const double start = ThreadSeconds();
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+double TimeOf(const std::function<void()>& run, double (*clock)())
+{
+    const double start = clock();
     run();
-    return ThreadSeconds() - start;
+    return clock() - start;
 }
 
 // The best times of a job and of its yardstick, run by turns, and the lowest
@@ -68,12 +80,13 @@ struct Paired {
     double Ratio() const { return yardstick / job; }
 };
 
-Paired PairedTimes(int repetitions, const std::function<void()>& job, const std::function<void()>& yardstick)
+Paired PairedTimes(int repetitions, const std::function<void()>& job, const std::function<void()>& yardstick,
+                   double (*clock)() = ThreadSeconds)
 {
     Paired paired;
     for (int i = 0; i < repetitions; ++i) {
-        const double jobTime = TimeOf(job);
-        const double yardstickTime = TimeOf(yardstick);
+        const double jobTime = TimeOf(job, clock);
+        const double yardstickTime = TimeOf(yardstick, clock);
         paired.job = std::min(paired.job, jobTime);
         paired.yardstick = std::min(paired.yardstick, yardstickTime);
         paired.lowRatio = std::min(paired.lowRatio, yardstickTime / jobTime);
@@ -161,6 +174,19 @@ bool Measure(const std::string& name, const Levels& levels, int repetitions)
     Zipped zlib6, zlib1;
     const Paired encode6 = PairedTimes(repetitions, lzssEncode, [&] { ZlibCompress(levels, 6, zlib6); });
     const Paired encode1 = PairedTimes(repetitions, lzssEncode, [&] { ZlibCompress(levels, 1, zlib1); });
+    // As in a run on this machine that converts one texture: its worker holds
+    // one processor, and the encoder may borrow the others.
+    const int spareCount = std::max(1, static_cast<int>(std::thread::hardware_concurrency())) - 1;
+    std::vector<ByteBuffer> helped(levels.size());
+    const auto helpedEncode = [&] {
+        SpareProcessors spare(spareCount);
+        for (size_t i = 0; i < levels.size(); ++i) {
+            helped[i] = ByteBuffer();
+            LzssPackBuffer(helped[i], levels[i].data(), levels[i].size(), &spare);
+        }
+    };
+    const Paired encodeHelped = PairedTimes(
+        repetitions, helpedEncode, [&] { ZlibCompress(levels, 6, zlib6); }, WallSeconds);
 
     Levels unpacked(levels.size());
     for (size_t i = 0; i < levels.size(); ++i)
@@ -184,6 +210,14 @@ bool Measure(const std::string& name, const Levels& levels, int repetitions)
     size_t packedSize = 0;
     for (const ByteBuffer& level : packed)
         packedSize += level.Size();
+    bool sameHelped = true;
+    for (size_t i = 0; i < levels.size(); ++i)
+        sameHelped = sameHelped && helped[i].Size() == packed[i].Size() &&
+                     std::memcmp(helped[i].Data(), packed[i].Data(), packed[i].Size()) == 0;
+    if (!sameHelped) {
+        std::printf("%s: LZSS with helpers packed other bytes\n", name.c_str());
+        return false;
+    }
     if (!decoded || unpacked != levels) {
         std::printf("%s: LZSS round trip failed\n", name.c_str());
         return false;
@@ -205,6 +239,9 @@ bool Measure(const std::string& name, const Levels& levels, int repetitions)
     const char* job = name.c_str();
     std::printf("| LZSS encode, %s (%zu levels, %.1f MB) | %.1f MB/s | zlib -6: %.1f MB/s | %s | >= 1.2 |\n", job,
                 levels.size(), megabytes, rate(encode6.job), rate(encode6.yardstick), ratio(encode6).c_str());
+    std::printf("| LZSS encode with up to %d spare processors, %s, wall time | %.1f MB/s | zlib -6: %.1f MB/s | %s | "
+                ">= 1.2 |\n",
+                spareCount, job, rate(encodeHelped.job), rate(encodeHelped.yardstick), ratio(encodeHelped).c_str());
     std::printf("| LZSS encode, %s | %.1f MB/s | zlib -1: %.1f MB/s | %s | |\n", job, rate(encode1.job),
                 rate(encode1.yardstick), ratio(encode1).c_str());
     std::printf("| LZSS decode, %s | %.1f MB/s | inflate: %.1f MB/s | %s | >= 1.5 |\n", job, rate(decode.job),

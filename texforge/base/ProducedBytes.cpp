@@ -7,7 +7,7 @@ void ProducedBytes::Produced(const uint8_t* newBytes, size_t newCount)
         bytes = newBytes;
         count = newCount;
     }
-    more.notify_one();
+    more.notify_all();
 }
 
 void ProducedBytes::End()
@@ -16,7 +16,7 @@ void ProducedBytes::End()
         std::lock_guard<std::mutex> lock(mutex);
         ended = true;
     }
-    more.notify_one();
+    more.notify_all();
 }
 
 ProducedBytes::Final ProducedBytes::WaitBeyond(size_t have)

@@ -5,10 +5,11 @@
 #include <cstdint>
 #include <mutex>
 
-// Bytes that one thread makes final in order, in one buffer, while another
-// reads them as they come: a texture level's rows on their way from the
-// mapping or the word packing to the encoder on a second thread. The consumer
-// reads only bytes already final, so the two never touch the same byte at once.
+// Bytes that one thread makes final in order, in one buffer, while others
+// read them as they come: a texture level's rows on their way from the
+// mapping or the word packing to the encoder on a second thread, and to the
+// threads that search beside it. Consumers read only bytes already final, so
+// no byte is written while it is read.
 class ProducedBytes {
 public:
     ProducedBytes() = default;

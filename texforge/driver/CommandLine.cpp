@@ -13,6 +13,7 @@
 #include "driver/RunState.h"
 #include "driver/SizeTable.h"
 #include "base/Failure.h"
+#include "base/SpareProcessors.h"
 #include "platform/Output.h"
 #include "base/Paths.h"
 #include "platform/Platform.h"
@@ -243,6 +244,9 @@ int TexforgeMain(int argc, char** argv)
     const int threads = ConversionThreadCount();
     // One thread is one thread: no level is packed beside the conversion either.
     options.settings.conversion.backgroundLevelPacking = threads > 1;
+    SpareProcessors spareProcessors(threads);
+    if (threads > 1)
+        options.settings.conversion.spareProcessors = &spareProcessors;
     options.settings.conversion.bestPalettes = options.settings.best;
     options.settings.conversion.opacityWeightedMips = options.settings.best;
     int32_t result;

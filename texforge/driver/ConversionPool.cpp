@@ -6,6 +6,7 @@
 #include "driver/Progress.h"
 #include "picture/PictureAdmission.h"
 #include "base/Failure.h"
+#include "base/SpareProcessors.h"
 #include "platform/Platform.h"
 
 #include <cstdlib>
@@ -173,6 +174,9 @@ void ConversionPool::Resize(Entry& entry, uint64_t memory)
 
 void ConversionPool::Convert(Entry& entry)
 {
+    // A conversion keeps a processor busy: what the others leave spare, a
+    // large level's packing may use.
+    const HeldProcessor processor(settings.spareProcessors);
     // The reader tells the picture's true size before it takes memory for it.
     Admission admission(*this, entry);
     // The file stays temporary until its turn: then its lines are printed and

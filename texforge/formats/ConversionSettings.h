@@ -1,5 +1,7 @@
 #pragma once
 
+class SpareProcessors;
+
 // What a run decides for every texture it writes, handed to the writers with
 // each conversion. The defaults are those of a plain run.
 struct ConversionSettings {
@@ -12,6 +14,9 @@ struct ConversionSettings {
     // Levels pack on a second thread while the next is prepared; off when the
     // run is to use one thread only.
     bool backgroundLevelPacking = true;
+    // The run's processors that no thread of it keeps busy, which the
+    // packing of a large level may borrow; none on one thread.
+    SpareProcessors* spareProcessors = nullptr;
     // The permission bits a texture may have at most (POSIX mode bits; the
     // umask still takes its bits off), so that it is no more readable than
     // the pictures it is made from; -1: no limit beyond the umask.

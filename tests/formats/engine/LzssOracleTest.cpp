@@ -3,6 +3,7 @@
 #include "SameBytes.h"
 #include "formats/engine/Lzss.h"
 #include "base/ProducedBytes.h"
+#include "base/SpareProcessors.h"
 
 #include <gtest/gtest.h>
 
@@ -101,15 +102,13 @@ TEST(LzssOracle, TextureLevels)
     ExpectSameAsReference(indices, "palette indices");
 }
 
-TEST(LzssOracle, StretchesOfRepeatedKeysBetweenNoise)
+// Stretches of short repeated patterns between noisy ones, each far longer
+// than the span the encoder judges by whether to look up repeated whole keys.
+Bytes Stretches(int count, uint32_t seed)
 {
-    // The encoder looks up repeated whole keys only while they are common, so
-    // stretches of short repeated patterns between noisy ones, each far longer
-    // than the span it judges by, turn the lookup off and on again, and each
-    // time it comes back its table names nodes that left or changed since.
-    std::mt19937 random(21);
+    std::mt19937 random(seed);
     Bytes bytes;
-    for (int stretch = 0; stretch < 24; ++stretch) {
+    for (int stretch = 0; stretch < count; ++stretch) {
         const size_t length = 6000 + random() % 9000;
         const size_t period = 1 + stretch % 5;
         const size_t start = bytes.size();
@@ -117,14 +116,76 @@ TEST(LzssOracle, StretchesOfRepeatedKeysBetweenNoise)
             if (stretch % 2 == 0)
                 bytes.push_back(static_cast<uint8_t>(0x30 + (i % period) + (random() % 97 == 0)));
             else
-                bytes.push_back(static_cast<uint8_t>(0x30 + random() % (4 + stretch)));
+                bytes.push_back(static_cast<uint8_t>(0x30 + random() % (4 + stretch % 24)));
         }
         if (stretch % 6 == 5) // a stretch that repeats one from far back
             std::copy(bytes.begin() + static_cast<std::ptrdiff_t>(start / 3),
                       bytes.begin() + static_cast<std::ptrdiff_t>(start / 3 + length / 2),
                       bytes.begin() + static_cast<std::ptrdiff_t>(start));
     }
-    ExpectSameAsReference(bytes, "stretches of repeated keys between noise");
+    return bytes;
+}
+
+TEST(LzssOracle, StretchesOfRepeatedKeysBetweenNoise)
+{
+    // The lookup is turned off and on again, and each time it comes back its
+    // table names nodes that left or changed since.
+    ExpectSameAsReference(Stretches(24, 21), "stretches of repeated keys between noise");
+}
+
+// Palette indices of a level that one colour covers a third of, as real
+// levels have: one tree far larger than the others.
+Bytes OneColourCoveringAThird(size_t size, uint32_t seed)
+{
+    Bytes bytes = Repetitive(size, 60, seed);
+    for (uint8_t& byte : bytes)
+        byte = byte < 0x1E + 20 ? 0 : byte;
+    return bytes;
+}
+
+// Threads searching some of the trees beside the encoder, on processors a
+// run has spare, leave every packed byte as it is, and give the processors
+// back.
+TEST(LzssOracle, HelpersSearchingBesideTheEncoderCodeTheSameBytes)
+{
+    const struct {
+        const char* name;
+        Bytes input;
+        int spare;
+    } cases[] = {
+        {"repetitive bytes of 40 values", Repetitive(600000, 40, 11), 5},
+        {"4:4:4:4 words", Words(300000, 4), 2},
+        {"indices one colour covers a third of", OneColourCoveringAThird(500000, 8), 1},
+        {"stretches of repeated keys between noise", Stretches(60, 5), 3},
+    };
+    for (const auto& test : cases) {
+        SpareProcessors spare(test.spare);
+        ByteBuffer out;
+        LzssPackBuffer(out, test.input.data(), test.input.size(), &spare);
+        ExpectSameBytes(Bytes(out.Data(), out.Data() + out.Size()), ReferenceLzssEncode(test.input)) << test.name;
+        EXPECT_EQ(spare.Take(test.spare + 1), test.spare) << test.name;
+    }
+}
+
+// Processors that come spare while a level is packing are taken up there,
+// from wherever the coding stands.
+TEST(LzssOracle, ProcessorsThatComeSpareMidLevelCodeTheSameBytes)
+{
+    const Bytes input = Repetitive(700000, 12, 31);
+    SpareProcessors spare(0);
+    ProducedBytes in;
+    std::thread producer([&] {
+        in.Produced(input.data(), 150000);
+        spare.Give(3);
+        for (size_t done = 150000; done < input.size();)
+            in.Produced(input.data(), done = std::min(input.size(), done + 20000));
+        in.End();
+    });
+    ByteBuffer out;
+    LzssEncode(out, in, static_cast<int64_t>(input.size()), &spare);
+    producer.join();
+    ExpectSameBytes(Bytes(out.Data(), out.Data() + out.Size()), ReferenceLzssEncode(input));
+    EXPECT_EQ(spare.Take(4), 3);
 }
 
 // The encoder follows bytes that another thread makes final piece by piece,

@@ -48,7 +48,7 @@ void LevelPipeline::Pack(Level& level) const
         RleEncode(level.packed, level.plane.Bytes(), level.size);
     } else {
         level.packed.Reserve(MostPackedBytes(level.size));
-        LzssPackBuffer(level.packed, level.plane.Bytes(), level.size);
+        LzssPackBuffer(level.packed, level.plane.Bytes(), level.size, spare);
     }
 }
 
@@ -104,7 +104,8 @@ bool LevelPipeline::StartStreamed(int32_t width, int32_t height, size_t size)
     level.packed.Reserve(MostPackedBytes(size));
     // A thread that cannot be started only means producing, then packing, here.
     try {
-        packer = std::thread([&level] { LzssEncode(level.packed, *level.rows, static_cast<int64_t>(level.size)); });
+        packer = std::thread(
+            [&level, this] { LzssEncode(level.packed, *level.rows, static_cast<int64_t>(level.size), spare); });
     } catch (const std::system_error&) {
         level = Level();
         return false;

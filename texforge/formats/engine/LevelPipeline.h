@@ -10,6 +10,8 @@
 #include <memory>
 #include <thread>
 
+class SpareProcessors;
+
 // How a level's bytes are packed: LZSS with the two marker words in front (PAC
 // textures), LZSS alone (PAA), or run-length packets (terrain transitions).
 enum class LevelCoding { MarkedLzss, Lzss, RunLength };
@@ -46,7 +48,10 @@ using LevelProducer = std::function<LevelPlane(ProducedBytes* rows)>;
 // on one thread), are produced and then packed on the calling thread.
 class LevelPipeline {
 public:
-    LevelPipeline(ByteSink& out, LevelCoding coding, bool background) : out(out), coding(coding), background(background)
+    // With spare, a large level's packing may also use some of a run's
+    // spare processors.
+    LevelPipeline(ByteSink& out, LevelCoding coding, bool background, SpareProcessors* spare = nullptr)
+        : out(out), coding(coding), background(background), spare(spare)
     {
     }
     LevelPipeline(const LevelPipeline&) = delete;
@@ -93,6 +98,7 @@ private:
     ByteSink& out;
     const LevelCoding coding;
     const bool background;
+    SpareProcessors* const spare;
     // More than the levels of the largest texture, whose edges fit 16 bits.
     static constexpr int kMostHeldLevels = 24;
     Level held[kMostHeldLevels]; // in order; held[0] may be packing on the packer thread

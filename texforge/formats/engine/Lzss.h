@@ -13,6 +13,7 @@
 // must not be "improved": files are compared byte for byte.
 
 class ProducedBytes;
+class SpareProcessors;
 
 // Packs the bytes of in, up to size of them, as they become final, and appends
 // the groups and the checksum to out: the level's encoder runs beside the
@@ -20,12 +21,13 @@ class ProducedBytes;
 // bytes written, checksum included; 0, with nothing written, for a size of 0;
 // -1 when not one byte came or out has failed (also, with the reason
 // recorded, when memory ran out). Input that ends before size bytes packs
-// what came.
-int64_t LzssEncode(ByteSink& out, ProducedBytes& in, int64_t size);
+// what came. With spare, a large level is searched on some of the spare
+// processors too, when there are any; the packed bytes are the same.
+int64_t LzssEncode(ByteSink& out, ProducedBytes& in, int64_t size, SpareProcessors* spare = nullptr);
 
 // LzssEncode of the size bytes at data, all final. The caller checks out's
 // state.
-void LzssPackBuffer(ByteSink& out, const void* data, size_t size);
+void LzssPackBuffer(ByteSink& out, const void* data, size_t size, SpareProcessors* spare = nullptr);
 
 // Unpacks exactly count bytes from in into plane (count bytes) and checks the
 // checksum that follows them. Returns kReadDone (0), or a negative ReadResult:

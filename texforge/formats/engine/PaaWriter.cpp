@@ -53,7 +53,7 @@ int WritePaa(Picture& picture, ByteSink& out, int32_t magic, bool withTags, Pack
              const ConversionSettings& settings)
 {
     picture.UseOpacity();
-    LevelPipeline levels(out, LevelCoding::Lzss, settings.backgroundLevelPacking);
+    LevelPipeline levels(out, LevelCoding::Lzss, settings.backgroundLevelPacking, settings.spareProcessors);
     const auto packLevel = [&picture, pack](ProducedBytes* rows) { return PackLevelWords(picture, pack, rows); };
     const auto addLevel = [&] {
         return levels.Add(picture.width, picture.height, static_cast<size_t>(picture.PixelCount()) * 2, packLevel);

@@ -61,7 +61,7 @@ int WritePac(Picture& picture, ByteSink& out, bool compress, const ConversionSet
     // Mapping runs strictly level after level (the palette lookup cache carries
     // over from one level to the next); only packing runs beside it.
     LevelPipeline levels(out, compress ? LevelCoding::MarkedLzss : LevelCoding::RunLength,
-                         settings.backgroundLevelPacking);
+                         settings.backgroundLevelPacking, settings.spareProcessors);
     const auto mapLevel = [&picture, best](ProducedBytes* rows) {
         best ? picture.MapToPaletteExactly(rows) : picture.MapToPalette(rows);
         LevelPlane plane;
