@@ -17,10 +17,6 @@ namespace lzss {
 
 namespace {
 
-// Measured with bench_lzss on the levels of the benchmark picture and of the
-// mosaic of real textures (scripts/bench.sh): each helper more still gained
-// up to five, while the encoder's own share shrank.
-constexpr int kMostHelpers = 5;
 // Positions whose matches can wait in the ring: 256 KB, about 7 ms of
 // coding. A helper that is this far ahead waits until half of it is free.
 constexpr size_t kRingPositions = size_t{1} << 16;
@@ -155,15 +151,14 @@ bool SearchHelpers::Start(SpareProcessors& processors, const MatchTree& tree, si
         } catch (const std::system_error&) {
             break;
         }
-        helpers.push_back(std::move(helper));
-        helperOf[share] = static_cast<uint8_t>(helpers.size());
+        helpers[helperCount++] = std::move(helper);
+        helperOf[share] = static_cast<uint8_t>(helperCount);
     }
     for (uint8_t& share : owner)
         share = helperOf[share];
-    const int started = static_cast<int>(helpers.size());
-    processors.Give(taken - started);
+    processors.Give(taken - helperCount);
     spare = &processors;
-    return started > 0;
+    return helperCount > 0;
 }
 
 SearchHelpers::SearchHelpers() = default;
@@ -172,16 +167,16 @@ SearchHelpers::~SearchHelpers()
 {
     stopping.store(true, std::memory_order_relaxed);
     Coded(kAll);
-    for (const std::unique_ptr<Helper>& helper : helpers)
-        helper->thread.join();
+    for (int i = 0; i < helperCount; ++i)
+        helpers[i]->thread.join();
     if (spare)
-        spare->Give(static_cast<int>(helpers.size()));
+        spare->Give(helperCount);
 }
 
 void SearchHelpers::Coded(size_t at)
 {
-    for (const std::unique_ptr<Helper>& helper : helpers)
-        helper->coded.Publish(at);
+    for (int i = 0; i < helperCount; ++i)
+        helpers[i]->coded.Publish(at);
 }
 
 FoundMatch SearchHelpers::MatchAt(size_t at, unsigned first)

@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <vector>
 
 class SpareProcessors;
 
@@ -54,6 +53,11 @@ struct FoundMatch {
 // walks are cheaper; the helpers search every position of theirs.
 class SearchHelpers {
 public:
+    // Measured with bench_lzss on the levels of the benchmark picture and of
+    // the mosaic of real textures (scripts/bench.sh): each helper more still
+    // gained up to five, while the encoder's own share shrank.
+    static constexpr int kMostHelpers = 5;
+
     SearchHelpers();
     // Stops and waits for the helpers, and gives back their processors.
     ~SearchHelpers();
@@ -81,7 +85,8 @@ private:
     void Search(Helper& helper);
 
     uint8_t owner[256] = {}; // for each first byte: 0, the encoder's, or the helper's number
-    std::vector<std::unique_ptr<Helper>> helpers;
+    std::unique_ptr<Helper> helpers[kMostHelpers];
+    int helperCount = 0;               // the helpers started, first in helpers
     std::unique_ptr<uint32_t[]> found; // matches by position, a ring
     std::atomic<bool> stopping{false};
     SpareProcessors* spare = nullptr;
