@@ -23,9 +23,12 @@ constexpr size_t kRingPositions = size_t{1} << 16;
 constexpr size_t kRingMask = kRingPositions - 1;
 // A helper tells how far it is every so many positions.
 constexpr size_t kPublishEvery = 1024;
-// The trees are shared out by the first bytes of the positions about to be
-// entered: as many as are known, up to this many.
-constexpr size_t kSharingSpan = 64 * 1024;
+// The trees are shared out by the first bytes of the positions still to be
+// entered, as far as they are known: of so many runs of them, evenly spaced
+// (the next rows alone can be far from the rest of a picture), each long
+// enough to hold both bytes of every word of a PAA level.
+constexpr size_t kSampleRuns = 64;
+constexpr size_t kSampleRunBytes = 512;
 // Where one tree holds this much of them, the encoder keeps that tree and
 // helpers cannot make the level faster: the plasma picture's level 0, whose
 // one colour covers half of it, packed 5 % slower with them.
@@ -105,13 +108,18 @@ bool SearchHelpers::Start(SpareProcessors& processors, const MatchTree& tree, si
     const int taken = processors.Take(kMostHelpers);
     if (taken == 0)
         return false;
-    // The positions still in the window and those about to come.
     size_t count[256] = {};
-    const size_t from = at > static_cast<size_t>(kWindowSize) ? at - kWindowSize : 0;
-    const size_t to = std::min(in.Final(), at + kSharingSpan);
-    for (size_t i = from; i < to; ++i)
-        ++count[in.Data()[i]];
-    if (*std::max_element(count, count + 256) > kMostInOneTree * static_cast<double>(to - from)) {
+    size_t samples = 0;
+    const size_t ahead = in.Final() - at;
+    const size_t runs = ahead > kSampleRuns * kSampleRunBytes ? kSampleRuns : 1;
+    for (size_t run = 0; run < runs; ++run) {
+        const size_t start = at + ahead / runs * run;
+        const size_t end = runs == 1 ? in.Final() : start + kSampleRunBytes;
+        for (size_t i = start; i < end; ++i)
+            ++count[in.Data()[i]];
+        samples += end - start;
+    }
+    if (*std::max_element(count, count + 256) > kMostInOneTree * static_cast<double>(samples)) {
         processors.Give(taken);
         return false;
     }
