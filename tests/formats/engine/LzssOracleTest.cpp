@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 #include <algorithm>
 #include <random>
 #include <string>
@@ -146,7 +150,7 @@ Bytes OneColourCoveringAThird(size_t size, uint32_t seed)
 // Threads searching some of the trees beside the encoder, on processors a
 // run has spare, leave every packed byte as it is, and give the processors
 // back.
-TEST(LzssOracle, HelpersSearchingBesideTheEncoderCodeTheSameBytes)
+void ExpectHelpersCodeTheSameBytes()
 {
     const struct {
         const char* name;
@@ -166,6 +170,30 @@ TEST(LzssOracle, HelpersSearchingBesideTheEncoderCodeTheSameBytes)
         EXPECT_EQ(spare.Take(test.spare + 1), test.spare) << test.name;
     }
 }
+
+TEST(LzssOracle, HelpersSearchingBesideTheEncoderCodeTheSameBytes)
+{
+    ExpectHelpersCodeTheSameBytes();
+}
+
+#if defined(__linux__)
+// With every thread on one processor, the helpers fall far behind the encoder
+// and run far ahead of it, and of each other, by turns.
+TEST(LzssOracle, HelpersOnOneProcessorCodeTheSameBytes)
+{
+    cpu_set_t before;
+    ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+    int cpu = 0;
+    while (!CPU_ISSET(cpu, &before))
+        ++cpu;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    ExpectHelpersCodeTheSameBytes();
+    sched_setaffinity(0, sizeof before, &before);
+}
+#endif
 
 // Processors that come spare while a level is packing are taken up there,
 // from wherever the coding stands.

@@ -17,8 +17,11 @@ namespace lzss {
 
 namespace {
 
-// Positions whose matches can wait in the ring: 256 KB, about 7 ms of
+// Positions whose matches can wait in a helper's ring: 256 KB, about 7 ms of
 // coding. A helper that is this far ahead waits until half of it is free.
+// Each helper has its own: it enters every position of its trees, those
+// that the encoder skips too, and one that is behind the others must not
+// overwrite theirs.
 constexpr size_t kRingPositions = size_t{1} << 16;
 constexpr size_t kRingMask = kRingPositions - 1;
 // A helper tells how far it is every so many positions.
@@ -100,6 +103,7 @@ struct SearchHelpers::Helper {
     Progress progress; // positions before it are entered
     size_t seen = 0;   // the encoder's last look at progress
     Progress coded;    // positions before it are coded
+    std::unique_ptr<uint32_t[]> found{new (std::nothrow) uint32_t[kRingPositions]}; // matches by position, a ring
     std::thread thread;
 };
 
@@ -142,13 +146,12 @@ bool SearchHelpers::Start(SpareProcessors& processors, const MatchTree& tree, si
         owner[v] = static_cast<uint8_t>(lightest);
     }
 
-    found.reset(new (std::nothrow) uint32_t[kRingPositions]);
     uint8_t helperOf[kMostHelpers + 1] = {}; // by share: its helper's number, or 0 for the encoder
-    for (int share = 1; share <= taken && found; ++share) {
+    for (int share = 1; share <= taken; ++share) {
         if (load[share] == 0)
             continue;
         std::unique_ptr<Helper> helper(new (std::nothrow) Helper(tree, in, at, next));
-        if (!helper)
+        if (!helper || !helper->found)
             break;
         for (int v = 0; v < 256; ++v)
             helper->mine[v] = owner[v] == share;
@@ -195,7 +198,7 @@ FoundMatch SearchHelpers::MatchAt(size_t at, unsigned first)
         helper.coded.Publish(at);
         helper.seen = helper.progress.WaitBeyond(at);
     }
-    const uint32_t match = found[at & kRingMask];
+    const uint32_t match = helper.found[at & kRingMask];
     return {static_cast<int>(match >> 16), static_cast<int>(match & 0xFFFF)};
 }
 
@@ -222,10 +225,11 @@ void SearchHelpers::Search(Helper& helper)
                 // Told first, as the encoder may be waiting for this very
                 // position's match.
                 helper.progress.Publish(at);
-                room = helper.coded.WaitBeyond(at - kRingPositions / 2) + kRingPositions;
+                const size_t coded = helper.coded.WaitBeyond(at - kRingPositions / 2);
+                room = coded < kAll - kRingPositions ? coded + kRingPositions : kAll;
             }
             tree.Insert(r);
-            found[at & kRingMask] =
+            helper.found[at & kRingMask] =
                 static_cast<uint32_t>(tree.matchLength) << 16 | static_cast<uint32_t>(tree.matchPosition);
         }
         if ((at & (kPublishEvery - 1)) == 0) {

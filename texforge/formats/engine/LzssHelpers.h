@@ -86,8 +86,7 @@ private:
 
     uint8_t owner[256] = {}; // for each first byte: 0, the encoder's, or the helper's number
     std::unique_ptr<Helper> helpers[kMostHelpers];
-    int helperCount = 0;               // the helpers started, first in helpers
-    std::unique_ptr<uint32_t[]> found; // matches by position, a ring
+    int helperCount = 0; // the helpers started, first in helpers
     std::atomic<bool> stopping{false};
     SpareProcessors* spare = nullptr;
 };
