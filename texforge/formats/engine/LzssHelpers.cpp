@@ -13,6 +13,12 @@
 #include <emmintrin.h>
 #endif
 
+// Measured with bench_lzss on the 15-core machine, level 0 of each set
+// alone, with five helpers against the encoder alone: the mosaic's PAC
+// indices 35 -> 67 MB/s and its PAA words 39 -> 61 MB/s, the picture's PAA
+// words 31 -> 64 MB/s, and its PAC indices, of which one colour covers half,
+// 25 -> 29 MB/s.
+
 namespace lzss {
 
 namespace {

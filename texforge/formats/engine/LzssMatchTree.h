@@ -36,7 +36,8 @@
 // - The trees, one per first byte, share no node. Entering a position changes
 //   only its own tree, and only by a new leaf or by taking the place of the
 //   node with its key; taking a position out changes only its own tree. So
-//   two skipped positions walk side by side (SkipTwo, which says how).
+//   two skipped positions walk side by side (SkipTwo, which says how), and
+//   the trees can be kept on different threads (LzssHelpers.h).
 // - A position's key is final once it is in a tree: the bytes stored while it
 //   is there lie past every key in the trees, except the first byte of the
 //   position that leaves the window, which leaves its tree first.
