@@ -46,9 +46,9 @@ struct FoundMatch {
 // leaves it) does not depend on how the positions are coded. So each tree can
 // be kept on one thread: each helper keeps a copy of the encoder's window and
 // trees, from the position where they were handed out on, and of its share of
-// the trees enters every position, with its match, into a ring of matches.
+// the trees enters every position, with its match, into a ring of its own.
 // The encoder keeps the rest, coding as before and taking the matches of the
-// positions in the helpers' trees from the ring. Its share is the trees with
+// positions in the helpers' trees from their rings. Its share is the trees with
 // the most positions, since it alone knows which positions are skipped, whose
 // walks are cheaper; the helpers search every position of theirs.
 class SearchHelpers {
@@ -67,7 +67,8 @@ public:
     // Takes up to a few spare processors and starts a helper on each, from
     // tree as it stands once position at is entered, with next bytes read
     // from in. False, with nothing started and nothing taken, when none is
-    // spare or the bytes read so far show no trees to share out.
+    // spare, or the bytes known so far leave nothing to share out or have one
+    // tree holding most of them.
     bool Start(SpareProcessors& spare, const MatchTree& tree, size_t at, size_t next, const Input& in);
 
     // Whether a position with this first byte is in one of the encoder's own
@@ -77,7 +78,7 @@ public:
     // tree: waits until that helper has entered it.
     FoundMatch MatchAt(size_t at, unsigned first);
     // The encoder has coded every position before at: their matches' places
-    // in the ring may be used again.
+    // in the rings may be used again.
     void Coded(size_t at);
 
 private:
