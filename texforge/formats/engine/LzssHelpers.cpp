@@ -3,7 +3,6 @@
 #include "base/SpareProcessors.h"
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
 #include <new>
 #include <system_error>
