@@ -23,11 +23,11 @@
 
 #include "formats/PictureFiles.h"
 #include "formats/engine/Lzss.h"
-#include "base/SpareProcessors.h"
 #include "formats/engine/PixelPacking.h"
 #include "picture/Picture.h"
 #include "quantizer/BuildPalette.h"
 #include "quantizer/SortPalette.h"
+#include "base/SpareProcessors.h"
 
 #include <zlib.h>
 
@@ -46,19 +46,22 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 using Levels = std::vector<Bytes>;
 
-double ThreadSeconds()
+double SecondsOf(clockid_t clock)
 {
     timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    clock_gettime(clock, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+double ThreadSeconds()
+{
+    return SecondsOf(CLOCK_THREAD_CPUTIME_ID);
 }
 
 // Wall time, for a job that runs on more threads than this one.
 double WallSeconds()
 {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+    return SecondsOf(CLOCK_MONOTONIC);
 }
 
 double TimeOf(const std::function<void()>& run, double (*clock)())

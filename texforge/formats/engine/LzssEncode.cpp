@@ -115,6 +115,13 @@ constexpr size_t kLongestLook = 256 * 1024;
 // With helpers, it tells them this often which positions are coded.
 constexpr size_t kCodedEvery = 1024;
 
+// Enters position r into its tree, which this thread keeps, with its match.
+FoundMatch EnterWithMatch(MatchTree& tree, int r)
+{
+    tree.Insert(r);
+    return {tree.matchLength, tree.matchPosition};
+}
+
 // The encoder keeping every tree: the plain encoder, which hands some trees
 // to helpers once processors are spare.
 class AllTrees {
@@ -122,11 +129,7 @@ public:
     AllTrees(SpareProcessors* spare, SearchHelpers& helpers) : spare(spare), helpers(helpers) {}
 
     static bool Own(unsigned) { return true; }
-    static FoundMatch Find(MatchTree& tree, int r, size_t)
-    {
-        tree.Insert(r);
-        return {tree.matchLength, tree.matchPosition};
-    }
+    static FoundMatch Find(MatchTree& tree, int r, size_t) { return EnterWithMatch(tree, r); }
     // True once helpers have taken some trees: the coding goes on with
     // SharedTrees.
     bool Look(Coder& coder)
@@ -161,10 +164,7 @@ public:
     FoundMatch Find(MatchTree& tree, int r, size_t at)
     {
         const unsigned first = tree.At(r);
-        if (!helpers.Own(first))
-            return helpers.MatchAt(at, first);
-        tree.Insert(r);
-        return {tree.matchLength, tree.matchPosition};
+        return helpers.Own(first) ? EnterWithMatch(tree, r) : helpers.MatchAt(at, first);
     }
     bool Look(Coder& coder)
     {
@@ -277,7 +277,7 @@ int64_t Encode(MatchTree& tree, GroupWriter& groups, Input& in, ByteSink& out, S
         return -1;
     for (int i = 1; i <= kMaxMatch; ++i)
         tree.Skip(coder.r - i);
-    coder.match = AllTrees::Find(tree, coder.r, 0);
+    coder.match = EnterWithMatch(tree, coder.r);
     coder.nextLook = kSpareLookEvery;
 
     SearchHelpers helpers;
